@@ -1,0 +1,32 @@
+// The devices the platform services run on, installed once by main (or by a test).
+#pragma once
+
+#include <array>
+
+#include "platform/clock.h"
+#include "platform/printer_port.h"
+#include "platform/speaker.h"
+#include "platform/terminal.h"
+
+namespace torven {
+
+inline constexpr int kPrinterPorts = 2;  // LPT1 and LPT2
+
+struct Devices {
+  Terminal* terminal = nullptr;
+  Clock* clock = nullptr;
+  Speaker* speaker = nullptr;
+  std::array<PrinterPort*, kPrinterPorts> ports{};  // null where a port is not bound
+};
+
+// Makes devices the ones every platform service uses; the caller keeps them alive.
+void InstallDevices(const Devices& devices);
+const Devices& InstalledDevices();
+
+// The printer bound to BIOS port number port (0 LPT1, 1 LPT2), or null.
+PrinterPort* BoundPort(int port);
+
+// The BIOS equipment word (INT 11h): bits 14-15 hold the number of bound printer ports.
+std::uint16_t EquipmentList();
+
+}  // namespace torven

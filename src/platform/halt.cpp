@@ -1,0 +1,44 @@
+// Program end and run-time errors, raised as ProgramHalt for main to report.
+#include "platform/halt.h"
+
+#include <cerrno>
+
+namespace torven {
+
+void Halt(int code, std::string_view farewell) {
+  throw ProgramHalt{code, std::string(farewell), false};
+}
+
+void RunError(int code, std::string_view where, std::string_view what) {
+  std::string message = "Runtime error " + std::to_string(code) + " at " + std::string(where);
+  if (!what.empty()) message += ": " + std::string(what);
+  throw ProgramHalt{code, message, true};
+}
+
+int DosErrorFromErrno(int err, bool reading) {
+  switch (err) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case EBUSY:
+      return kAccessDenied;
+    case ENODEV:
+    case ENXIO:
+      return kHardwareFailure;
+    default:
+      return reading ? kDiskReadError : kDiskWriteError;
+  }
+}
+
+}  // namespace torven

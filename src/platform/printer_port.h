@@ -1,0 +1,37 @@
+// A parallel printer port: the BIOS side (status, one byte at a time) and the DOS device file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace torven {
+
+// PC printer status bits as INT 17h AH=02h returns them.
+inline constexpr std::uint8_t kStatusTimeOut = 0x01;
+inline constexpr std::uint8_t kStatusIoError = 0x08;
+inline constexpr std::uint8_t kStatusSelected = 0x10;
+inline constexpr std::uint8_t kStatusPaperOut = 0x20;
+inline constexpr std::uint8_t kStatusAcknowledge = 0x40;
+inline constexpr std::uint8_t kStatusNotBusy = 0x80;
+// Not busy and selected, nothing else: the one status that counts as ready.
+inline constexpr std::uint8_t kStatusReady = kStatusNotBusy | kStatusSelected;
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  // The status byte of INT 17h AH=02h.
+  virtual std::uint8_t Status() = 0;
+  // INT 17h AH=00h: hands one byte to the printer; returns 0 or an errno value.
+  virtual int PrintByte(std::uint8_t byte) = 0;
+  // Opens the device file for writing; returns 0 or an errno value. Never truncates a capture.
+  virtual int Open() = 0;
+  // Writes bytes to the opened device file; returns 0 or an errno value.
+  virtual int Write(std::span<const std::uint8_t> bytes) = 0;
+  // Closes the device file; returns 0 or an errno value.
+  virtual int Close() = 0;
+  // What the port is bound to, for error reports ("LPT1.PRN", "/dev/usb/lp0").
+  virtual std::string Target() const = 0;
+};
+
+}  // namespace torven

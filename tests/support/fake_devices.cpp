@@ -1,0 +1,91 @@
+// The test front end.
+#include "support/fake_devices.h"
+
+#include <cerrno>
+
+namespace torven::testing {
+
+int FakePrinterPort::PrintByte(std::uint8_t byte) {
+  biosBytes += static_cast<char>(byte);
+  return 0;
+}
+
+int FakePrinterPort::Open() {
+  if (openError != 0) return openError;
+  ++opens;
+  open = true;
+  return 0;
+}
+
+int FakePrinterPort::Write(std::span<const std::uint8_t> bytes) {
+  if (!open) return EBADF;
+  if (writeError != 0) return writeError;
+  deviceBytes.append(bytes.begin(), bytes.end());
+  return 0;
+}
+
+int FakePrinterPort::Close() {
+  if (!open) return EBADF;
+  open = false;
+  return 0;
+}
+
+FakeDevices::FakeDevices(PrinterPort* lpt1, PrinterPort* lpt2) {
+  InstallDevices(Devices{this, this, this, {lpt1, lpt2}});
+}
+
+FakeDevices::~FakeDevices() {
+  InstallDevices(Devices{});
+}
+
+void FakeDevices::Type(std::string_view text) {
+  for (char ch : text) Press(static_cast<std::uint8_t>(ch));
+}
+
+void FakeDevices::Press(std::uint8_t ch) {
+  keys_.push_back({now_, KeyEvent{ch, 0}});
+}
+
+void FakeDevices::PressExtended(std::uint8_t scan) {
+  keys_.push_back({now_, KeyEvent{0, scan}});
+}
+
+void FakeDevices::PressAt(std::uint64_t ms, KeyEvent key) {
+  keys_.push_back({ms, key});
+}
+
+void FakeDevices::Show(const CellGrid&, const CursorState& cursor) {
+  shownCursor_ = cursor;
+  ++shows_;
+}
+
+KeyEvent FakeDevices::ReadKey() {
+  if (keys_.empty()) throw KeysExhausted{};
+  Scheduled next = keys_.front();
+  keys_.pop_front();
+  if (next.at > now_) now_ = next.at;  // the wait lasts until the key arrives
+  return next.key;
+}
+
+bool FakeDevices::KeyReady() {
+  return !keys_.empty() && keys_.front().at <= now_;
+}
+
+void FakeDevices::Sleep(std::uint32_t ms) {
+  sleeps_.push_back(ms);
+  now_ += ms;
+}
+
+void FakeDevices::Tone(std::uint16_t hz) {
+  ToneOff();
+  tones_.push_back({hz, now_, 0});
+  toneOn_ = true;
+}
+
+void FakeDevices::ToneOff() {
+  if (!toneOn_) return;
+  tones_.back().durationMs = now_ - tones_.back().startMs;
+  toneOn_ = false;
+}
+
+}  // namespace torven::testing

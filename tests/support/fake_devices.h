@@ -1,0 +1,98 @@
+// The test front end: scripted keys, virtual time, recorded tones and pauses, and printer ports
+// that keep what they are sent. Installing a FakeDevices makes every console call use it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/devices.h"
+
+namespace torven::testing {
+
+// Thrown when the program waits for a key and the script has none left.
+struct KeysExhausted {};
+
+// Scan codes for scripting extended keys.
+inline constexpr std::uint8_t kScanUp = 72;
+inline constexpr std::uint8_t kScanDown = 80;
+inline constexpr std::uint8_t kScanLeft = 75;
+inline constexpr std::uint8_t kScanRight = 77;
+inline constexpr std::uint8_t kScanCtrlLeft = 115;
+inline constexpr std::uint8_t kScanCtrlRight = 116;
+inline constexpr std::uint8_t kScanF1 = 59;
+inline constexpr std::uint8_t kScanF4 = 62;
+inline constexpr std::uint8_t kScanF5 = 63;
+inline constexpr std::uint8_t kScanIns = 82;
+inline constexpr std::uint8_t kScanDel = 83;
+inline constexpr std::uint8_t kScanEnd = 79;
+
+struct ToneRecord {
+  std::uint16_t hz;
+  std::uint64_t startMs;
+  std::uint64_t durationMs;  // until ToneOff
+  friend bool operator==(const ToneRecord&, const ToneRecord&) = default;
+};
+
+class FakePrinterPort : public PrinterPort {
+ public:
+  std::uint8_t status = kStatusReady;
+  std::string biosBytes;    // bytes handed over one at a time through the BIOS
+  std::string deviceBytes;  // bytes written to the device file
+  int openError = 0;        // errno to fail Open with
+  int writeError = 0;       // errno to fail Write with
+  int opens = 0;
+  bool open = false;
+
+  std::uint8_t Status() override { return status; }
+  int PrintByte(std::uint8_t byte) override;
+  int Open() override;
+  int Write(std::span<const std::uint8_t> bytes) override;
+  int Close() override;
+  std::string Target() const override { return "fake printer"; }
+};
+
+class FakeDevices : public Terminal, public Clock, public Speaker {
+ public:
+  // Installs these devices, with the given ports bound (null for an unbound port).
+  explicit FakeDevices(PrinterPort* lpt1 = nullptr, PrinterPort* lpt2 = nullptr);
+  ~FakeDevices() override;
+
+  // Keys that are waiting now.
+  void Type(std::string_view text);
+  void Press(std::uint8_t ch);
+  void PressExtended(std::uint8_t scan);
+  // A key that arrives at a virtual time (milliseconds since the fake was made).
+  void PressAt(std::uint64_t ms, KeyEvent key);
+  std::size_t KeysLeft() const { return keys_.size(); }
+
+  std::uint64_t Now() const { return now_; }
+  const std::vector<std::uint32_t>& Sleeps() const { return sleeps_; }
+  const std::vector<ToneRecord>& Tones() const { return tones_; }
+  const CursorState& ShownCursor() const { return shownCursor_; }
+  int Shows() const { return shows_; }
+
+  void Show(const CellGrid& grid, const CursorState& cursor) override;
+  KeyEvent ReadKey() override;
+  bool KeyReady() override;
+  void Sleep(std::uint32_t ms) override;
+  void Tone(std::uint16_t hz) override;
+  void ToneOff() override;
+
+ private:
+  struct Scheduled {
+    std::uint64_t at;
+    KeyEvent key;
+  };
+  std::deque<Scheduled> keys_;
+  std::uint64_t now_ = 0;
+  std::vector<std::uint32_t> sleeps_;
+  std::vector<ToneRecord> tones_;
+  bool toneOn_ = false;
+  CursorState shownCursor_;
+  int shows_ = 0;
+};
+
+}  // namespace torven::testing
