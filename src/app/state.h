@@ -1,0 +1,41 @@
+// The whole state of the program, in one place. Every other subsystem is handed the parts it needs.
+#pragma once
+
+#include <cstdint>
+
+#include "entry/editor_state.h"
+#include "platform/bounded_string.h"
+#include "records/contact_entry.h"
+#include "records/label_settings.h"
+#include "records/printed_calls.h"
+#include "records/user_profile.h"
+
+namespace torven {
+
+// Every member starts at zero, false or empty; start-up sets the defaults.
+struct AppState {
+  ContactEntry Contact;      // being typed in the form
+  ContactEntry LastContact;  // last printed through the print question; F1 prints it again
+  BoundedString<8> LabelDate;
+  BoundedString<8> PreviewDate;
+  UserProfile Profile;
+  BoundedString<12> UserFileName;  // base name + ".USR"
+  BoundedString<12> QslFileName;   // base name + ".QSL"
+  bool UserFileSaved = false;
+  std::uint8_t UserFileChoice = 0;
+  UserFileList Files;
+  LabelSettings Label;
+  OutputTarget Output;
+  std::uint8_t PrintersInstalled = 0;
+  PrintedCalls Printed;
+  bool PrinterError = false;
+  EditorState Editor;
+  std::uint8_t LastPrintedRows = 0;
+};
+
+extern AppState State;
+
+// Back to the zero state of program start.
+void ResetState();
+
+}  // namespace torven

@@ -1,0 +1,36 @@
+// What a label looks like and where it goes: the label settings and the output target.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/bounded_string.h"
+
+namespace torven {
+
+// Epson ESC/P bytes of the printer initialisation.
+inline constexpr char kPrinterEsc = 0x1B;
+inline constexpr char kPrinterReset = 0x40;      // ESC @: initialise the printer
+inline constexpr char kCondensedOn = 0x0F;       // SI
+inline constexpr char kCondensedOff = 0x12;      // DC2
+inline constexpr char kInitCondensed[] = {kPrinterEsc, kPrinterReset, kCondensedOn, 0};
+inline constexpr char kInitStandard[] = {kPrinterEsc, kPrinterReset, kCondensedOff, 0};
+
+enum LabelSizeCode : std::uint8_t { kSizeA, kSizeB, kSizeC, kSizeD, kSizeE, kSizeF };
+enum UserFontCode : std::uint8_t { kFontStandard, kFontCondensed };
+enum OutputKindCode : std::uint8_t { kToPrinter, kToFile };
+
+struct LabelSettings {
+  std::uint8_t LabelSize = 0;  // kSizeA .. kSizeF
+  std::uint8_t UserRows = 0;   // 5 to 20 once start-up has run
+  std::uint8_t UserFont = 0;   // kFontStandard or kFontCondensed
+  BoundedString<4> PrinterInit;
+};
+
+struct OutputTarget {
+  std::uint8_t OutputKind = 0;  // kToPrinter or kToFile
+  std::uint8_t PortChoice = 0;  // row of the PORT menu: 0 LPT1, 1 LPT2
+  BoundedString<4> PrinterDevice;
+  std::uint8_t BiosPort = 0;  // 0 with "LPT1", 1 with "LPT2"
+};
+
+}  // namespace torven

@@ -1,0 +1,26 @@
+// The operator's own station data printed on every label, and the list of operator files found.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/bounded_string.h"
+
+namespace torven {
+
+struct UserProfile {
+  BoundedString<13> OwnCall;
+  BoundedString<14> Rig;
+  BoundedString<14> Antenna;
+  BoundedString<8> OwnName;
+};
+
+inline constexpr int kUserFileListMax = 20;
+
+// Base names (without ".USR") of the operator files in the current folder.
+struct UserFileList {
+  std::array<BoundedString<8>, kUserFileListMax> Names;
+  std::uint8_t Count = 0;
+};
+
+}  // namespace torven
