@@ -1,10 +1,73 @@
-// The program's entry.
+// The program's entry: the command line, the real devices, and the way out.
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/options.h"
+#include "app/startup.h"
+#include "app/version.h"
+#include "platform/console.h"
+#include "platform/curses_terminal.h"
+#include "platform/devices.h"
+#include "platform/halt.h"
+#include "platform/port_binding.h"
+#include "platform/real_clock.h"
+#include "platform/video_bios.h"
+
+namespace {
+
+constexpr int kBadCommandLine = 2;
+constexpr int kHeapOverflow = 203;
+
+int Run(const torven::Options& options) {
+  using namespace torven;
+  std::array<std::unique_ptr<PrinterPort>, kPrinterPorts> ports;
+  Devices devices;
+  for (int i = 0; i < kPrinterPorts; ++i) {
+    if (options.ports[i].empty()) continue;
+    ports[i] = MakePrinterPort(options.ports[i]);
+    devices.ports[i] = ports[i].get();
+  }
+  RealClock clock;
+  ProgramHalt halt;
+  {
+    CursesTerminal terminal;
+    devices.terminal = &terminal;
+    devices.speaker = &terminal;
+    devices.clock = &clock;
+    InstallDevices(devices);
+    InitConsole();
+    try {
+      RunProgram();
+    } catch (const ProgramHalt& ended) {
+      halt = ended;
+    } catch (const std::bad_alloc&) {
+      halt = ProgramHalt{kHeapOverflow, "Runtime error 203: heap overflow", true};
+    }
+    terminal.Restore();
+    InstallDevices(Devices{});
+  }
+  if (!halt.message.empty()) std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
+  return halt.code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) std::puts("TORVEN ver 2.1");
+  std::string error;
+  std::optional<torven::Options> options = torven::ParseOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "torven: %s\n%s", error.c_str(), torven::UsageText().c_str());
+    return kBadCommandLine;
   }
-  return 0;
+  if (options->help) {
+    std::fputs(torven::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("TORVEN ver %s\n", torven::kVersion);
+    return 0;
+  }
+  return Run(*options);
 }

@@ -1,0 +1,28 @@
+// The contact form in the VARIABLE panel: six fields with their labels and placeholders.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "records/contact_entry.h"
+
+namespace torven {
+
+inline constexpr int kFieldCount = 6;
+inline constexpr int kFieldValueColumn = 15;  // window column where every field's value starts
+
+// Form window, screen coordinates, and its background.
+inline constexpr int kFormLeft = 29;
+inline constexpr int kFormTop = 13;
+inline constexpr int kFormRight = 57;
+inline constexpr int kFormBottom = 18;
+inline constexpr int kFormBackground = 1;  // blue
+
+// The field on form row n (1 to 6) of a contact, and its maximum length.
+std::string& ContactField(ContactEntry& contact, int n);
+std::size_t ContactFieldMax(int n);
+
+// Labels in white and placeholders in light grey on blue; ends with foreground 7.
+void DrawContactForm();
+
+}  // namespace torven

@@ -1,0 +1,219 @@
+// Painting the main screen into the grid.
+#include "app/main_screen.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/contact_form.h"
+#include "app/state.h"
+#include "app/version.h"
+#include "labels/label_layout.h"
+#include "platform/console.h"
+#include "screen/menu.h"
+
+namespace torven {
+
+namespace {
+
+// PC text colours.
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kGreen = 2;
+constexpr int kLightRed = 12;
+constexpr int kLightGreen = 10;
+constexpr int kLightCyan = 11;
+constexpr int kLightMagenta = 13;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+
+constexpr std::uint8_t kMenuTextAttr = 15;
+constexpr std::uint8_t kMenuHotAttr = 11;
+
+// Code page 437 line-drawing and arrow glyphs.
+constexpr char kBoxTopLeft = static_cast<char>(218);
+constexpr char kBoxTopRight = static_cast<char>(191);
+constexpr char kBoxBottomLeft = static_cast<char>(192);
+constexpr char kBoxBottomRight = static_cast<char>(217);
+constexpr char kBoxHorizontal = static_cast<char>(196);
+constexpr char kBoxVertical = static_cast<char>(179);
+constexpr char kArrowLeft = 27;
+constexpr char kArrowRight = 26;
+
+struct Panel {
+  int x1, y1, x2, y2;
+  int colour;
+  std::string_view title;
+  int titleX, titleY;
+};
+
+constexpr std::array<Panel, 7> kPanels{{
+    {1, 1, 53, 11, kLightCyan, " C O M M A N D S ", 17, 1},
+    {1, 12, 26, 19, kLightGreen, " LABEL SIZE ", 8, 12},
+    {28, 12, 58, 19, kLightRed, " VARIABLE ", 38, 12},
+    {60, 12, 79, 15, kLightMagenta, " DEVICE ", 67, 12},
+    {1, 20, 26, 25, kYellow, " SELECTED ", 9, 20},
+    {28, 20, 58, 25, kWhite, " USER`S INFO ON LABEL ", 33, 20},
+    {60, 16, 79, 25, kLightGreen, " LAST PRINTED ", 63, 16},
+}};
+
+// Block letters of the banner, three columns each, their bottoms on the sixth row.
+constexpr char kFull = static_cast<char>(0xDB);   // full block
+constexpr char kUpper = static_cast<char>(0xDF);  // upper half block
+constexpr char kLower = static_cast<char>(0xDC);  // lower half block
+constexpr int kBannerRows = 6;
+
+// Each letter drawn with 'F' full, 'U' upper half, 'L' lower half and blanks.
+constexpr std::array<std::array<std::string_view, kBannerRows>, 6> kBannerLetters{{
+    {"UFU", " F ", " F ", " F ", " F ", " F "},  // T
+    {"FUF", "F F", "F F", "F F", "F F", "FLF"},  // O
+    {"FUF", "F F", "FFU", "FUL", "F F", "F F"},  // R
+    {"F F", "F F", "F F", "F F", "ULU", " U "},  // V
+    {"FUU", "F  ", "FLL", "F  ", "F  ", "FLL"},  // E
+    {"FUL", "F F", "F F", "F F", "F F", "F F"},  // N
+}};
+
+void WriteAt(int x, int y, std::string_view text) {
+  MoveCursor(x, y);
+  WriteText(text);
+}
+
+std::string BannerRow(int row) {
+  std::string text;
+  for (const auto& letter : kBannerLetters) {
+    for (char pixel : letter[row]) {
+      text += pixel == 'F' ? kFull : pixel == 'U' ? kUpper : pixel == 'L' ? kLower : ' ';
+    }
+  }
+  return text;
+}
+
+void DrawTitlePanel() {
+  SetWindow(1, 1, 80, 25);
+  DrawBox(54, 1, 79, 11, kWhite);
+  SetBackground(kLightRed);  // only the low three bits count: red
+  SetWindow(55, 2, 78, 10);
+  ClearWindow();
+  for (int row = 0; row < kBannerRows; ++row) WriteAt(5, row + 1, BannerRow(row));
+  WriteAt(5, 7, " T  O  R  V  E  N");
+  WriteAt(5, 9, std::string("    ver   ") + kVersion);
+}
+
+}  // namespace
+
+void DrawBox(int x1, int y1, int x2, int y2, int colour) {
+  SetForeground(colour);
+  WriteAt(x1, y1, std::string(1, kBoxTopLeft));
+  for (int x = x1 + 1; x < x2; ++x) WriteAt(x, y1, std::string(1, kBoxHorizontal));
+  WriteAt(x2, y1, std::string(1, kBoxTopRight));
+  for (int y = y1 + 1; y < y2; ++y) WriteAt(x2, y, std::string(1, kBoxVertical));
+  WriteAt(x2, y2, std::string(1, kBoxBottomRight));
+  WriteAt(x1, y2, std::string(1, kBoxBottomLeft));
+  for (int x = x1 + 1; x < x2; ++x) WriteAt(x, y2, std::string(1, kBoxHorizontal));
+  for (int y = y1 + 1; y < y2; ++y) WriteAt(x1, y, std::string(1, kBoxVertical));
+}
+
+void DrawMainScreen() {
+  DrawTitlePanel();
+  SetBackground(kBlack);
+  SetWindow(1, 1, 80, 25);
+  for (const Panel& panel : kPanels) {
+    DrawBox(panel.x1, panel.y1, panel.x2, panel.y2, panel.colour);
+    WriteAt(panel.titleX, panel.titleY, panel.title);
+  }
+  DrawSelectedPanel();
+  DrawCommandsPanel();
+  DrawLabelSizeList();
+  DrawContactForm();
+  DrawDeviceList();
+  DrawUserInfoPanel();
+}
+
+void DrawSelectedPanel() {
+  static constexpr std::array<std::string_view, 5> kFixedSizes{{
+      "LABEL : 1 \" x 3.5 \"",
+      "LABEL : 1.5\" x 3.5\"",
+      "LABEL : 1 \" x 4 \"",
+      "LABEL : 1.5 \" x 4 \"",
+      "LABEL : 2 \" x 4 \"",
+  }};
+  const LabelSettings& label = State.Label;
+  SetBackground(kBlack);
+  SetWindow(2, 21, 25, 24);
+  ClearWindow();
+  SetForeground(kLightRed);
+  MoveCursor(2, 2);
+  if (State.Output.OutputKind == kToFile)
+    WriteText("TARGET: FILE");
+  else
+    WriteText("TARGET: PRINTER (" + State.Output.PrinterDevice.str() + ")");
+  MoveCursor(2, 3);
+  if (label.LabelSize < kSizeF) {
+    WriteText(kFixedSizes[label.LabelSize]);
+  } else {
+    WriteText("LABEL : ");
+    WriteNumber(label.UserRows);
+    WriteText(" ROW`s");
+    WriteLineEnd();
+    WriteText(" FONT  : ");
+    WriteText(label.UserFont == kFontCondensed ? "CONDENSED" : "STANDARD");
+  }
+  State.Label.PrinterInit = PrinterInitFor(label.LabelSize, label.UserFont);
+}
+
+void DrawCommandsPanel() {
+  SetBackground(kGreen);
+  SetWindow(2, 2, 52, 10);
+  ClearWindow();
+  SetForeground(kWhite);
+  WriteAt(5, 1, std::string("Ctr/") + kArrowLeft + "   -  LABEL SIZE;       ESC  -  QUIT;");
+  WriteAt(5, 2, std::string("Ctr/") + kArrowRight + "   -  PRINTING DEVICE;");
+  WriteAt(5, 3, "F1      -  REPEAT LAST PRINT;");
+  WriteAt(5, 4, "F2      -  SHOW CALLs PRINTED;");
+  WriteAt(5, 5, "F3      -  CHANGE USERs INFO;");
+  WriteAt(5, 6, "F4      -  LABEL VIEW;");
+  WriteAt(5, 7, "F5      -  SCREEN SAVE;");
+  SetForeground(kLightCyan);
+  WriteAt(9, 8, "Name of the USER file:   ");
+  WriteText(State.UserFileSaved ? State.UserFileName.str() : std::string("not saved..."));
+  WriteAt(9, 9, "Name of the .QSL file:   ");
+  WriteText(State.QslFileName);
+}
+
+void DrawLabelSizeList() {
+  static constexpr std::array<std::string_view, 6> kSizes{{
+      "A.    1 \"   x 3.5 \"",
+      "B.    1.5 \" x 3.5 \"",
+      "C.    1 \"   x 4 \"",
+      "D.    1.5 \" x 4 \"",
+      "E.    2 \"   x 4 \"",
+      "F.       ???",
+  }};
+  SetBackground(kBlack);
+  SetWindow(2, 13, 25, 18);
+  ClearWindow();
+  for (int row = 0; row < static_cast<int>(kSizes.size()); ++row)
+    WriteMenuItem(3, row + 1, kSizes[row], kMenuTextAttr, kMenuHotAttr);
+}
+
+void DrawDeviceList() {
+  SetBackground(kBlack);
+  SetWindow(61, 13, 78, 14);
+  ClearWindow();
+  WriteMenuItem(5, 1, "A.  PRINTER", kMenuTextAttr, kMenuHotAttr);
+  WriteMenuItem(5, 2, "B.  FILE   ", kMenuTextAttr, kMenuHotAttr);
+}
+
+void DrawUserInfoPanel() {
+  const UserProfile& profile = State.Profile;
+  SetBackground(kBlack);
+  SetWindow(29, 21, 57, 24);
+  ClearWindow();
+  SetForeground(kLightGreen);
+  WriteAt(3, 1, "CALL :  " + profile.OwnCall.str());
+  WriteAt(3, 2, "TX   :  " + profile.Rig.str());
+  WriteAt(3, 3, "ANT  :  " + profile.Antenna.str());
+  WriteAt(3, 4, "NAME :  " + profile.OwnName.str());
+}
+
+}  // namespace torven

@@ -1,0 +1,43 @@
+// Parsing the command line.
+#include "app/options.h"
+
+#include <string_view>
+
+namespace torven {
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--lpt1" || arg == "--lpt2") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+        error = std::string(arg) + " needs a target";
+        return std::nullopt;
+      }
+      options.ports[arg == "--lpt1" ? 0 : 1] = argv[++i];
+    } else {
+      error = "unknown option " + std::string(arg);
+      return std::nullopt;
+    }
+  }
+  if (options.ports[0].empty()) options.ports[0] = kDefaultLpt1;
+  return options;
+}
+
+std::string UsageText() {
+  return "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET]\n"
+         "Prints QSL confirmation labels on an Epson ESC/P printer or into a .QSL file.\n"
+         "\n"
+         "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
+         "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
+         "  --help         show this text\n"
+         "  --version      show the version\n"
+         "\n"
+         "A TARGET is a file that receives every byte sent to the port.\n";
+}
+
+}  // namespace torven

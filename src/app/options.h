@@ -1,0 +1,24 @@
+// The command line: printer port bindings, --help and --version.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace torven {
+
+struct Options {
+  std::array<std::string, 2> ports;  // targets of LPT1 and LPT2; empty where not bound
+  bool help = false;
+  bool version = false;
+};
+
+inline constexpr char kDefaultLpt1[] = "LPT1.PRN";
+
+// Parses argv; on a bad command line gives nullopt and puts the reason in error.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+
+// The text --help prints.
+std::string UsageText();
+
+}  // namespace torven

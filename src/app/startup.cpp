@@ -1,0 +1,69 @@
+// Start-up in its fixed order.
+#include "app/startup.h"
+
+#include "app/main_screen.h"
+#include "app/state.h"
+#include "platform/console.h"
+#include "platform/devices.h"
+#include "platform/text_file.h"
+
+namespace torven {
+
+namespace {
+
+constexpr int kDefaultUserRows = 8;
+constexpr std::uint16_t kPrinterBits = 0xC000;  // equipment word bits 14-15
+constexpr int kPrinterShift = 14;
+constexpr int kWhite = 15;
+
+void ClearScreen() {
+  SetWindow(1, 1, 80, 25);
+  ClearWindow();
+}
+
+// Opening the printer device once shows at start whether its binding can be written.
+void OpenPrinterDevice() {
+  TextFile printer("StartUp");
+  printer.Bind(State.Output.PrinterDevice);
+  printer.Rewrite();
+  printer.Close();
+}
+
+}  // namespace
+
+void StartUp() {
+  State.Editor.FieldColumn = 1;
+  State.Editor.InsertMode = false;
+  ClearScreen();
+
+  State.Label.LabelSize = kSizeA;
+  State.UserFileChoice = 0;
+  State.Label.UserRows = kDefaultUserRows;
+  State.LastPrintedRows = 0;
+  State.Label.PrinterInit = kInitCondensed;
+  State.Output.OutputKind = kToPrinter;
+  State.UserFileSaved = true;
+
+  State.Printed = PrintedCalls{};
+  State.Contact = ContactEntry{};
+  State.LabelDate.Clear();
+  State.PreviewDate.Clear();
+
+  State.PrintersInstalled = static_cast<std::uint8_t>((EquipmentList() & kPrinterBits) >> kPrinterShift);
+
+  State.Output.PortChoice = 0;
+  State.Output.PrinterDevice = "LPT1";
+  State.Output.BiosPort = 0;
+
+  SetForeground(kWhite);
+  ClearScreen();
+  OpenPrinterDevice();
+  DrawMainScreen();
+}
+
+void RunProgram() {
+  StartUp();
+  for (;;) WaitKey();
+}
+
+}  // namespace torven

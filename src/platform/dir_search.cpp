@@ -1,0 +1,149 @@
+// Directory search and file lookup over the current folder.
+#include "platform/dir_search.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "platform/halt.h"
+
+namespace torven {
+
+namespace {
+
+constexpr char kHiddenMark = '.';
+constexpr char kExtensionDot = '.';
+constexpr char kAnyRun = '*';
+constexpr char kAnyOne = '?';
+constexpr std::string_view kAnyExtension = ".*";
+constexpr std::size_t kDosBaseMax = 8;
+constexpr std::size_t kDosExtensionMax = 3;
+constexpr unsigned char kFirstPrintable = 0x21;  // blanks and control bytes are not in DOS names
+constexpr std::string_view kDosForbidden = "\"*+,/:;<=>?[\\]|";
+constexpr char kCurrentFolder[] = ".";
+
+char UpperChar(char ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+std::string UpperAscii(std::string_view name) {
+  std::string upper(name);
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperChar);
+  return upper;
+}
+
+bool SameChar(char patternChar, char nameChar) {
+  return patternChar == kAnyOne || UpperChar(patternChar) == UpperChar(nameChar);
+}
+
+// Wildcard match by backtracking to the last "*" only, so no pattern takes more than quadratic time.
+bool Glob(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == kAnyRun) {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && SameChar(pattern[p], name[n])) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == kAnyRun) ++p;
+  return p == pattern.size();
+}
+
+[[noreturn]] void FolderError(std::string_view where) {
+  int err = errno;
+  RunError(DosErrorFromErrno(err, true), where,
+           std::string(kCurrentFolder) + ": " + std::strerror(err));
+}
+
+// Whether the entry is, or links to, a regular file; an entry that vanished or dangles is not.
+bool IsRegularEntry(DIR* dir, const char* name, std::string_view where) {
+  struct stat info {};
+  if (fstatat(dirfd(dir), name, &info, 0) == 0) return S_ISREG(info.st_mode);
+  if (errno == ENOENT || errno == ELOOP) return false;
+  FolderError(where);
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// The visible regular files of the current folder whose names pass keep, in name order.
+std::vector<std::string> ScanFolder(const std::function<bool(std::string_view)>& keep,
+                                    std::string_view where) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(kCurrentFolder));
+  if (!dir) FolderError(where);
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) {
+      if (errno != 0) FolderError(where);
+      break;
+    }
+    std::string_view name = entry->d_name;
+    if (name.empty() || name.front() == kHiddenMark || !keep(name)) continue;
+    if (IsRegularEntry(dir.get(), entry->d_name, where)) names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    std::string upperA = UpperAscii(a), upperB = UpperAscii(b);
+    return upperA != upperB ? upperA < upperB : a < b;
+  });
+  return names;
+}
+
+}  // namespace
+
+bool SameFileName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
+}
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  if (Glob(pattern, name)) return true;
+  bool anyExtension = pattern.size() >= kAnyExtension.size() &&
+                      pattern.substr(pattern.size() - kAnyExtension.size()) == kAnyExtension;
+  return anyExtension && name.find(kExtensionDot) == std::string_view::npos &&
+         Glob(pattern.substr(0, pattern.size() - kAnyExtension.size()), name);
+}
+
+bool FitsDosName(std::string_view name) {
+  std::size_t dot = name.find(kExtensionDot);
+  std::string_view base = name.substr(0, dot);
+  std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > kDosBaseMax || extension.size() > kDosExtensionMax)
+    return false;
+  for (std::string_view part : {base, extension})
+    for (char ch : part)
+      if (static_cast<unsigned char>(ch) < kFirstPrintable ||
+          kDosForbidden.find(ch) != std::string_view::npos || ch == kExtensionDot)
+        return false;
+  return true;
+}
+
+std::vector<std::string> FindFiles(std::string_view pattern) {
+  return ScanFolder([pattern](std::string_view name) { return MatchesWildcard(pattern, name); },
+                    "FindFiles");
+}
+
+std::string FileLookup(std::string_view name) {
+  std::vector<std::string> found =
+      ScanFolder([name](std::string_view entry) { return SameFileName(entry, name); }, "FileLookup");
+  if (found.empty()) return "";
+  auto exact = std::find(found.begin(), found.end(), name);
+  return exact != found.end() ? *exact : found.front();
+}
+
+}  // namespace torven
