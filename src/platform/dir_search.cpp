@@ -41,7 +41,8 @@ bool SameChar(char patternChar, char nameChar) {
   return patternChar == kAnyOne || UpperChar(patternChar) == UpperChar(nameChar);
 }
 
-// Wildcard match by backtracking to the last "*" only, so no pattern takes more than quadratic time.
+// Wildcard match by backtracking to the last "*" only, so no pattern takes more than quadratic
+// time.
 bool Glob(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0;
   std::size_t starP = std::string_view::npos, starN = 0;
@@ -139,8 +140,8 @@ std::vector<std::string> FindFiles(std::string_view pattern) {
 }
 
 std::string FileLookup(std::string_view name) {
-  std::vector<std::string> found =
-      ScanFolder([name](std::string_view entry) { return SameFileName(entry, name); }, "FileLookup");
+  std::vector<std::string> found = ScanFolder(
+      [name](std::string_view entry) { return SameFileName(entry, name); }, "FileLookup");
   if (found.empty()) return "";
   auto exact = std::find(found.begin(), found.end(), name);
   return exact != found.end() ? *exact : found.front();

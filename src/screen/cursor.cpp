@@ -11,8 +11,12 @@ constexpr unsigned char kNormalFirst = 6;
 constexpr unsigned char kNormalLast = 7;
 }  // namespace
 
-void HideCursor() { SetCursorShape(kHiddenLines, kHiddenLines); }
+void HideCursor() {
+  SetCursorShape(kHiddenLines, kHiddenLines);
+}
 
-void ShowCursor() { SetCursorShape(kNormalFirst, kNormalLast); }
+void ShowCursor() {
+  SetCursorShape(kNormalFirst, kNormalLast);
+}
 
 }  // namespace torven

@@ -1,0 +1,19 @@
+// Code page 437, the character set of the PC text screen, to and from Unicode.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace torven {
+
+// The Unicode character of a code page 437 byte: the PC glyphs for 1-31 and 127 (smileys, arrows,
+// ...), box drawing and blocks above 127; byte 0 is U+0000. Each byte has its own character.
+char32_t Cp437ToUnicode(std::uint8_t byte);
+
+// The character a terminal shows for a screen byte: as Cp437ToUnicode, but byte 0 is a blank.
+char32_t Cp437Glyph(std::uint8_t byte);
+
+// The code page 437 byte of a Unicode character, or nullopt when code page 437 has none.
+std::optional<std::uint8_t> Cp437FromUnicode(char32_t character);
+
+}  // namespace torven

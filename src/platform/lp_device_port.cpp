@@ -1,0 +1,124 @@
+// The printer device node port: the lp and usblp drivers' status ioctl and blocking writes.
+#include "platform/lp_device_port.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace torven {
+
+namespace {
+
+// The parallel status register carries busy inverted by the hardware; the PC status byte also
+// inverts acknowledge and error, and drops the three unused low bits.
+constexpr int kRegisterStatusBits = 0xF8;
+constexpr int kRegisterInverted = LP_PACK | LP_PERRORP;
+
+// usblp reports the IEEE 1284 port status: paper empty, selected, not error.
+constexpr int kUsbPaperEmpty = 0x20;
+constexpr int kUsbSelected = 0x10;
+constexpr int kUsbNotError = 0x08;
+
+constexpr unsigned kUsbLpMajor = 180;  // usblp; the parallel lp driver is major 6
+
+int OpenNode(const std::string& path, int flags, int& fd) {
+  do fd = open(path.c_str(), flags | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int CloseChecked(int fd) {
+  return close(fd) != 0 ? errno : 0;
+}
+
+// Writes all bytes, resuming after partial writes and signals; 0 or an errno value.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    ssize_t done = write(fd, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return errno;
+    if (done == 0) return EIO;
+    bytes = bytes.subspan(static_cast<std::size_t>(done));
+  }
+  return 0;
+}
+
+bool IsUsbPrinter(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) == kUsbLpMajor;
+}
+
+// The status of the printer behind fd; kStatusNoDevice when fd is no printer.
+std::uint8_t StatusOf(int fd) {
+  int raw = 0;
+  if (ioctl(fd, LPGETSTATUS, &raw) != 0) return kStatusNoDevice;
+  return IsUsbPrinter(fd) ? UsbStatus(raw) : ParallelStatus(raw);
+}
+
+}  // namespace
+
+std::uint8_t ParallelStatus(int raw) {
+  return static_cast<std::uint8_t>((raw & kRegisterStatusBits) ^ kRegisterInverted);
+}
+
+std::uint8_t UsbStatus(int raw) {
+  std::uint8_t status = kStatusNotBusy;
+  if (raw & kUsbPaperEmpty) status |= kStatusPaperOut;
+  if (raw & kUsbSelected) status |= kStatusSelected;
+  if (!(raw & kUsbNotError)) status |= kStatusIoError;
+  return status;
+}
+
+LpDevicePort::LpDevicePort(std::string_view path) : path_(path) {}
+
+LpDevicePort::~LpDevicePort() {
+  if (fd_ >= 0) close(fd_);
+}
+
+std::uint8_t LpDevicePort::Status() {
+  // The drivers allow one opening at a time, so an open handle has to answer for itself.
+  if (fd_ >= 0) return StatusOf(fd_);
+  int fd = -1;
+  // Non-blocking, so that a driver told to refuse openings of a faulty printer still answers.
+  if (OpenNode(path_, O_WRONLY | O_NONBLOCK, fd) != 0) return kStatusNoDevice;
+  std::uint8_t status = StatusOf(fd);
+  if (CloseChecked(fd) != 0) return kStatusNoDevice;
+  return status;
+}
+
+int LpDevicePort::PrintByte(std::uint8_t byte) {
+  std::span<const std::uint8_t> one(&byte, 1);
+  if (fd_ >= 0) return WriteAll(fd_, one);
+  if (int err = Open(); err != 0) return err;
+  int err = WriteAll(fd_, one);
+  int closed = Close();
+  return err != 0 ? err : closed;
+}
+
+int LpDevicePort::Open() {
+  if (fd_ >= 0) return 0;
+  if (int err = OpenNode(path_, O_WRONLY, fd_); err != 0) return err;
+  // Without this the lp drivers retry a write to an offline printer for ever. Nodes that are no
+  // printer refuse the request and still take writes, so its result does not matter.
+  (void)ioctl(fd_, LPABORT, 1);
+  return 0;
+}
+
+int LpDevicePort::Write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) return EBADF;
+  return WriteAll(fd_, bytes);
+}
+
+int LpDevicePort::Close() {
+  if (fd_ < 0) return EBADF;
+  int fd = fd_;
+  fd_ = -1;
+  return CloseChecked(fd);
+}
+
+}  // namespace torven

@@ -1,0 +1,52 @@
+// A printer port over a Linux printer device node (/dev/lp0, /dev/usb/lp0).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/printer_port.h"
+
+namespace torven {
+
+// Status of a node that cannot be opened or is no printer: time-out and I/O error, never ready.
+inline constexpr std::uint8_t kStatusNoDevice = kStatusTimeOut | kStatusIoError;
+
+// The PC status byte of a parallel port's raw status register (LPGETSTATUS of the lp driver).
+std::uint8_t ParallelStatus(int raw);
+// The PC status byte of a USB printer's port status (LPGETSTATUS of usblp: paper empty, select,
+// not error); ready exactly when it is selected, without error and has paper.
+std::uint8_t UsbStatus(int raw);
+
+// A printer device node; a missing, unplugged or busy node reports kStatusNoDevice and fails
+// Open with its errno, and never ends the program.
+class LpDevicePort : public PrinterPort {
+ public:
+  // A port on the node at path; nothing is opened yet.
+  explicit LpDevicePort(std::string_view path);
+  // Closes the node if it is still open.
+  ~LpDevicePort() override;
+  LpDevicePort(const LpDevicePort&) = delete;
+  LpDevicePort& operator=(const LpDevicePort&) = delete;
+
+  // The printer's PC status byte, through the open handle or a short opening of its own.
+  std::uint8_t Status() override;
+  // Writes byte, through the open handle or else by opening the node for this byte alone.
+  int PrintByte(std::uint8_t byte) override;
+  // Opens the node for writing, asking the driver to fail writes to a faulty printer rather than
+  // wait for it; 0 when it is open already.
+  int Open() override;
+  // Writes all bytes to the opened node; EBADF when it is not open, else a failed write's errno.
+  int Write(std::span<const std::uint8_t> bytes) override;
+  // Closes the opened node; EBADF when it is not open.
+  int Close() override;
+  // The node's path.
+  std::string Target() const override { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace torven

@@ -1,0 +1,355 @@
+// DOS-style text files over POSIX files, and the printer devices over the bound printer ports.
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "platform/devices.h"
+#include "platform/dir_search.h"
+#include "platform/halt.h"
+
+namespace torven {
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = '\x1A';  // DOS end-of-file mark
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr off_t kCtrlZWindow = 128;  // how far back from the end Append looks for a Ctrl+Z
+constexpr std::size_t kReadChunk = 4096;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+constexpr mode_t kPermissionBits = 07777;
+constexpr int kTemporaryAttempts = 100;
+constexpr std::array<std::string_view, kPrinterPorts> kDeviceNames = {"LPT1", "LPT2"};
+
+// The BIOS port number of a printer device name, or -1 for a disk file.
+int DevicePort(std::string_view name) {
+  for (std::size_t port = 0; port < kDeviceNames.size(); ++port)
+    if (SameFileName(name, kDeviceNames[port])) return static_cast<int>(port);
+  return -1;
+}
+
+// Only plain names of the current folder: nothing that could walk into another folder.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do fd = open(path, flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Writes all of bytes at offset; 0 or an errno value.
+int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    ssize_t done = pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return errno;
+    if (done == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+    offset += done;
+  }
+  return 0;
+}
+
+// Reads up to count bytes at offset, fewer only at the end of the file; 0 or an errno value.
+int ReadAllAt(int fd, std::string& into, std::size_t count, off_t offset) {
+  into.assign(count, '\0');
+  std::size_t got = 0;
+  while (got < count) {
+    ssize_t done = pread(fd, into.data() + got, count - got, offset + static_cast<off_t>(got));
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return errno;
+    if (done == 0) break;
+    got += static_cast<std::size_t>(done);
+  }
+  into.resize(got);
+  return 0;
+}
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+TextFile::TextFile(std::string_view where) : where_(where) {}
+
+TextFile::~TextFile() {
+  Release();
+}
+
+void TextFile::Bind(std::string_view name) {
+  if (IsOpen()) Close();
+  name_ = name;
+  bound_ = true;
+}
+
+// Checks the binding and closes an open file; true for a disk file, whose name is then resolved.
+bool TextFile::PrepareOpen() {
+  if (IsOpen()) Close();
+  if (!bound_) RunError(kFileNotAssigned, where_, "file not bound to a name");
+  if (DevicePort(name_) >= 0) return false;
+  if (!IsPlainName(name_)) Fail(kPathNotFound, "not a file of the current folder");
+  diskName_ = FileLookup(name_);
+  if (diskName_.empty()) diskName_ = name_;
+  return true;
+}
+
+void TextFile::Reset() {
+  if (!PrepareOpen()) Fail(kAccessDenied, "a printer cannot be read");
+  // O_NONBLOCK keeps a FIFO of that name from blocking the open; it is refused below.
+  fd_ = OpenRetrying(diskName_.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd_ < 0) FailErrno(errno, true);
+  mode_ = Mode::kInput;
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) FailErrno(errno, true);
+  if (!S_ISREG(info.st_mode)) Fail(kAccessDenied, "not a regular file");
+  readBuffer_.clear();
+  readPos_ = 0;
+  eofSeen_ = false;
+}
+
+void TextFile::Rewrite() {
+  if (!PrepareOpen()) return OpenDevice();
+  OpenTemporary();
+  mode_ = Mode::kRewrite;
+  pending_.clear();
+}
+
+void TextFile::Append() {
+  if (!PrepareOpen()) return OpenDevice();
+  OpenForAppend();
+  mode_ = Mode::kAppend;
+  pending_.clear();
+}
+
+void TextFile::OpenDevice() {
+  port_ = BoundPort(DevicePort(name_));
+  if (port_ == nullptr) FailErrno(ENODEV, false);
+  if (int err = port_->Open(); err != 0) {
+    port_ = nullptr;
+    FailErrno(err, false);
+  }
+  mode_ = Mode::kDevice;
+}
+
+// Notes the length and any Ctrl+Z cut; the file is changed only at Close.
+void TextFile::OpenForAppend() {
+  fd_ = OpenRetrying(diskName_.c_str(), O_RDWR | O_NONBLOCK);
+  if (fd_ < 0) FailErrno(errno, false);
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) FailErrno(errno, false);
+  if (!S_ISREG(info.st_mode)) Fail(kAccessDenied, "not a regular file");
+  appendStart_ = info.st_size;
+  off_t tailStart = std::max<off_t>(0, appendStart_ - kCtrlZWindow);
+  std::string tail;
+  if (int err = ReadAllAt(fd_, tail, static_cast<std::size_t>(appendStart_ - tailStart), tailStart))
+    FailErrno(err, true);
+  std::size_t mark = tail.find(kCtrlZ);
+  cutAt_ = mark == std::string::npos ? -1 : tailStart + static_cast<off_t>(mark);
+  cutTail_ = mark == std::string::npos ? "" : tail.substr(mark);
+}
+
+// A fresh file beside the old one, hidden from directory searches, with the old one's permissions.
+void TextFile::OpenTemporary() {
+  struct stat old {};
+  bool replacing = stat(diskName_.c_str(), &old) == 0;
+  if (!replacing && errno != ENOENT) FailErrno(errno, false);
+  if (replacing && !S_ISREG(old.st_mode)) Fail(kAccessDenied, "not a regular file");
+  // A read-only file is not replaced, as it could not be overwritten in place either.
+  if (replacing && faccessat(AT_FDCWD, diskName_.c_str(), W_OK, AT_EACCESS) != 0)
+    FailErrno(errno, false);
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    tempName_ = "." + diskName_ + "." + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    fd_ = OpenRetrying(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+    if (fd_ >= 0 || errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    int err = errno;
+    tempName_.clear();
+    FailErrno(err, false);
+  }
+  if (replacing && fchmod(fd_, old.st_mode & kPermissionBits) != 0) FailErrno(errno, false);
+}
+
+bool TextFile::NextByteReady() {
+  if (eofSeen_) return false;
+  if (readPos_ < readBuffer_.size()) return true;
+  readBuffer_.resize(kReadChunk);
+  ssize_t got;
+  do got = read(fd_, readBuffer_.data(), kReadChunk);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) FailErrno(errno, true);
+  readBuffer_.resize(static_cast<std::size_t>(got));
+  readPos_ = 0;
+  eofSeen_ = got == 0;
+  return !eofSeen_;
+}
+
+// The next byte without taking it, or -1 at the end of the file or a Ctrl+Z.
+int TextFile::PeekByte() {
+  if (!NextByteReady()) return -1;
+  char ch = readBuffer_[readPos_];
+  if (ch == kCtrlZ) {
+    eofSeen_ = true;
+    return -1;
+  }
+  return static_cast<unsigned char>(ch);
+}
+
+std::string TextFile::ReadLine(std::size_t max) {
+  if (mode_ == Mode::kClosed) Fail(kFileNotOpen, "file not open");
+  if (mode_ != Mode::kInput) Fail(kFileNotOpenForInput, "file not open for input");
+  std::string line;
+  for (int ch = PeekByte(); ch >= 0; ch = PeekByte()) {
+    ++readPos_;
+    if (ch == kCr) {
+      if (PeekByte() == kLf) ++readPos_;
+      break;
+    }
+    if (line.size() < max) line += static_cast<char>(ch);
+  }
+  return line;
+}
+
+bool TextFile::AtEof() {
+  if (mode_ == Mode::kClosed) Fail(kFileNotOpen, "file not open");
+  if (mode_ != Mode::kInput) Fail(kFileNotOpenForInput, "file not open for input");
+  return PeekByte() < 0;
+}
+
+void TextFile::Write(std::string_view bytes) {
+  if (mode_ == Mode::kClosed) Fail(kFileNotOpen, "file not open");
+  if (mode_ == Mode::kInput) Fail(kFileNotOpenForOutput, "file not open for output");
+  if (mode_ != Mode::kDevice) {
+    pending_ += bytes;
+    return;
+  }
+  if (bytes.empty()) return;
+  if (int err = port_->Write(Bytes(bytes)); err != 0) FailErrno(err, false);
+}
+
+void TextFile::WriteLine(std::string_view line) {
+  Write(std::string(line) + std::string(kLineEnd));
+}
+
+void TextFile::Close() {
+  switch (mode_) {
+    case Mode::kClosed:
+      Fail(kFileNotOpen, "file not open");
+    case Mode::kInput:
+      CloseInput();
+      break;
+    case Mode::kRewrite:
+      CloseRewrite();
+      break;
+    case Mode::kAppend:
+      CloseAppend();
+      break;
+    case Mode::kDevice:
+      CloseDevice();
+      break;
+  }
+  mode_ = Mode::kClosed;
+}
+
+void TextFile::CloseInput() {
+  int closed = close(fd_);
+  int err = errno;
+  fd_ = -1;
+  if (closed != 0) FailErrno(err, true);
+}
+
+// The complete, flushed file takes the old one's place in one rename, or the old one stays.
+void TextFile::CloseRewrite() {
+  int err = WriteAllAt(fd_, pending_, 0);
+  if (err == 0 && fsync(fd_) != 0) err = errno;
+  if (close(fd_) != 0 && err == 0) err = errno;
+  fd_ = -1;
+  if (err == 0 && rename(tempName_.c_str(), diskName_.c_str()) != 0) err = errno;
+  if (err != 0) FailErrno(err, false);
+  tempName_.clear();
+  pending_.clear();
+}
+
+// The record lands whole after the Ctrl+Z cut, or the file is put back as it was.
+void TextFile::CloseAppend() {
+  off_t writeAt = cutAt_ >= 0 ? cutAt_ : appendStart_;
+  int err = 0;
+  if (cutAt_ >= 0 && ftruncate(fd_, cutAt_) != 0) err = errno;
+  if (err == 0) err = WriteAllAt(fd_, pending_, writeAt);
+  if (err == 0 && (cutAt_ >= 0 || !pending_.empty()) && fsync(fd_) != 0) err = errno;
+  if (err != 0) {
+    UndoAppend(fd_);
+    FailErrno(err, false);
+  }
+  if (close(fd_) != 0) {
+    err = errno;
+    fd_ = -1;
+    int again = OpenRetrying(diskName_.c_str(), O_WRONLY);
+    if (again >= 0) {
+      UndoAppend(again);
+      close(again);
+    }
+    FailErrno(err, false);
+  }
+  fd_ = -1;
+  pending_.clear();
+}
+
+// Best effort on the way to a run-time error: the length and the cut bytes from before the append.
+void TextFile::UndoAppend(int fd) {
+  if (ftruncate(fd, appendStart_) != 0) return;
+  if (cutAt_ >= 0 && WriteAllAt(fd, cutTail_, cutAt_) != 0) return;
+  fsync(fd);
+}
+
+void TextFile::CloseDevice() {
+  PrinterPort* port = port_;
+  port_ = nullptr;
+  mode_ = Mode::kClosed;
+  if (int err = port->Close(); err != 0) FailErrno(err, false);
+}
+
+// Gives up whatever is open without reporting: a half-done rewrite leaves no trace.
+void TextFile::Release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!tempName_.empty()) unlink(tempName_.c_str());
+  tempName_.clear();
+  if (port_ != nullptr) port_->Close();
+  port_ = nullptr;
+  pending_.clear();
+  mode_ = Mode::kClosed;
+}
+
+std::string TextFile::Subject() const {
+  PrinterPort* port = BoundPort(DevicePort(name_));
+  return port != nullptr ? name_ + " (" + port->Target() + ")" : name_;
+}
+
+void TextFile::Fail(int code, std::string_view why) {
+  std::string what = Subject() + ": " + std::string(why);
+  Release();
+  RunError(code, where_, what);
+}
+
+void TextFile::FailErrno(int err, bool reading) {
+  Fail(DosErrorFromErrno(err, reading), std::strerror(err));
+}
+
+}  // namespace torven

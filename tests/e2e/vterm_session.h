@@ -1,0 +1,161 @@
+// End-to-end test harness: a program run on an 80x25 pseudo-terminal read back through libvterm.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace torven::e2e {
+
+// The program under test, as the build placed it.
+std::string TorvenBinary();
+
+// The UTF-8 text as code points; a malformed byte becomes U+FFFD.
+std::u32string Utf8ToU32(std::string_view utf8);
+
+// The code points as UTF-8.
+std::string U32ToUtf8(std::u32string_view text);
+
+// A fresh, empty folder under the system's temporary folder, removed with all it holds on
+// destruction. Throws std::runtime_error when it cannot be made.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // The folder's absolute path.
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// How libvterm reports one cell.
+struct CellLook {
+  static constexpr int kDefaultColour = -1;  // the terminal's default colour, no SGR colour set
+  static constexpr int kRgbColour = -2;      // a direct (RGB) colour, which the program never sends
+
+  char32_t ch = U' ';       // first code point of the cell; a blank for an empty cell
+  int fg = kDefaultColour;  // indexed colour 0-255
+  int bg = kDefaultColour;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+// A 1-based screen position.
+struct ScreenPos {
+  int column = 0;
+  int row = 0;
+  friend bool operator==(const ScreenPos&, const ScreenPos&) = default;
+  // Prints "(column, row)" in test failures.
+  friend std::ostream& operator<<(std::ostream& out, const ScreenPos& pos) {
+    return out << "(" << pos.column << ", " << pos.row << ")";
+  }
+};
+
+// One program on its own pseudo-terminal. Everything it writes is interpreted by an in-process
+// libvterm screen; the screen's answers to queries go back to the program. The destructor kills
+// and reaps the program if it still runs.
+class VtermSession {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  // Starts program with args (argv[1]...) in workDir, with TERM=xterm-256color and a UTF-8
+  // locale. Throws std::runtime_error when the terminal or process cannot be made; a program
+  // that cannot be executed exits with code 127.
+  VtermSession(const std::filesystem::path& workDir, const std::vector<std::string>& args = {},
+               const std::string& program = TorvenBinary());
+  ~VtermSession();
+  VtermSession(const VtermSession&) = delete;
+  VtermSession& operator=(const VtermSession&) = delete;
+
+  // Types raw bytes at the program ("\x1b[A" Up, "\r" Enter, "\x03" Ctrl+C). Throws
+  // std::runtime_error when they cannot all be written within a few seconds.
+  void SendKeys(std::string_view bytes);
+
+  // Reads the program's output until predicate holds or timeoutMs pass; whether it held.
+  bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs);
+  // Whether utf8 shows within one row anywhere on the screen within timeoutMs.
+  bool WaitForText(std::string_view utf8, int timeoutMs);
+  // Reads output until none came for quietMs, or timeoutMs passed; whether it went quiet.
+  bool WaitForQuiet(int quietMs, int timeoutMs);
+
+  // Row 1-25 as UTF-8, one code point per cell, 80 cells; empty cells as blanks.
+  std::string Row(int row) const;
+  // Row 1-25, one code point per cell.
+  std::u32string RowChars(int row) const;
+  // count cells from (column, row) on, as UTF-8; cut at the right edge.
+  std::string TextAt(int column, int row, int count) const;
+  // The whole screen, rows joined by newlines, for failure messages.
+  std::string ScreenText() const;
+  // The cell at 1-based (column, row); a blank default cell outside the screen.
+  CellLook CellAt(int column, int row) const;
+
+  // The cursor's 1-based position.
+  ScreenPos Cursor() const;
+  // Whether the program last asked for a visible cursor.
+  bool CursorVisible() const { return cursorVisible_; }
+  // Whether the alternate screen is shown.
+  bool AltScreen() const { return altScreen_; }
+
+  // Waits up to timeoutMs for the program to end and reads what it wrote to the end. Gives its
+  // exit code; -1 when it was ended by a signal (see Signal) or did not end in time (it is
+  // killed then, and TimedOut tells).
+  int WaitForExit(int timeoutMs);
+  // Whether the program has ended and been reaped.
+  bool Exited() const { return reaped_; }
+  // The signal that ended the program, 0 when it exited by itself or still runs.
+  int Signal() const { return signal_; }
+  // Whether the last WaitForExit gave up and killed the program.
+  bool TimedOut() const { return timedOut_; }
+
+  // The terminal's modes as the program left them (also after it ended); nullopt when the
+  // pseudo-terminal cannot tell.
+  std::optional<termios> TerminalModes() const;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void StartChild(const std::filesystem::path& workDir, const std::vector<std::string>& args,
+                  const std::string& program);
+  bool PumpOnce(int timeoutMs);
+  bool ReadAvailable();
+  void AnswerQueries();
+  bool WriteAll(std::string_view bytes, Clock::time_point deadline);
+  bool Reap(bool block);
+  void DrainToEnd();
+  void Kill();
+  static int MsUntil(Clock::time_point deadline);
+
+  friend struct SessionCallbacks;  // libvterm reports screen modes through it
+
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int master_ = -1;
+  int pidFd_ = -1;  // a pidfd of the child, so poll sees its end; -1 where the kernel has none
+  pid_t pid_ = -1;
+  bool outputEnded_ = false;
+  bool reaped_ = false;
+  int exitCode_ = -1;
+  int signal_ = 0;
+  bool timedOut_ = false;
+  bool altScreen_ = false;
+  bool cursorVisible_ = true;
+};
+
+}  // namespace torven::e2e

@@ -1,0 +1,219 @@
+// Label bytes of every size compared literally, the dashed date and the printer initialisation.
+#include "labels/label_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace torven::testing {
+namespace {
+
+constexpr std::uint8_t kA = 0, kB = 1, kC = 2, kD = 3, kE = 4, kF = 5;
+
+const LabelContent kFull{.HisCall = "DL1ABC",
+                         .LabelDate = "12-03-94",
+                         .Time = "1405",
+                         .Band = "14",
+                         .Mode = "SSB",
+                         .Rst = "59",
+                         .Rig = "IC-735",
+                         .Antenna = "DIPOLE",
+                         .OwnName = "PETER",
+                         .OwnCall = "PA3XYZ"};
+
+constexpr const char* kOverstruck =
+    "To radio :      DL1ABC\r                DL1ABC\r                DL1ABC\r\n";
+constexpr const char* kMode = "Confirming 2-way SSB contact\r\n";
+constexpr const char* kTime = "12-03-94 at 1405Z on 14Mc  RST 59\r\n";
+constexpr const char* kRigSplit = "RIG :  IC-735\r\nANT :  DIPOLE\r\n";
+constexpr const char* kRigJoined = "RIG: IC-735 ANT: DIPOLE\r\n";
+constexpr const char* kGreeting = "Vy 73 & GL de PETER - PA3XYZ\r\n";
+constexpr const char* kBlock =
+    "Confirming 2-way contact\r\nDATE  : 12-03-94\r\nTIME  : 1405Z\r\nBAND  : 14Mc\r\n"
+    "RS(T) : 59\r\nMODE  : SSB\r\n";
+
+std::string Blanks(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "\r\n";
+  return text;
+}
+
+std::size_t CountOf(const std::string& text, std::string_view what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+struct FixedCase {
+  std::uint8_t size;
+  std::string expected;
+  std::size_t lineEnds;
+};
+
+TEST(LabelTextTest, FixedSizesWriteTheirLinesByteForByte) {
+  const FixedCase cases[] = {
+      {kA, std::string(kOverstruck) + kMode + kTime + kRigSplit + kGreeting + Blanks(2), 8},
+      {kB, std::string(kOverstruck) + "\r\n" + kMode + kTime + kRigSplit + kGreeting + Blanks(5),
+       12},
+      {kC, std::string(kOverstruck) + kMode + kTime + kRigJoined + kGreeting + Blanks(3), 8},
+      {kD, std::string(kOverstruck) + "\r\n" + kMode + kTime + kRigSplit + kGreeting + Blanks(5),
+       12},
+      {kE, std::string(kOverstruck) + "\r\n" + kBlock + kRigSplit + kGreeting + Blanks(5), 16},
+  };
+  for (const FixedCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "size " << int(c.size));
+    // UserRows must not matter for the fixed sizes.
+    for (std::uint8_t rows : {5, 20}) {
+      std::string text = LabelText(kFull, {c.size, rows});
+      EXPECT_EQ(text, c.expected);
+      EXPECT_EQ(CountOf(text, "\r\n"), c.lineEnds);
+      EXPECT_EQ(CountOf(text, "\r"), c.lineEnds + 2);  // the two bare CRs of the call line
+      EXPECT_EQ(text.find('\f'), std::string::npos);
+    }
+  }
+}
+
+TEST(LabelTextTest, SizeCDiffersFromAOnlyInTheJoinedRigLineAndOneMoreBlank) {
+  std::string a = LabelText(kFull, {kA, 8});
+  std::string c = LabelText(kFull, {kC, 8});
+  std::string split = "RIG :  IC-735\r\nANT :  DIPOLE\r\n";
+  a.replace(a.find(split), split.size(), "RIG: IC-735 ANT: DIPOLE\r\n");
+  EXPECT_EQ(a + "\r\n", c);
+}
+
+constexpr const char* kFShort =
+    "   To radio :      DL1ABC\r\n"
+    "   Confirming 2-way SSB contact\r\n"
+    "   12-03-94 at 1405Z on 14Mc  RST 59\r\n"
+    "   RIG: IC-735 ANT: DIPOLE\r\n"
+    "   Vy 73 & GL de PETER - PA3XYZ\r\n";
+constexpr const char* kFSplit =
+    "   To radio :      DL1ABC\r\n"
+    "\r\n"
+    "   Confirming 2-way SSB contact\r\n"
+    "   12-03-94 at 1405Z on 14Mc  RST 59\r\n"
+    "   RIG :  IC-735\r\n"
+    "   ANT :  DIPOLE\r\n"
+    "   Vy 73 & GL de PETER - PA3XYZ\r\n";
+constexpr const char* kFBlock =
+    "   To radio :      DL1ABC\r\n"
+    "\r\n"
+    "   Confirming 2-way contact\r\n"
+    "   DATE  : 12-03-94\r\n"
+    "   TIME  : 1405Z\r\n"
+    "   BAND  : 14Mc\r\n"
+    "   RS(T) : 59\r\n"
+    "   MODE  : SSB\r\n"
+    "   RIG :  IC-735\r\n"
+    "   ANT :  DIPOLE\r\n"
+    "   Vy 73 & GL de PETER - PA3XYZ\r\n";
+
+struct UserCase {
+  std::uint8_t rows;
+  const char* text;
+  int blanksAfter;
+};
+
+TEST(LabelTextTest, UserSizeWritesMarginedTextThenBlankLinesUpToItsRows) {
+  const UserCase cases[] = {{5, kFShort, 0},  {8, kFShort, 3},  {10, kFShort, 5}, {11, kFSplit, 4},
+                            {15, kFSplit, 8}, {16, kFBlock, 5}, {20, kFBlock, 9}};
+  for (const UserCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rows " << int(c.rows));
+    std::string text = LabelText(kFull, {kF, c.rows});
+    EXPECT_EQ(text, std::string(c.text) + Blanks(c.blanksAfter));
+    EXPECT_EQ(CountOf(text, "\r\n"), c.rows);
+    EXPECT_EQ(CountOf(text, "\r"), c.rows);  // never overstruck
+  }
+}
+
+TEST(LabelTextTest, EmptyFieldsWriteNothingAndKeepTheLiteralsAround) {
+  const LabelContent empty{};
+  EXPECT_EQ(LabelText(empty, {kA, 8}),
+            "To radio :      \r                \r                \r\n"
+            "Confirming 2-way  contact\r\n"
+            " at Z on Mc  RST \r\n"
+            "RIG :  \r\nANT :  \r\n"
+            "Vy 73 & GL de  - \r\n" +
+                Blanks(2));
+  EXPECT_EQ(LabelText(empty, {kE, 8}),
+            "To radio :      \r                \r                \r\n\r\n"
+            "Confirming 2-way contact\r\nDATE  : \r\nTIME  : Z\r\nBAND  : Mc\r\n"
+            "RS(T) : \r\nMODE  : \r\n"
+            "RIG :  \r\nANT :  \r\nVy 73 & GL de  - \r\n" +
+                Blanks(5));
+  EXPECT_EQ(LabelText(empty, {kF, 5}),
+            "   To radio :      \r\n   Confirming 2-way  contact\r\n    at Z on Mc  RST \r\n"
+            "   RIG:  ANT: \r\n   Vy 73 & GL de  - \r\n");
+}
+
+TEST(LabelTextTest, RowsOutsideTheRangeAreTakenAsTheNearestEnd) {
+  EXPECT_EQ(LabelText(kFull, {kF, 0}), LabelText(kFull, {kF, 5}));
+  EXPECT_EQ(LabelText(kFull, {kF, 255}), LabelText(kFull, {kF, 20}));
+}
+
+TEST(MarginedLinesTest, GiveTheUserSizeTextLinesWithoutLineEnds) {
+  EXPECT_EQ(
+      MarginedLines(kFull, LabelBlock::Compact),
+      (std::vector<std::string>{"   To radio :      DL1ABC", "   Confirming 2-way SSB contact",
+                                "   12-03-94 at 1405Z on 14Mc  RST 59", "   RIG :  IC-735",
+                                "   ANT :  DIPOLE", "   Vy 73 & GL de PETER - PA3XYZ"}));
+  struct {
+    LabelBlock block;
+    const char* text;
+  } const cases[] = {
+      {LabelBlock::Short, kFShort}, {LabelBlock::Split, kFSplit}, {LabelBlock::Block, kFBlock}};
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& line : MarginedLines(kFull, c.block)) joined += line + "\r\n";
+    EXPECT_EQ(joined, c.text);
+  }
+}
+
+TEST(BlockForTest, EachShapeNamesItsArrangement) {
+  struct {
+    LabelShape shape;
+    LabelBlock block;
+  } const cases[] = {
+      {{kA, 8}, LabelBlock::Compact}, {{kB, 8}, LabelBlock::Split},  {{kC, 8}, LabelBlock::Short},
+      {{kD, 8}, LabelBlock::Split},   {{kE, 8}, LabelBlock::Block},  {{kF, 5}, LabelBlock::Short},
+      {{kF, 10}, LabelBlock::Short},  {{kF, 11}, LabelBlock::Split}, {{kF, 15}, LabelBlock::Split},
+      {{kF, 16}, LabelBlock::Block},  {{kF, 20}, LabelBlock::Block},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BlockFor(c.shape), c.block)
+        << "size " << int(c.shape.LabelSize) << " rows " << int(c.shape.UserRows);
+  }
+}
+
+TEST(DashedDateTest, HyphensGoBetweenThePairsThatAreThere) {
+  EXPECT_EQ(DashedDate("120394"), "12-03-94");
+  EXPECT_EQ(DashedDate("12039"), "12-03-9");
+  EXPECT_EQ(DashedDate("1203"), "12-03-");
+  EXPECT_EQ(DashedDate("12"), "12--");
+  EXPECT_EQ(DashedDate("1"), "1--");
+  EXPECT_EQ(DashedDate(""), "--");
+}
+
+TEST(PrinterInitForTest, CondensedForAAndBOrTheCondensedFont) {
+  const std::string condensed = "\x1B\x40\x0F";
+  const std::string standard = "\x1B\x40\x12";
+  struct {
+    std::uint8_t size;
+    std::uint8_t font;
+    const std::string& init;
+  } const cases[] = {
+      {kA, 0, condensed}, {kA, 1, condensed}, {kB, 0, condensed}, {kB, 1, condensed},
+      {kC, 0, standard},  {kC, 1, condensed}, {kD, 0, standard},  {kD, 1, condensed},
+      {kE, 0, standard},  {kE, 1, condensed}, {kF, 0, standard},  {kF, 1, condensed},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrinterInitFor(c.size, c.font), c.init)
+        << "size " << int(c.size) << " font " << int(c.font);
+  }
+}
+
+}  // namespace
+}  // namespace torven::testing

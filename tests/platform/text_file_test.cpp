@@ -1,0 +1,375 @@
+// DOS-style text files: reading rules, CR LF writing, appending after a Ctrl+Z, name lookup,
+// error numbers, output that lands whole or not at all, and the printer devices.
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/halt.h"
+#include "support/fake_devices.h"
+
+namespace torven::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh empty folder that is the current folder for the test, with both printer ports bound.
+class TextFileTest : public ::testing::Test {
+ protected:
+  TextFileTest() : home_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "torven-text-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    fs::current_path(folder_);
+  }
+  ~TextFileTest() override {
+    fs::current_path(home_);
+    fs::remove_all(folder_);
+  }
+
+  static void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // The names in the folder, hidden ones included, so a left-over temporary shows.
+  static std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  FakePrinterPort lpt1;
+  FakePrinterPort lpt2;
+  FakeDevices devices{&lpt1, &lpt2};
+
+ private:
+  fs::path home_;
+  fs::path folder_;
+};
+
+// How the program would end when action runs; a failed expectation if it does not end.
+ProgramHalt HaltOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramHalt& halt) {
+    return halt;
+  }
+  ADD_FAILURE() << "expected a run-time error";
+  return {};
+}
+
+// Writes to regular files beyond limit bytes fail with EFBIG while this lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = limit;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+constexpr std::size_t kFieldMax[] = {13, 14, 14, 8};  // the four lines of an operator file
+
+TEST_F(TextFileTest, ReadsLinesCutToTheirMaximum) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"four lines",
+       "DL1ABC\r\nFT-817\r\nDIPOLE\r\nAnn\r\n",
+       {"DL1ABC", "FT-817", "DIPOLE", "Ann"}},
+      {"two lines", "DL1ABC\r\nFT-817\r\n", {"DL1ABC", "FT-817", "", ""}},
+      {"long line cut",
+       "X\r\nABCDEFGHIJKLMNOPQRST\r\nANT\r\nN\r\n",
+       {"X", "ABCDEFGHIJKLMN", "ANT", "N"}},
+      {"LF-only line ends", "DL1ABC\nFT817\nDIPOLE\nAnn\n", {"DL1ABC\nFT817\n", "", "", ""}},
+      {"LF after CR LF is a character", "A\r\n\nB\r\nC", {"A", "\nB", "C", ""}},
+      {"Ctrl+Z ends the file",
+       "DL1ABC\r\nFT\x1A"
+       "817\r\nDIPOLE\r\n",
+       {"DL1ABC", "FT", "", ""}},
+      {"code page 437 bytes kept", "\x82t\xE9\r\n\x90\r\n", {"\x82t\xE9", "\x90", "", ""}},
+      {"empty file", "", {"", "", "", ""}},
+      {"CR LF across the read chunk",
+       std::string(4095, 'a') + "\r\nB\r\n",
+       {std::string(13, 'a'), "B", "", ""}},
+  };
+  for (const Case& c : cases) {
+    Put("HOME.USR", c.bytes);
+    TextFile file("LoadUserFile");
+    file.Bind("HOME.USR");
+    file.Reset();
+    std::vector<std::string> fields;
+    for (std::size_t max : kFieldMax) fields.push_back(file.ReadLine(max));
+    EXPECT_EQ(fields, c.fields) << c.what;
+    EXPECT_TRUE(file.AtEof()) << c.what;
+    file.Close();
+  }
+}
+
+TEST_F(TextFileTest, RewriteEndsLinesWithCrLfAndReplacesTheOldFileAtClose) {
+  Put("HOME.USR", "OLD CONTENT THAT IS LONGER\r\n");
+  TextFile file("EditUserData");
+  file.Bind("HOME.USR");
+  file.Rewrite();
+  file.WriteLine("DL1ABC");
+  file.WriteLine("");
+  file.Write("X\x82");
+  EXPECT_EQ(Get("HOME.USR"), "OLD CONTENT THAT IS LONGER\r\n");
+  file.Close();
+  EXPECT_EQ(Get("HOME.USR"), "DL1ABC\r\n\r\nX\x82");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"HOME.USR"});
+}
+
+TEST_F(TextFileTest, RewriteWithoutWritingCreatesAnEmptyFileUnderTheGivenName) {
+  TextFile file("EnsureQslFile");
+  file.Bind("New.QSL");
+  file.Rewrite();
+  file.Close();
+  EXPECT_EQ(Entries(), std::vector<std::string>{"New.QSL"});
+  EXPECT_EQ(Get("New.QSL"), "");
+}
+
+TEST_F(TextFileTest, AppendCutsAtTheFirstCtrlZAmongTheLast128Bytes) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  std::string body(300, 'x');
+  std::string markAtWindowStart = body, markBeforeWindow = body;
+  markAtWindowStart[300 - 128] = '\x1A';
+  markBeforeWindow[300 - 129] = '\x1A';
+  const Case cases[] = {
+      {"no mark", "REC\r\n", "REC\r\nNEW\r\n"},
+      {"mark at the end", "REC\r\n\x1A", "REC\r\nNEW\r\n"},
+      {"first of two marks",
+       "ab\x1A"
+       "cd\x1A",
+       "abNEW\r\n"},
+      {"mark at the window's start", markAtWindowStart, body.substr(0, 172) + "NEW\r\n"},
+      {"mark before the window", markBeforeWindow, markBeforeWindow + "NEW\r\n"},
+  };
+  for (const Case& c : cases) {
+    Put("HOME.QSL", c.before);
+    TextFile file("PrintLabel");
+    file.Bind("HOME.QSL");
+    file.Append();
+    file.WriteLine("NEW");
+    file.Close();
+    EXPECT_EQ(Get("HOME.QSL"), c.after) << c.what;
+  }
+}
+
+TEST_F(TextFileTest, AppendAndCloseWithoutWritingLeaveTheFileAsItWas) {
+  Put("HOME.QSL", "\x1B@\x0F\r\nLABEL\r\n");
+  TextFile file("EnsureQslFile");
+  file.Bind("HOME.QSL");
+  file.Append();
+  file.Close();
+  EXPECT_EQ(Get("HOME.QSL"), "\x1B@\x0F\r\nLABEL\r\n");
+}
+
+TEST_F(TextFileTest, NamesAreFoundWithoutRegardToCaseAndKeptAsOnDisk) {
+  Put("home.usr", "DL1ABC\r\n");
+  TextFile file("LoadUserFile");
+  file.Bind("HOME.USR");
+  file.Reset();
+  EXPECT_EQ(file.ReadLine(13), "DL1ABC");
+  file.Close();
+
+  file.Append();
+  file.WriteLine("RIG");
+  file.Close();
+  file.Rewrite();
+  file.WriteLine("DL2XYZ");
+  file.Close();
+  EXPECT_EQ(Entries(), std::vector<std::string>{"home.usr"});
+  EXPECT_EQ(Get("home.usr"), "DL2XYZ\r\n");
+}
+
+TEST_F(TextFileTest, FailuresEndWithTheirDosErrorNumber) {
+  Put("HOME.USR", "DL1ABC\r\n");
+  fs::create_directory("DIR.USR");
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<void(TextFile&)> action;
+    int code;
+  };
+  auto reset = [](TextFile& f) { f.Reset(); };
+  auto rewrite = [](TextFile& f) { f.Rewrite(); };
+  auto append = [](TextFile& f) { f.Append(); };
+  const Case cases[] = {
+      {"missing file read", "GONE.USR", reset, kFileNotFound},
+      {"missing file appended", "GONE.QSL", append, kFileNotFound},
+      {"path read", "../HOME.USR", reset, kPathNotFound},
+      {"path written", "sub/HOME.USR", rewrite, kPathNotFound},
+      {"path appended", "/tmp/x.QSL", append, kPathNotFound},
+      {"parent folder", "..", rewrite, kPathNotFound},
+      {"name with NUL", std::string("HOME.USR\0x", 10), reset, kPathNotFound},
+      {"folder read", "DIR.USR", reset, kAccessDenied},
+      {"folder replaced", "DIR.USR", rewrite, kAccessDenied},
+      {"read a closed file", "HOME.USR", [](TextFile& f) { f.ReadLine(13); }, kFileNotOpen},
+      {"write a closed file", "HOME.USR", [](TextFile& f) { f.Write("x"); }, kFileNotOpen},
+      {"close a closed file", "HOME.USR", [](TextFile& f) { f.Close(); }, kFileNotOpen},
+      {"read an output file", "HOME.USR",
+       [](TextFile& f) {
+         f.Append();
+         f.ReadLine(13);
+       },
+       kFileNotOpenForInput},
+      {"write an input file", "HOME.USR",
+       [](TextFile& f) {
+         f.Reset();
+         f.WriteLine("x");
+       },
+       kFileNotOpenForOutput},
+  };
+  for (const Case& c : cases) {
+    TextFile file("LoadUserFile");
+    file.Bind(c.name);
+    ProgramHalt halt = HaltOf([&] { c.action(file); });
+    EXPECT_EQ(halt.code, c.code) << c.what;
+    EXPECT_TRUE(halt.toStderr) << c.what;
+    EXPECT_FALSE(file.IsOpen()) << c.what;
+  }
+  EXPECT_EQ(Get("HOME.USR"), "DL1ABC\r\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"DIR.USR", "HOME.USR"}));
+}
+
+TEST_F(TextFileTest, ErrorReportNamesTheOperationAndTheFile) {
+  TextFile file("LoadUserFile");
+  file.Bind("HOME.USR");
+  ProgramHalt halt = HaltOf([&] { file.Reset(); });
+  EXPECT_EQ(halt.code, 2);
+  EXPECT_EQ(halt.message, "Runtime error 2 at LoadUserFile: HOME.USR: No such file or directory");
+
+  TextFile unbound("PrintLabel");
+  EXPECT_EQ(HaltOf([&] { unbound.Rewrite(); }).code, kFileNotAssigned);
+}
+
+TEST_F(TextFileTest, FailedRewriteLeavesTheOldFileByteForByte) {
+  const std::string old = "DL1ABC\r\nFT-817\r\n";
+  Put("HOME.USR", old);
+  TextFile file("EditUserData");
+  file.Bind("HOME.USR");
+  file.Rewrite();
+  file.WriteLine("DL2XYZ WITH A LINE LONGER THAN THE LIMIT");
+  ProgramHalt halt;
+  {
+    FileSizeLimit limit(4);
+    halt = HaltOf([&] { file.Close(); });
+  }
+  EXPECT_EQ(halt.code, kDiskWriteError);
+  EXPECT_EQ(halt.message, "Runtime error 101 at EditUserData: HOME.USR: File too large");
+  EXPECT_EQ(Get("HOME.USR"), old);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"HOME.USR"});
+}
+
+TEST_F(TextFileTest, RewriteGivenUpBeforeCloseLeavesNoTrace) {
+  Put("HOME.USR", "OLD\r\n");
+  {
+    TextFile file("EditUserData");
+    file.Bind("HOME.USR");
+    file.Rewrite();
+    file.WriteLine("NEW");
+  }
+  EXPECT_EQ(Get("HOME.USR"), "OLD\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"HOME.USR"});
+}
+
+TEST_F(TextFileTest, FailedAppendLeavesTheFileAsBeforeTheAppend) {
+  for (const std::string& before : {std::string("REC1\r\n"), std::string("REC1\r\n\x1A\x1A")}) {
+    Put("HOME.QSL", before);
+    TextFile file("PrintLabel");
+    file.Bind("HOME.QSL");
+    file.Append();
+    file.WriteLine("\x1B@\x0F");
+    file.WriteLine("A RECORD TOO LONG TO FIT");
+    ProgramHalt halt;
+    {
+      FileSizeLimit limit(before.size());
+      halt = HaltOf([&] { file.Close(); });
+    }
+    EXPECT_EQ(halt.code, kDiskWriteError);
+    EXPECT_EQ(Get("HOME.QSL"), before);
+  }
+}
+
+TEST_F(TextFileTest, PrinterDevicesGetEveryWriteAtOnce) {
+  TextFile file("PrintLabel");
+  file.Bind("lpt2");
+  file.Append();
+  EXPECT_TRUE(lpt2.open);
+  file.WriteLine("DL1ABC");
+  EXPECT_EQ(lpt2.deviceBytes, "DL1ABC\r\n");
+  file.Write("\r");
+  EXPECT_EQ(lpt2.deviceBytes, "DL1ABC\r\n\r");
+  file.Close();
+  EXPECT_FALSE(lpt2.open);
+
+  file.Bind("LPT1");
+  file.Rewrite();
+  file.WriteLine("X");
+  file.Close();
+  EXPECT_EQ(lpt1.deviceBytes, "X\r\n");
+  EXPECT_EQ(lpt1.opens, 1);
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(TextFileTest, PrinterFailuresEndWithARunTimeError) {
+  TextFile file("PrintLabel");
+  file.Bind("LPT1");
+  lpt1.openError = EACCES;
+  ProgramHalt halt = HaltOf([&] { file.Append(); });
+  EXPECT_EQ(halt.code, kAccessDenied);
+  EXPECT_EQ(halt.message, "Runtime error 5 at PrintLabel: LPT1 (fake printer): Permission denied");
+
+  lpt1.openError = 0;
+  lpt1.writeError = EIO;
+  file.Rewrite();
+  EXPECT_EQ(HaltOf([&] { file.WriteLine("X"); }).code, kDiskWriteError);
+  EXPECT_FALSE(lpt1.open);
+  EXPECT_FALSE(file.IsOpen());
+
+  EXPECT_EQ(HaltOf([&] { file.Reset(); }).code, kAccessDenied);
+}
+
+TEST(TextFileDeviceTest, UnboundPrinterEndsWithARunTimeError) {
+  FakePrinterPort lpt1;
+  FakeDevices devices{&lpt1, nullptr};
+  TextFile file("PrintLabel");
+  file.Bind("LPT2");
+  EXPECT_EQ(HaltOf([&] { file.Append(); }).code, kHardwareFailure);
+  EXPECT_EQ(lpt1.opens, 0);
+}
+
+}  // namespace
+}  // namespace torven::testing
