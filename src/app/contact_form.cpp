@@ -32,9 +32,13 @@ constexpr std::array<FormField, kFieldCount> kFields{{
 
 }  // namespace
 
-std::string& ContactField(ContactEntry& contact, int n) { return contact.*kFields[n - 1].member; }
+std::string& ContactField(ContactEntry& contact, int n) {
+  return contact.*kFields[n - 1].member;
+}
 
-std::size_t ContactFieldMax(int n) { return kFields[n - 1].max; }
+std::size_t ContactFieldMax(int n) {
+  return kFields[n - 1].max;
+}
 
 void DrawContactForm() {
   SetBackground(kFormBackground);

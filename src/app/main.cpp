@@ -13,7 +13,6 @@
 #include "platform/halt.h"
 #include "platform/port_binding.h"
 #include "platform/real_clock.h"
-#include "platform/video_bios.h"
 
 namespace {
 
@@ -31,24 +30,23 @@ int Run(const torven::Options& options) {
   }
   RealClock clock;
   ProgramHalt halt;
-  {
+  try {
+    // The terminal is restored when this scope is left, before anything is printed below.
     CursesTerminal terminal;
     devices.terminal = &terminal;
     devices.speaker = &terminal;
     devices.clock = &clock;
     InstallDevices(devices);
     InitConsole();
-    try {
-      RunProgram();
-    } catch (const ProgramHalt& ended) {
-      halt = ended;
-    } catch (const std::bad_alloc&) {
-      halt = ProgramHalt{kHeapOverflow, "Runtime error 203: heap overflow", true};
-    }
-    terminal.Restore();
-    InstallDevices(Devices{});
+    RunProgram();
+  } catch (const ProgramHalt& ended) {
+    halt = ended;
+  } catch (const std::bad_alloc&) {
+    halt = ProgramHalt{kHeapOverflow, "Runtime error 203: heap overflow", true};
   }
-  if (!halt.message.empty()) std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
+  InstallDevices(Devices{});
+  if (!halt.message.empty())
+    std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
   return halt.code;
 }
 

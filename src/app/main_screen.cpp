@@ -175,9 +175,10 @@ void DrawCommandsPanel() {
   WriteAt(5, 7, "F5      -  SCREEN SAVE;");
   SetForeground(kLightCyan);
   WriteAt(9, 8, "Name of the USER file:   ");
-  WriteText(State.UserFileSaved ? State.UserFileName.str() : std::string("not saved..."));
+  WriteText(State.Users.UserFileSaved ? State.Users.UserFileName.str()
+                                      : std::string("not saved..."));
   WriteAt(9, 9, "Name of the .QSL file:   ");
-  WriteText(State.QslFileName);
+  WriteText(State.Users.QslFileName);
 }
 
 void DrawLabelSizeList() {
@@ -205,7 +206,7 @@ void DrawDeviceList() {
 }
 
 void DrawUserInfoPanel() {
-  const UserProfile& profile = State.Profile;
+  const UserProfile& profile = State.Users.Profile;
   SetBackground(kBlack);
   SetWindow(29, 21, 57, 24);
   ClearWindow();

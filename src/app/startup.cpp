@@ -1,8 +1,11 @@
 // Start-up in its fixed order.
 #include "app/startup.h"
 
+#include "app/command_loop.h"
 #include "app/main_screen.h"
 #include "app/state.h"
+#include "app/user_files.h"
+#include "labels/label_layout.h"
 #include "platform/console.h"
 #include "platform/devices.h"
 #include "platform/text_file.h"
@@ -37,19 +40,22 @@ void StartUp() {
   ClearScreen();
 
   State.Label.LabelSize = kSizeA;
-  State.UserFileChoice = 0;
+  State.Users.UserFileChoice = 0;
   State.Label.UserRows = kDefaultUserRows;
   State.LastPrintedRows = 0;
-  State.Label.PrinterInit = kInitCondensed;
+  State.Label.PrinterInit = PrinterInitFor(kSizeA, kFontStandard);  // ESC @ SI
   State.Output.OutputKind = kToPrinter;
-  State.UserFileSaved = true;
+  State.Users.UserFileSaved = true;
+
+  ChooseUserFileAtStartUp();
 
   State.Printed = PrintedCalls{};
   State.Contact = ContactEntry{};
   State.LabelDate.Clear();
   State.PreviewDate.Clear();
 
-  State.PrintersInstalled = static_cast<std::uint8_t>((EquipmentList() & kPrinterBits) >> kPrinterShift);
+  State.PrintersInstalled =
+      static_cast<std::uint8_t>((EquipmentList() & kPrinterBits) >> kPrinterShift);
 
   State.Output.PortChoice = 0;
   State.Output.PrinterDevice = "LPT1";
@@ -63,7 +69,7 @@ void StartUp() {
 
 void RunProgram() {
   StartUp();
-  for (;;) WaitKey();
+  CommandLoop();
 }
 
 }  // namespace torven

@@ -5,6 +5,8 @@ namespace torven {
 
 AppState State;
 
-void ResetState() { State = AppState{}; }
+void ResetState() {
+  State = AppState{};
+}
 
 }  // namespace torven

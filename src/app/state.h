@@ -18,12 +18,7 @@ struct AppState {
   ContactEntry LastContact;  // last printed through the print question; F1 prints it again
   BoundedString<8> LabelDate;
   BoundedString<8> PreviewDate;
-  UserProfile Profile;
-  BoundedString<12> UserFileName;  // base name + ".USR"
-  BoundedString<12> QslFileName;   // base name + ".QSL"
-  bool UserFileSaved = false;
-  std::uint8_t UserFileChoice = 0;
-  UserFileList Files;
+  UserFiles Users;  // UserProfile, UserFileName, QslFileName, UserFileSaved, UserFileChoice
   LabelSettings Label;
   OutputTarget Output;
   std::uint8_t PrintersInstalled = 0;

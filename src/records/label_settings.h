@@ -7,14 +7,6 @@
 
 namespace torven {
 
-// Epson ESC/P bytes of the printer initialisation.
-inline constexpr char kPrinterEsc = 0x1B;
-inline constexpr char kPrinterReset = 0x40;      // ESC @: initialise the printer
-inline constexpr char kCondensedOn = 0x0F;       // SI
-inline constexpr char kCondensedOff = 0x12;      // DC2
-inline constexpr char kInitCondensed[] = {kPrinterEsc, kPrinterReset, kCondensedOn, 0};
-inline constexpr char kInitStandard[] = {kPrinterEsc, kPrinterReset, kCondensedOff, 0};
-
 enum LabelSizeCode : std::uint8_t { kSizeA, kSizeB, kSizeC, kSizeD, kSizeE, kSizeF };
 enum UserFontCode : std::uint8_t { kFontStandard, kFontCondensed };
 enum OutputKindCode : std::uint8_t { kToPrinter, kToFile };

@@ -23,4 +23,14 @@ struct UserFileList {
   std::uint8_t Count = 0;
 };
 
+// The operator data in use, the files it belongs to, and the choice of operator file.
+struct UserFiles {
+  UserProfile Profile;
+  BoundedString<12> UserFileName;   // base name + ".USR"
+  BoundedString<12> QslFileName;    // base name + ".QSL"
+  bool UserFileSaved = false;       // false while typed-in data has not been saved
+  std::uint8_t UserFileChoice = 0;  // row last chosen in the operator file menu
+  UserFileList List;
+};
+
 }  // namespace torven

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "started_session.h"
 #include "vterm_session.h"
 
 namespace torven::e2e {
 namespace {
 
-constexpr int kStartMs = 10000;  // generous: a loaded build machine starts slowly
-constexpr int kQuietMs = 300;    // no output for this long: the screen is complete
 constexpr int kExitMs = 5000;
 constexpr int kExitBreak = 255;
 constexpr int kExitBadCommandLine = 2;
@@ -72,13 +71,7 @@ void ExpectTexts(const VtermSession& session, const std::vector<TextCase>& cases
 
 class MainScreenE2eTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string lpt1 = (folder_.Path() / "LPT1.PRN").string();
-    session_.emplace(folder_.Path(), std::vector<std::string>{"--lpt1", lpt1});
-    ASSERT_TRUE(session_->WaitForText(" USER`S INFO ON LABEL ", kStartMs)) << Screen();
-    ASSERT_TRUE(session_->WaitForQuiet(kQuietMs, kStartMs)) << Screen();
-    ASSERT_FALSE(session_->Exited()) << Screen();
-  }
+  void SetUp() override { ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path())) << Screen(); }
 
   std::string Screen() const { return session_ ? session_->ScreenText() : std::string(); }
 

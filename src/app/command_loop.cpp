@@ -1,0 +1,206 @@
+// The command loop: each field's editor call and what its command leads to.
+#include "app/command_loop.h"
+
+#include <string>
+
+#include "app/contact_form.h"
+#include "app/label_job.h"
+#include "app/main_screen.h"
+#include "app/state.h"
+#include "app/user_files.h"
+#include "app/version.h"
+#include "entry/field_editor.h"
+#include "labels/label_layout.h"
+#include "labels/print_job.h"
+#include "platform/console.h"
+#include "platform/halt.h"
+#include "records/last_contact.h"
+#include "records/printed_calls_view.h"
+#include "records/settings_menus.h"
+#include "screen/popup.h"
+#include "screen/screen_saver.h"
+#include "screen/video_writer.h"
+
+namespace torven {
+
+namespace {
+
+constexpr int kDateField = 2;
+constexpr int kWhite = 15;
+constexpr int kLightGrey = 7;
+constexpr int kBlack = 0;
+constexpr std::uint8_t kQuestionTitleAttr = 12;
+constexpr std::uint8_t kQuestionFrameAttr = 14;
+constexpr char kArrowUp = 24;
+constexpr std::uint16_t kCheckToneHz = 200;
+constexpr std::uint32_t kCheckToneMs = 100;
+constexpr int kPrinterChecks = 3;
+constexpr int kLastPrintedRowsMax = 8;
+constexpr char kSaverText[] = "TORVEN ver 2.1";
+constexpr char kPrinterFailure[] = "Program terminated - printer error !";
+
+char Upper(std::uint8_t key) {
+  return static_cast<char>(key >= 'a' && key <= 'z' ? key - 32 : key);
+}
+
+void RefreshPreviewDate() {
+  if (!State.Contact.Date.empty()) State.PreviewDate = DashedDate(State.Contact.Date);
+}
+
+// Field n+1 after a field is accepted; after the last one the print question.
+int Accept(int field) {
+  if (field == kDateField) RefreshPreviewDate();
+  if (field < kFieldCount) return field + 1;
+  ConfirmPrint();
+  return 1;
+}
+
+int Carry(EditCommand command, int field) {
+  switch (command) {
+    case CmdAccept:
+      return Accept(field);
+    case CmdUp:
+      return field == 1 ? kFieldCount : field - 1;
+    case CmdDown:
+      return field == kFieldCount ? 1 : field + 1;
+    case CmdQuit:
+      ConfirmExit();
+      return 1;
+    case CmdLabelSize:
+      ChooseLabelSize(State.Label);
+      DrawSelectedPanel();
+      return field;
+    case CmdDevice:
+      ChoosePrintingDevice(State.Output, State.PrintersInstalled, State.Users.QslFileName);
+      DrawSelectedPanel();
+      return field;
+    case CmdRepeatLast:
+      if (State.Printed.PrintedCount <= 0) return Accept(field);
+      RestoreLastContact(State.LastContact, State.Contact);
+      PrintLabel();
+      return 1;
+    case CmdShowPrinted:
+      ShowPrintedCalls(State.Printed);
+      return 1;
+    case CmdChangeUser:
+      ChangeUserFile(field > 1);
+      return 1;
+    case CmdLabelView:
+      return field;
+    case CmdScreenSave:
+      ScreenSaver(kSaverText);
+      return Accept(field);
+  }
+  return field;
+}
+
+EditCommand EditContactField(int field) {
+  std::string& text = ContactField(State.Contact, field);
+  SetBackground(kFormBackground);
+  SetWindow(kFormLeft, kFormTop, kFormRight, kFormBottom);
+  SetForeground(kWhite);
+  MoveCursor(kFieldValueColumn, field);
+  WriteText(text);
+  State.Editor.FieldColumn = static_cast<std::uint8_t>(text.size() + 1);
+  return EditField(kFieldValueColumn, field, ContactFieldMax(field), text, State.Editor,
+                   [] { ShowCurrentPreview(0); });
+}
+
+// Up to three checks, each followed by a short tone; a printer still not ready ends the program.
+void CheckPrinterOrEnd() {
+  for (int check = 0; check < kPrinterChecks; ++check) {
+    State.PrinterError = CheckPrinter(State.Output.BiosPort);
+    Tone(kCheckToneHz);
+    Pause(kCheckToneMs);
+    ToneOff();
+    if (!State.PrinterError) return;
+  }
+  SetWindow(1, 1, 80, 25);
+  ResetAttr();
+  ClearWindow();
+  WriteText(kPrinterFailure);
+  WriteLineEnd();
+  Halt(0, kPrinterFailure);
+}
+
+// The numbered line of the newest print; the panel scrolls once its eight rows are used.
+void AddLastPrintedLine() {
+  SetBackground(kBlack);
+  SetForeground(kLightGrey);
+  SetWindow(61, 17, 78, 24);
+  if (State.LastPrintedRows < kLastPrintedRowsMax) {
+    ++State.LastPrintedRows;
+  } else {
+    MoveCursor(1, kLastPrintedRowsMax);
+    WriteLineEnd();
+  }
+  std::string number = std::to_string(State.Printed.PrintedCount);
+  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
+  // Written cut at the panel's edge: a long line must neither wrap nor scroll the panel.
+  VideoWriteString(1, State.LastPrintedRows, number + ". " + State.Contact.HisCall, CurrentAttr);
+}
+
+void PrintFromQuestion() {
+  if (State.Output.OutputKind == kToPrinter) CheckPrinterOrEnd();
+  PrintLabel();
+  for (int n = 1; n <= kFieldCount; ++n) {
+    MoveCursor(kFieldValueColumn, n);
+    WriteText(std::string(14, ' '));
+  }
+  SaveLastContact(State.Contact, State.LastContact);
+  if (!State.Contact.HisCall.empty()) AddLastPrintedLine();
+  State.Contact.HisCall.clear();
+}
+
+}  // namespace
+
+void CommandLoop() {
+  int field = 1;
+  for (;;) field = Carry(EditContactField(field), field);
+}
+
+void ConfirmPrint() {
+  ShowCurrentPreview(1);
+  SetBackground(kFormBackground);
+  OpenPopup(22, 22, 62, 24, " PRINT ? ", kQuestionTitleAttr, kQuestionFrameAttr);
+  ClearWindow();
+  SetForeground(kWhite);
+  MoveCursor(5, 1);
+  WriteText(std::string("Print this label ? (Y/N/") + kArrowUp + "/ESC)");
+  MoveCursor(25, 1);
+  std::uint8_t key = WaitKey();
+  ClosePopup();
+  ClosePopup();
+  DrawContactForm();
+  if (key == 0) {
+    WaitKey();  // the scan code of an extended key: no answer
+  } else if (key == kKeyEsc) {
+    ConfirmExit();
+  } else if (key == kKeyEnter || Upper(key) == 'Y') {
+    PrintFromQuestion();
+  }
+}
+
+void ConfirmExit() {
+  OverwriteCursor();
+  State.Editor.InsertMode = false;
+  OpenPopup(23, 22, 64, 24, " EXIT ", kQuestionTitleAttr, kQuestionFrameAttr);
+  ClearWindow();
+  MoveCursor(2, 1);
+  WriteText("  Do you really want to quit ?  (Y/N) ");
+  MoveCursor(35, 1);
+  std::uint8_t key = WaitKey();
+  if (key == 0) WaitKey();  // an extended key counts as no
+  ClosePopup();
+  if (key != kKeyEnter && Upper(key) != 'Y') return;
+  ResetAttr();
+  SetWindow(1, 1, 80, 25);
+  ClearWindow();
+  SetForeground(kLightGrey);
+  std::string farewell = std::string(" TORVEN ver ") + kVersion;
+  WriteText(farewell);
+  WriteLineEnd();
+  Halt(0, farewell);
+}
+
+}  // namespace torven

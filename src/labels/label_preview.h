@@ -1,0 +1,17 @@
+// The on-screen preview of a label in a framed pop-up window shaped like the label.
+#pragma once
+
+#include <cstdint>
+
+#include "labels/label_layout.h"
+
+namespace torven {
+
+// Opens the preview of the label of shape (userFont 1 widens size F) with content, whose
+// LabelDate is the form's preview date, and writes its lines in CurrentAttr. keepOpen 0 waits for
+// a key, discards it and every other waiting key and closes the window; any other value returns
+// at once with the window open on top, for the caller to close.
+void ShowLabelPreview(int keepOpen, const LabelContent& content, const LabelShape& shape,
+                      std::uint8_t userFont);
+
+}  // namespace torven

@@ -1,0 +1,77 @@
+// The list of printed calls and its view.
+#include "records/printed_calls_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/console.h"
+#include "screen/popup.h"
+
+namespace torven {
+
+namespace {
+
+constexpr int kViewLeft = 58;
+constexpr int kViewTop = 2;
+constexpr int kViewRight = 78;
+constexpr int kMaxViewRows = 20;  // inside the frame
+constexpr std::uint8_t kTitleAttr = 12;
+constexpr std::uint8_t kFrameAttr = 14;
+
+// Lines shown between two pauses; the first page has one line less, as the window's last row is
+// left for the pause line.
+constexpr int kLinesPerPage = 19;
+constexpr int kNumberWidth = 3;
+constexpr char kDownArrow = 0x19;  // code page 437 glyph
+
+// Writes the pause line and waits for any key.
+void PauseForMore() {
+  WriteText("   ...more ");
+  WriteText(std::string(3, kDownArrow));
+  WaitKey();
+}
+
+// Writes the numbered entries; a line end goes between two lines, never after the last, so the
+// last line does not scroll the window.
+void ListEntries(const PrintedCalls& printed) {
+  int lineCounter = 0;
+  bool lineOpen = false;
+  // A count beyond the capacity (never made by RecordPrintedCall) reads no further.
+  int last = std::min<int>(printed.PrintedCount, kPrintedCallsMax);
+  for (int j = 1; j <= last; ++j) {
+    const auto& call = printed.Calls[static_cast<std::size_t>(j - 1)];
+    if (call.empty()) continue;
+    // Empty entries are not counted, so every full page pauses whatever lies between.
+    if (++lineCounter == kLinesPerPage) {
+      if (lineOpen) WriteLineEnd();
+      PauseForMore();
+      lineCounter = 0;
+    }
+    if (lineOpen) WriteLineEnd();
+    WriteNumber(j, kNumberWidth);
+    WriteText(". ");
+    WriteText(call);
+    lineOpen = true;
+  }
+}
+
+}  // namespace
+
+void RecordPrintedCall(PrintedCalls& printed, std::string_view call) {
+  if (printed.PrintedCount >= kPrintedCallsMax) return;
+  ++printed.PrintedCount;
+  printed.Calls[static_cast<std::size_t>(printed.PrintedCount - 1)] = call;
+}
+
+void ShowPrintedCalls(const PrintedCalls& printed) {
+  if (printed.PrintedCount <= 0) return;
+  int rows = std::min<int>(printed.PrintedCount, kMaxViewRows);
+  OpenPopup(kViewLeft, kViewTop, kViewRight, kViewTop + rows + 1, " PRINTED ", kTitleAttr,
+            kFrameAttr);
+  ClearWindow();
+  ListEntries(printed);
+  WaitKey();
+  ClosePopup();
+}
+
+}  // namespace torven

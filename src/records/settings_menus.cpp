@@ -1,0 +1,108 @@
+// The label-size and printing-device menus.
+#include "records/settings_menus.h"
+
+#include <array>
+
+#include "platform/console.h"
+#include "platform/text_file.h"
+#include "records/qsl_file.h"
+#include "screen/keys.h"
+#include "screen/menu.h"
+#include "screen/popup.h"
+
+namespace torven {
+
+namespace {
+
+constexpr std::uint8_t kHighlightMask = 0x40;
+constexpr std::uint8_t kItemTextAttr = 15;  // white
+constexpr std::uint8_t kItemHotAttr = 11;   // light cyan
+constexpr std::uint8_t kSubTitleAttr = 11;
+constexpr std::uint8_t kSubFrameAttr = 15;
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;  // the main screen's panels
+
+constexpr int kFewestUserRows = 5;  // row A of the rows menu
+
+constexpr std::array<std::string_view, 16> kRowItems = {
+    "A.  5",  "B.  6",  "C.  7",  "D.  8",  "E.  9",  "F.  10", "G.  11", "H.  12",
+    "I.  13", "J.  14", "K.  15", "L.  16", "M.  17", "N.  18", "O.  19", "P.  20"};
+
+struct PortName {
+  std::string_view device;
+  std::uint8_t biosPort;
+};
+constexpr std::array<PortName, 2> kPorts = {PortName{"LPT1", 0}, PortName{"LPT2", 1}};
+
+// Writes items down the current window's rows from row 1, at column x.
+template <std::size_t N>
+void WriteItems(int x, const std::array<std::string_view, N>& items) {
+  for (std::size_t i = 0; i < N; ++i)
+    WriteMenuItem(x, static_cast<int>(i) + 1, items[i], kItemTextAttr, kItemHotAttr);
+}
+
+// Opens a cleared sub-menu window in the attribute in force, titled in the sub-menu colours.
+void OpenSubMenu(int x1, int y1, int x2, int y2, std::string_view title) {
+  OpenPopup(x1, y1, x2, y2, title, kSubTitleAttr, kSubFrameAttr);
+  ClearWindow();
+}
+
+// The rows and font menus of size F; both windows stay open until the font is chosen.
+void ChooseUserRowsAndFont(LabelSettings& label) {
+  SetBackground(kBlack);
+  OpenSubMenu(4, 3, 15, 20, " ROW`s ");
+  WriteItems(3, kRowItems);
+  label.UserRows = static_cast<std::uint8_t>(
+      kFewestUserRows + PickMenuRevert(2, 1, 10, 16, label.UserRows - kFewestUserRows,
+                                       kHighlightMask, "ABCDEFGHIJKLMNOP"));
+  OpenSubMenu(14, 5, 32, 8, " FONT ");
+  WriteItems(3, std::array<std::string_view, 2>{"A. STANDARD", "B. CONDENSED"});
+  label.UserFont = PickMenuRevert(2, 1, 17, 2, label.UserFont, kHighlightMask, "AB");
+  ClosePopup();
+  ClosePopup();
+}
+
+// The port menu; PrinterDevice and BiosPort follow the row chosen.
+void ChoosePort(OutputTarget& output) {
+  SetBackground(kBlack);
+  OpenSubMenu(59, 15, 76, 18, " PORT ");
+  WriteItems(5, std::array<std::string_view, 2>{"A.   LPT1", "B.   LPT2"});
+  output.PortChoice = PickMenuRevert(3, 1, 16, 2, output.PortChoice, kHighlightMask, "AB");
+  const PortName& port = kPorts[output.PortChoice < kPorts.size() ? output.PortChoice : 0];
+  output.PrinterDevice = port.device;
+  output.BiosPort = port.biosPort;
+  ClosePopup();
+}
+
+// Opens and closes the printer device, so that a port that cannot be opened ends the program
+// now rather than at the first label.
+void ProbePrinterDevice(const OutputTarget& output) {
+  TextFile printerFile("ChoosePrintingDevice");
+  printerFile.Bind(output.PrinterDevice);
+  printerFile.Rewrite();
+  printerFile.Close();
+}
+
+}  // namespace
+
+void ChooseLabelSize(LabelSettings& label) {
+  SetWindow(2, 13, 25, 18);
+  label.LabelSize = PickMenuRevert(2, 1, 23, 6, label.LabelSize, kHighlightMask, "ABCDEF");
+  if (label.LabelSize == kSizeF) ChooseUserRowsAndFont(label);
+  FlushKeys();
+  SetBackground(kBlue);
+}
+
+void ChoosePrintingDevice(OutputTarget& output, std::uint8_t printersInstalled,
+                          std::string_view qslFileName) {
+  SetWindow(61, 13, 78, 14);
+  output.OutputKind = PickMenuRevert(3, 1, 18, 2, output.OutputKind, kHighlightMask, "AB");
+  if (output.OutputKind == kToFile) EnsureQslFile(qslFileName);
+  if (output.OutputKind == kToPrinter && printersInstalled > 1) {
+    ChoosePort(output);
+    ProbePrinterDevice(output);
+  }
+  SetBackground(kBlue);
+}
+
+}  // namespace torven

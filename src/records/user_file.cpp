@@ -1,0 +1,175 @@
+// The ".USR" operator file and the " USER DATA " dialog.
+#include "records/user_file.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dir_search.h"
+#include "platform/text_file.h"
+#include "records/label_settings.h"
+#include "records/qsl_file.h"
+#include "screen/keys.h"
+#include "screen/popup.h"
+
+namespace torven {
+
+namespace {
+
+constexpr int kDialogLeft = 2;
+constexpr int kDialogTop = 2;
+constexpr int kDialogRight = 52;
+constexpr int kDialogBottom = 20;
+constexpr std::string_view kDialogTitle = " USER DATA ";
+constexpr std::uint8_t kDialogTitleAttr = 14;  // yellow
+constexpr std::uint8_t kDialogFrameAttr = 10;  // light green
+
+constexpr std::string_view kUserExtension = ".USR";
+constexpr std::string_view kQslExtension = ".QSL";
+constexpr char kExtensionDot = '.';
+constexpr std::size_t kBaseNameMax = 8;
+constexpr int kYesColumnOffset = 25;  // from the question's first column to its "Y"
+constexpr KeyCode kAnswerYes = 'Y';
+constexpr KeyCode kAnswerYesLower = 'y';
+
+char UpperChar(char ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+// The typed name before its first ".", or "" when it cannot name a file of the current folder.
+std::string TakeBaseName(std::string_view typed) {
+  std::string_view base = typed.substr(0, typed.find(kExtensionDot));
+  return FitsDosName(base) ? std::string(base) : std::string();
+}
+
+// Asks for the file name until it is one DOS accepts; the answer comes back upper-cased.
+std::string AskBaseName() {
+  for (;;) {
+    WriteText("  Enter name of the USER file : ");
+    std::string base = TakeBaseName(ReadLine(kBaseNameMax));
+    if (!base.empty()) return UpperCaseAscii(base);
+    ClearWindow();
+    WriteText("  Not a valid file name - try again");
+    WriteLineEnd();
+  }
+}
+
+std::string AskField(std::string_view prompt, std::size_t max) {
+  WriteText(prompt);
+  return ReadLine(max);
+}
+
+void TypeNewProfile(UserProfile& profile) {
+  profile.OwnCall = UpperCaseAscii(AskField("  Enter your call-sign : ", profile.OwnCall.kMax));
+  WriteText("  Equipment description :");
+  WriteLineEnd();
+  profile.Rig = UpperCaseAscii(AskField("  TX/RX (max.14 char) : ", profile.Rig.kMax));
+  std::string antenna = AskField("  ANT   (max.14 char) : ", profile.Antenna.kMax);
+  WriteText("  ------------------------");
+  WriteLineEnd();
+  profile.Antenna = UpperCaseAscii(antenna);
+  profile.OwnName = AskField("  your NAME (max.8 char) : ", profile.OwnName.kMax);
+}
+
+void WriteSummaryLine(std::string_view label, std::string_view value) {
+  WriteText(label);
+  WriteText(value);
+  WriteLineEnd();
+}
+
+void WriteSummary(const UserProfile& profile) {
+  WriteLineEnd();
+  WriteSummaryLine("  Following info will be printed on labels :", "");
+  WriteSummaryLine("  Call  -  ", profile.OwnCall);
+  WriteSummaryLine("  TX    -  ", profile.Rig);
+  WriteSummaryLine("  ANT   -  ", profile.Antenna);
+  WriteSummaryLine("  NAME  -  ", profile.OwnName);
+  WriteSummaryLine("  =========================", "");
+  WriteLineEnd();
+}
+
+// Writes the save question and leaves the cursor on its "Y".
+void AskToSave() {
+  int column = CursorColumn();
+  int row = CursorRow();
+  WriteText("  Do you wish to save ? (Y/N)");
+  MoveCursor(column + kYesColumnOffset, row);
+}
+
+// Both halves of an extended key are taken, so none is left over for the next reader.
+bool AnswerIsYes() {
+  KeyCode key = GetKeyCode();
+  return key == kKeyCodeEnter || key == kAnswerYes || key == kAnswerYesLower;
+}
+
+void SaveUserFile(const UserFiles& users) {
+  TextFile file("EditUserData");
+  file.Bind(users.UserFileName);
+  file.Rewrite();
+  file.WriteLine(users.Profile.OwnCall);
+  file.WriteLine(users.Profile.Rig);
+  file.WriteLine(users.Profile.Antenna);
+  file.WriteLine(users.Profile.OwnName);
+  file.Close();
+}
+
+// Waits for a key and drops it with every other key waiting.
+void AcknowledgeSave(const UserFiles& users) {
+  WriteLineEnd();
+  WriteText("  Info saved in ");
+  WriteText(users.UserFileName);
+  WriteText(" file !  any key...");
+  WaitKey();
+  FlushKeys();
+}
+
+void TakeNewData(UserFiles& users, std::uint8_t outputKind) {
+  TypeNewProfile(users.Profile);
+  WriteSummary(users.Profile);
+  AskToSave();
+  if (outputKind == kToFile) EnsureQslFile(users.QslFileName);
+  users.UserFileSaved = false;
+  if (!AnswerIsYes()) return;
+  SaveUserFile(users);
+  users.UserFileSaved = true;
+  AcknowledgeSave(users);
+}
+
+}  // namespace
+
+void LoadUserFile(UserFiles& users) {
+  TextFile file("LoadUserFile");
+  file.Bind(users.UserFileName);
+  file.Reset();
+  UserProfile& profile = users.Profile;
+  profile.OwnCall = file.ReadLine(profile.OwnCall.kMax);
+  profile.Rig = file.ReadLine(profile.Rig.kMax);
+  profile.Antenna = file.ReadLine(profile.Antenna.kMax);
+  profile.OwnName = file.ReadLine(profile.OwnName.kMax);
+  file.Close();
+}
+
+std::string UpperCaseAscii(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperChar);
+  return upper;
+}
+
+void EditUserData(UserFiles& users, std::uint8_t outputKind) {
+  OpenPopup(kDialogLeft, kDialogTop, kDialogRight, kDialogBottom, kDialogTitle, kDialogTitleAttr,
+            kDialogFrameAttr);
+  ClearWindow();
+  std::string base = AskBaseName();
+  users.UserFileName = base + std::string(kUserExtension);
+  users.QslFileName = base + std::string(kQslExtension);
+  if (FileLookup(users.UserFileName).empty()) {
+    TakeNewData(users, outputKind);
+  } else {
+    LoadUserFile(users);
+    users.UserFileSaved = true;
+    if (outputKind == kToFile) EnsureQslFile(users.QslFileName);
+  }
+  ClosePopup();
+}
+
+}  // namespace torven

@@ -1,0 +1,122 @@
+// The list of operator files and the " USER FILE " window.
+#include "records/user_file_choice.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dir_search.h"
+#include "records/label_settings.h"
+#include "records/qsl_file.h"
+#include "records/user_file.h"
+#include "screen/menu.h"
+#include "screen/popup.h"
+
+namespace torven {
+
+namespace {
+
+constexpr std::string_view kUserPattern = "*.USR";
+constexpr std::string_view kUserExtension = "USR";
+constexpr std::string_view kUserSuffix = ".USR";
+constexpr std::string_view kQslSuffix = ".QSL";
+constexpr char kExtensionDot = '.';
+
+constexpr int kWindowLeft = 54;
+constexpr int kWindowTop = 2;
+constexpr int kWindowRight = 78;
+constexpr int kWindowBottomBeyondCount = 4;  // frame row 2, NEW FILE..., the files, frame
+constexpr std::string_view kWindowTitle = " USER FILE ";
+constexpr std::uint8_t kWindowTitleAttr = 14;  // yellow
+constexpr std::uint8_t kWindowFrameAttr = 12;  // light red
+constexpr int kNewFileColour = 15;             // white
+constexpr int kFileColour = 7;                 // light grey
+constexpr int kBlackBackground = 0;
+
+constexpr int kItemColumn = 6;
+constexpr int kBarLeft = 5;
+constexpr int kBarRight = 21;
+constexpr std::uint8_t kBarMask = 0x40;
+constexpr std::string_view kHotLetters = "ABCDEFGHIJKLMNOPQRSTU";  // NEW FILE... and 20 files
+constexpr std::string_view kLetterSeparator = ".  ";
+constexpr std::string_view kNewFileItem = "NEW FILE... ";
+constexpr std::uint8_t kNewFileRow = 0;
+
+// The base of a file name that DOS could have given, "" for any other name.
+std::string_view DosUserBase(std::string_view name) {
+  if (!FitsDosName(name)) return {};
+  std::size_t dot = name.find(kExtensionDot);
+  if (dot == std::string_view::npos || !SameFileName(name.substr(dot + 1), kUserExtension))
+    return {};
+  return name.substr(0, dot);
+}
+
+void WriteItem(int row, char letter, std::string_view text) {
+  MoveCursor(kItemColumn, row);
+  WriteChar(letter);
+  WriteText(kLetterSeparator);
+  WriteText(text);
+}
+
+void WriteItems(const UserFileList& list) {
+  SetForeground(kNewFileColour);
+  WriteItem(1, kHotLetters[0], kNewFileItem);
+  SetForeground(kFileColour);
+  for (int i = 1; i <= list.Count; ++i) WriteItem(i + 1, kHotLetters[i], list.Names[i - 1]);
+}
+
+// The row picked, or kMenuEscaped when ESC may close the window.
+std::uint8_t PickRow(const UserFiles& users, bool atStartUp) {
+  const int count = users.List.Count;
+  std::string_view letters = kHotLetters.substr(0, count + 1);
+  for (;;) {
+    std::uint8_t row =
+        PickMenu(kBarLeft, 1, kBarRight, count + 1, users.UserFileChoice, kBarMask, letters);
+    if (row != kMenuEscaped || !atStartUp) return row;
+  }
+}
+
+void UseListedFile(UserFiles& users, std::uint8_t row, std::uint8_t outputKind) {
+  const std::string base = users.List.Names[row - 1].str();
+  users.UserFileSaved = true;
+  users.UserFileName = base + std::string(kUserSuffix);
+  users.QslFileName = base + std::string(kQslSuffix);
+  if (outputKind == kToFile) EnsureQslFile(users.QslFileName);
+  LoadUserFile(users);
+}
+
+}  // namespace
+
+void ScanUserFiles(UserFiles& users) {
+  users.List = UserFileList{};
+  for (const std::string& name : FindFiles(kUserPattern)) {
+    if (users.List.Count == kUserFileListMax) break;
+    std::string_view base = DosUserBase(name);
+    if (!base.empty()) users.List.Names[users.List.Count++] = base;
+  }
+}
+
+void ChooseUserFile(UserFiles& users, std::uint8_t outputKind, bool atStartUp) {
+  const int count = users.List.Count;
+  if (count == 0) {
+    EditUserData(users, outputKind);
+    return;
+  }
+  SetBackground(kBlackBackground);
+  OpenPopup(kWindowLeft, kWindowTop, kWindowRight, count + kWindowBottomBeyondCount, kWindowTitle,
+            kWindowTitleAttr, kWindowFrameAttr);
+  ClearWindow();
+  WriteItems(users.List);
+  std::uint8_t row = PickRow(users, atStartUp);
+  if (row != kMenuEscaped) {
+    users.UserFileChoice = row;
+    if (row == kNewFileRow)
+      EditUserData(users, outputKind);
+    else
+      UseListedFile(users, row, outputKind);
+  }
+  ClosePopup();
+}
+
+}  // namespace torven

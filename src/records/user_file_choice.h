@@ -1,0 +1,21 @@
+// Choosing the operator file: the list of ".USR" files of the current folder and the " USER FILE "
+// window.
+#pragma once
+
+#include <cstdint>
+
+#include "records/user_profile.h"
+
+namespace torven {
+
+// Rebuilds users.List from the current folder: the base names of at most 20 ".USR" files whose
+// names fit the DOS 8.3 form, sorted by name. A folder that cannot be read ends the program.
+void ScanUserFiles(UserFiles& users);
+
+// Lets the operator pick a listed operator file or "NEW FILE..." (straight to EditUserData when
+// the list is empty) and leaves the profile, both file names, UserFileSaved and UserFileChoice set
+// for it. ESC keeps the window open at start-up; after F3 (atStartUp false) it closes the window
+// and keeps everything as it was. Redraws no panel of the main screen.
+void ChooseUserFile(UserFiles& users, std::uint8_t outputKind, bool atStartUp);
+
+}  // namespace torven

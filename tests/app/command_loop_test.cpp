@@ -1,0 +1,253 @@
+// The command loop: moving through the fields, the print and exit questions, printing, and the
+// LAST PRINTED panel.
+#include "app/command_loop.h"
+
+#include <string>
+
+#include "app/startup.h"
+#include "platform/halt.h"
+#include "support/app_fixture.h"
+
+namespace torven::testing {
+namespace {
+
+constexpr int kFormTopRow = 13;  // screen row of field 1
+
+class CommandLoopTest : public AppTest {
+ protected:
+  void SetUp() override {
+    WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
+    devices.Type("B\r");
+    StartUp();
+  }
+
+  // Runs the loop until it waits for a key that the script does not have.
+  void RunLoop() {
+    try {
+      CommandLoop();
+    } catch (const KeysExhausted&) {
+    }
+  }
+
+  // Runs the loop and gives the ProgramHalt it ended with.
+  ProgramHalt RunToEnd() {
+    try {
+      CommandLoop();
+    } catch (const ProgramHalt& halt) {
+      return halt;
+    } catch (const KeysExhausted&) {
+      ADD_FAILURE() << "the program did not end";
+    }
+    return {};
+  }
+
+  // The field the editor waits in, from the cursor's row.
+  int EditedField() const { return Video().cursor.row + 1 - kFormTopRow + 1; }
+  bool PrintQuestionOpen() const { return ScreenText(38, 22, 9) == " PRINT ? "; }
+
+  // One whole contact typed into the six fields, ending on the print question.
+  void TypeContact(const std::string& call) {
+    devices.Type(call + "\r" + "120326\r" + "1200\r" + "14\r" + "SSB\r" + "59\r");
+  }
+};
+
+TEST_F(CommandLoopTest, StartsInTheCallFieldAndMovesWithUpAndDown) {
+  RunLoop();
+  EXPECT_EQ(EditedField(), 1);
+  EXPECT_EQ(Video().cursor.column + 1, 43);
+  devices.PressExtended(kScanUp);
+  RunLoop();
+  EXPECT_EQ(EditedField(), 6);
+}
+
+TEST_F(CommandLoopTest, DownFromTheLastFieldWrapsWithoutTheQuestion) {
+  for (int i = 0; i < 6; ++i) devices.PressExtended(kScanDown);
+  RunLoop();
+  EXPECT_EQ(EditedField(), 1);
+  EXPECT_FALSE(PrintQuestionOpen());
+  EXPECT_EQ(lpt1.deviceBytes, "");
+}
+
+TEST_F(CommandLoopTest, EnterOnTheLastFieldAsksOverThePreview) {
+  devices.Type("\r\r\r\r\r\r");
+  RunLoop();
+  EXPECT_TRUE(PrintQuestionOpen());
+  EXPECT_EQ(ScreenText(27, 23, 30), "Print this label ? (Y/N/\x18/ESC)");
+  EXPECT_EQ(ScreenText(16, 5, 49).find(" V I E W   1 X 3.5 "), 15u);
+}
+
+TEST_F(CommandLoopTest, AnswersToThePrintQuestion) {
+  struct Case {
+    std::string name;
+    std::string keys;
+    bool printed;
+  };
+  const Case cases[] = {
+      {"Y", "Y", true},
+      {"y", "y", true},
+      {"Enter", "\r", true},
+      {"N", "N", false},
+      {"Up", std::string("\0H", 2), false},
+      {"ESC then no", "\x1BN", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lpt1.deviceBytes.clear();
+    State.Printed.PrintedCount = 0;
+    State.Contact = ContactEntry{};
+    TypeContact("Q1AA");
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      if (c.keys[i] == '\0')
+        devices.PressExtended(static_cast<std::uint8_t>(c.keys[++i]));
+      else
+        devices.Press(static_cast<std::uint8_t>(c.keys[i]));
+    }
+    RunLoop();
+    EXPECT_EQ(EditedField(), 1);
+    EXPECT_FALSE(PrintQuestionOpen());
+    EXPECT_EQ(!lpt1.deviceBytes.empty(), c.printed);
+    EXPECT_EQ(State.Printed.PrintedCount, c.printed ? 1 : 0);
+    EXPECT_EQ(State.Contact.HisCall, c.printed ? "" : "Q1AA");
+    EXPECT_EQ(State.Contact.Rst, "59");
+  }
+}
+
+TEST_F(CommandLoopTest, PrintSendsInitAndLabelAndCarriesTheContactOver) {
+  TypeContact("q1aa");
+  devices.Press('Y');
+  RunLoop();
+  EXPECT_EQ(lpt1.biosBytes, "\x1B@\x0F");
+  EXPECT_EQ(lpt1.deviceBytes.substr(0, 20), "To radio :      Q1AA");
+  EXPECT_NE(lpt1.deviceBytes.find("12-03-26 at 1200Z on 14Mc  RST 59"), std::string::npos);
+  ASSERT_EQ(devices.Tones().size(), 1u);  // the check's short beep, nothing after the print
+  EXPECT_EQ(devices.Tones()[0].hz, 200);
+  EXPECT_EQ(devices.Tones()[0].durationMs, 100u);
+  EXPECT_EQ(State.LastContact.HisCall, "Q1AA");
+  EXPECT_EQ(State.Contact.HisCall, "");
+  EXPECT_EQ(State.Contact.Date, "120326");
+  for (int row = kFormTopRow; row < kFormTopRow + 6; ++row)
+    EXPECT_EQ(ScreenText(43, row, 14), std::string(14, ' ')) << row;
+  EXPECT_EQ(ScreenText(61, 17, 18), "  1. Q1AA         ");
+  EXPECT_EQ(ScreenAttrs(61, 17, 9), std::string(9, 0x07));
+}
+
+TEST_F(CommandLoopTest, LastPrintedPanelScrollsAfterEightLines) {
+  TypeContact("Q1AA");
+  devices.Press('Y');
+  for (int i = 2; i <= 9; ++i) devices.Type("Q" + std::to_string(i) + "AA\r\r\r\r\r\rY");
+  RunLoop();
+  EXPECT_EQ(State.Printed.PrintedCount, 9);
+  EXPECT_EQ(State.LastPrintedRows, 8);
+  for (int row = 0; row < 8; ++row) {
+    std::string n = std::to_string(row + 2);
+    EXPECT_EQ(ScreenText(61, 17 + row, 9), "  " + n + ". Q" + n + "AA") << row;
+  }
+}
+
+TEST_F(CommandLoopTest, LongLinesStayInsideTheLastPrintedPanel) {
+  State.Printed.PrintedCount = 999;
+  TypeContact("ABCDEFGHIJKLM");
+  devices.Press('Y');
+  RunLoop();
+  EXPECT_EQ(ScreenText(61, 17, 18), "1000. ABCDEFGHIJKL");
+  EXPECT_EQ(ScreenText(61, 18, 18), std::string(18, ' '));
+  EXPECT_EQ(ScreenCell(79, 17).ch, 0xB3);  // the panel's frame is untouched
+}
+
+TEST_F(CommandLoopTest, PrintWithAnEmptyCallAddsNoLine) {
+  TypeContact("");
+  devices.Press('Y');
+  RunLoop();
+  EXPECT_EQ(State.Printed.PrintedCount, 1);
+  EXPECT_EQ(State.LastPrintedRows, 0);
+  EXPECT_EQ(ScreenText(61, 17, 18), std::string(18, ' '));
+}
+
+TEST_F(CommandLoopTest, RepeatBeforeAnyPrintActsAsEnter) {
+  devices.PressExtended(kScanF1);
+  RunLoop();
+  EXPECT_EQ(EditedField(), 2);
+  EXPECT_EQ(State.Printed.PrintedCount, 0);
+}
+
+TEST_F(CommandLoopTest, RepeatAfterAPrintPrintsTheLastContactAtOnce) {
+  TypeContact("Q1AA");
+  devices.Press('Y');
+  devices.Type("Q2BB");
+  devices.PressExtended(kScanF1);
+  RunLoop();
+  EXPECT_EQ(State.Printed.PrintedCount, 2);
+  EXPECT_EQ(State.Printed.Calls[1], "Q1AA");
+  EXPECT_EQ(State.Contact.HisCall, "Q1AA");
+  EXPECT_EQ(devices.Tones().size(), 1u);  // no check and no tone for the repeat
+  EXPECT_EQ(State.LastPrintedRows, 1);
+  EXPECT_EQ(EditedField(), 1);
+}
+
+TEST_F(CommandLoopTest, EscAnsweredNoGoesBackToFieldOneInOverwriteMode) {
+  devices.Type("\r\r");
+  devices.PressExtended(kScanIns);
+  devices.Press(kKeyEsc);
+  devices.Press('N');
+  RunLoop();
+  EXPECT_EQ(EditedField(), 1);
+  EXPECT_FALSE(State.Editor.InsertMode);
+  EXPECT_EQ(Video().cursor.startLine, 30);
+  EXPECT_EQ(Video().cursor.endLine, 31);
+}
+
+TEST_F(CommandLoopTest, ExitQuestionWaitsOnItsWindow) {
+  devices.Press(kKeyEsc);
+  RunLoop();
+  EXPECT_EQ(ScreenText(41, 22, 6), " EXIT ");
+  EXPECT_EQ(ScreenText(25, 23, 38), "  Do you really want to quit ?  (Y/N) ");
+  EXPECT_EQ(Video().cursor.column + 1, 58);  // interior column 35
+}
+
+TEST_F(CommandLoopTest, ExitQuestionAnsweredYesEndsWithCodeZero) {
+  devices.Press(kKeyEsc);
+  devices.Press('y');
+  ProgramHalt halt = RunToEnd();
+  EXPECT_EQ(halt.code, 0);
+  EXPECT_EQ(halt.message, " TORVEN ver 2.1");
+  EXPECT_EQ(ScreenText(1, 1, 16), " TORVEN ver 2.1 ");
+  EXPECT_EQ(ScreenAttrs(1, 1, 15), std::string(15, 0x07));
+}
+
+TEST_F(CommandLoopTest, PrinterThatStaysNotReadyEndsAfterThreeChecks) {
+  lpt1.status = 0x10;
+  TypeContact("Q1AA");
+  devices.Type("Y\x1B\x1B\x1B");
+  ProgramHalt halt = RunToEnd();
+  EXPECT_EQ(halt.code, 0);
+  EXPECT_EQ(halt.message, "Program terminated - printer error !");
+  EXPECT_EQ(ScreenText(1, 1, 36), "Program terminated - printer error !");
+  EXPECT_EQ(devices.Tones().size(), 3u);
+  EXPECT_EQ(lpt1.deviceBytes, "");
+}
+
+TEST_F(CommandLoopTest, FileTargetPrintsWithoutCheckAndBeepsAfter) {
+  State.Output.OutputKind = kToFile;
+  TempFolder::Write("HOME.QSL", "");
+  TypeContact("Q1AA");
+  devices.Press('Y');
+  RunLoop();
+  std::string file = TempFolder::Read("HOME.QSL");
+  EXPECT_EQ(file.substr(0, 5), "\x1B@\x0F\r\n");
+  ASSERT_EQ(devices.Tones().size(), 1u);
+  EXPECT_EQ(devices.Tones()[0].hz, 400);
+  EXPECT_EQ(lpt1.deviceBytes, "");
+}
+
+TEST_F(CommandLoopTest, LeavingTheDateWithDownKeepsThePreviewDate) {
+  devices.Type("\r120326\r");
+  devices.PressExtended(kScanUp);
+  devices.Type("\b\b\b\b\b\b010101");
+  devices.PressExtended(kScanDown);
+  RunLoop();
+  EXPECT_EQ(State.PreviewDate, "12-03-26");
+  EXPECT_EQ(State.Contact.Date, "010101");
+}
+
+}  // namespace
+}  // namespace torven::testing

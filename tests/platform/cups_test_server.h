@@ -1,0 +1,55 @@
+// A private CUPS server for tests: its own cupsd on a socket in a temporary folder, raw queues
+// that write each job's bytes to a file, and libcups pointed at it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+namespace torven::testing {
+
+class CupsTestServer {
+ public:
+  // Why no private server can run here (no cupsd, not root, no pass-through filter); "" if one can.
+  static std::string SkipReason();
+
+  CupsTestServer() = default;
+  // Stops the server by its process id, points libcups back at its default and removes the
+  // folder.
+  ~CupsTestServer();
+  CupsTestServer(const CupsTestServer&) = delete;
+  CupsTestServer& operator=(const CupsTestServer&) = delete;
+
+  // Starts cupsd and waits (bounded) until its socket answers, then points libcups at it; "" or
+  // what went wrong.
+  std::string Start();
+  // Adds an enabled queue that passes raw jobs unchanged into OutputOf(queue); false on failure.
+  bool AddRawQueue(const std::string& queue);
+  // Makes queue the server's default destination; false on failure.
+  bool SetDefault(const std::string& queue);
+  // Runs one of the CUPS administration tools (cupsdisable, cupsreject, cupsenable, cupsaccept)
+  // on queue; false when it fails.
+  bool Admin(const std::string& tool, const std::string& queue);
+  // Waits (bounded) until queue has no pending or printing job; false on time-out or error.
+  bool WaitUntilIdle(const std::string& queue);
+  // The number of jobs on queue that completed, or -1 when the server cannot tell.
+  int CompletedJobs(const std::string& queue);
+  // The bytes the last job on queue wrote.
+  std::string OutputOf(const std::string& queue) const;
+  // The socket the server listens on.
+  const std::string& Socket() const { return socket_; }
+
+ private:
+  bool WriteConfig();
+  bool WaitForSocket();
+  bool Run(std::initializer_list<std::string> args);
+  void Stop();
+
+  std::filesystem::path folder_;
+  std::string socket_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace torven::testing

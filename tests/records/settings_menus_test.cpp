@@ -1,0 +1,361 @@
+// The label-size menu with its rows and font menus, and the device menu with its port menu,
+// driven by key scripts over a patterned screen.
+#include "records/settings_menus.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/halt.h"
+#include "platform/random.h"
+#include "platform/video_bios.h"
+#include "screen/popup.h"
+#include "support/test_platform.h"
+
+namespace torven::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t kMask = 0x40;
+constexpr std::uint8_t kPanelAttr = 0x1E;  // yellow on blue, as the main screen's panels
+constexpr std::uint8_t kHot = 11;
+constexpr std::uint8_t kText = 15;
+constexpr std::uint8_t kBlank = kPanelAttr & 0x0F;  // sub-menus clear on black
+
+// A key of a script: a character, or an extended key by its scan code.
+struct Key {
+  std::uint8_t ch;
+  std::uint8_t scan;
+};
+constexpr Key kEnter{kKeyEnter, 0};
+constexpr Key kEsc{kKeyEsc, 0};
+constexpr Key kUp{0, kScanUp};
+constexpr Key kDown{0, kScanDown};
+constexpr Key kLeft{0, kScanLeft};
+constexpr Key Ch(char ch) {
+  return Key{static_cast<std::uint8_t>(ch), 0};
+}
+
+// A fresh console over a screen whose every cell differs from its neighbours, in an empty
+// current folder, with both printer ports bound.
+class SettingsMenusTest : public ::testing::Test {
+ protected:
+  SettingsMenusTest() : home_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "torven-menus-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    fs::current_path(folder_);
+    ResetVideo();
+    ResetRandom();
+    InitConsole();
+    for (int row = 0; row < CellGrid::kRows; ++row)
+      for (int column = 0; column < CellGrid::kColumns; ++column)
+        Video().cells.At(column, row) =
+            Cell{static_cast<std::uint8_t>('a' + (column + row) % 26),
+                 static_cast<std::uint8_t>(0x10 | ((column * 7 + row) % 16))};
+    CurrentAttr = kPanelAttr;
+    before_ = Video().cells;
+  }
+  ~SettingsMenusTest() override {
+    CloseAllPopups();
+    fs::current_path(home_);
+    fs::remove_all(folder_);
+  }
+
+  void Script(const std::vector<Key>& keys) {
+    for (Key key : keys) devices.PressAt(0, KeyEvent{key.ch, key.scan});
+  }
+
+  // Runs the size menu from start settings and checks what every menu leaves behind.
+  LabelSettings RunSizeMenu(LabelSettings label, const std::vector<Key>& keys) {
+    Script(keys);
+    ChooseLabelSize(label);
+    EXPECT_EQ(devices.KeysLeft(), 0u);
+    EXPECT_TRUE(Video().cells == before_) << Video().cells.ToString();
+    EXPECT_EQ(CurrentAttr >> 4 & 7, 1) << "background left blue";
+    EXPECT_EQ(PopupTop, nullptr);
+    return label;
+  }
+
+  OutputTarget RunDeviceMenu(OutputTarget output, std::uint8_t printers,
+                             const std::vector<Key>& keys) {
+    Script(keys);
+    ChoosePrintingDevice(output, printers, "OP.QSL");
+    EXPECT_EQ(devices.KeysLeft(), 0u);
+    EXPECT_TRUE(Video().cells == before_) << Video().cells.ToString();
+    EXPECT_EQ(CurrentAttr >> 4 & 7, 1) << "background left blue";
+    EXPECT_EQ(PopupTop, nullptr);
+    return output;
+  }
+
+  static LabelSettings Label(std::uint8_t size, std::uint8_t rows = 8, std::uint8_t font = 0) {
+    LabelSettings label;
+    label.LabelSize = size;
+    label.UserRows = rows;
+    label.UserFont = font;
+    return label;
+  }
+  static OutputTarget Output(std::uint8_t kind, std::uint8_t port = 0) {
+    OutputTarget output;
+    output.OutputKind = kind;
+    output.PortChoice = port;
+    output.PrinterDevice = port == 0 ? "LPT1" : "LPT2";
+    output.BiosPort = port;
+    return output;
+  }
+
+  // Checks that the bar lies on exactly the cells from screen column x1 of row y that plain
+  // describes, one letter a cell: b a blank of the cleared window, h a hot letter, t item text.
+  static void ExpectBar(int x1, int y, std::string_view plain) {
+    std::string want(1, static_cast<char>(kBlank));
+    for (char kind : plain) {
+      std::uint8_t attr = kind == 'h' ? kHot : kind == 't' ? kText : kBlank;
+      want += static_cast<char>(attr ^ kMask);
+    }
+    want += static_cast<char>(kBlank);
+    EXPECT_EQ(ScreenAttrs(x1 - 1, y, static_cast<int>(plain.size()) + 2), want) << plain;
+  }
+
+  static std::string Slurp(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  FakePrinterPort lpt1;
+  FakePrinterPort lpt2;
+  FakeDevices devices{&lpt1, &lpt2};
+  CellGrid before_;
+
+ private:
+  fs::path home_;
+  fs::path folder_;
+};
+
+TEST_F(SettingsMenusTest, SizeMenuChoosesBelowSizeFWithoutSubMenus) {
+  struct Case {
+    std::uint8_t start;
+    std::vector<Key> keys;
+    std::uint8_t size;
+  };
+  const std::vector<Case> cases = {
+      {kSizeA, {Ch('c'), kEnter}, kSizeC},
+      {kSizeA, {Ch('E'), kEnter}, kSizeE},
+      {kSizeB, {kDown, kDown, kEnter}, kSizeD},
+      {kSizeE, {kUp, kLeft, Ch('x'), kEnter}, kSizeD},  // keys that are no hot letter do nothing
+      {kSizeA, {kUp, kEnter}, kSizeA},                  // no wrap-around
+      {kSizeC, {kEsc}, kSizeC},
+      {kSizeB, {Ch('e'), kDown, kEsc}, kSizeB},  // ESC forgets the moved bar
+  };
+  for (const Case& c : cases) {
+    LabelSettings label = RunSizeMenu(Label(c.start, 12, kFontCondensed), c.keys);
+    EXPECT_EQ(label.LabelSize, c.size) << int{c.start};
+    EXPECT_EQ(label.UserRows, 12);
+    EXPECT_EQ(label.UserFont, kFontCondensed);
+  }
+}
+
+// The bar of a panel menu waiting for a key lies on screen columns x1..x2 of row y, and only there.
+void ExpectPanelBar(const CellGrid& before, int x1, int x2, int y) {
+  for (int x = 1; x <= CellGrid::kColumns; ++x) {
+    std::uint8_t plain = before.At(x - 1, y - 1).attr;
+    EXPECT_EQ(ScreenCell(x, y).attr, x >= x1 && x <= x2 ? plain ^ kMask : plain) << x;
+  }
+}
+
+TEST_F(SettingsMenusTest, PanelMenusWaitWithTheBarOnTheStartRow) {
+  LabelSettings label = Label(kSizeC);
+  EXPECT_THROW(ChooseLabelSize(label), KeysExhausted);
+  ExpectPanelBar(before_, 3, 23, 15);
+  ExpectPanelBar(before_, 0, -1, 14);
+
+  Video().cells = before_;
+  OutputTarget output = Output(kToFile);
+  EXPECT_THROW(ChoosePrintingDevice(output, 2, "OP.QSL"), KeysExhausted);
+  ExpectPanelBar(before_, 63, 77, 14);
+  ExpectPanelBar(before_, 0, -1, 13);
+}
+
+TEST_F(SettingsMenusTest, SizeFLeadsToTheRowsAndFontMenus) {
+  struct Case {
+    std::uint8_t start;
+    std::uint8_t rows;
+    std::uint8_t font;
+    std::vector<Key> keys;
+    std::uint8_t wantRows;
+    std::uint8_t wantFont;
+  };
+  const std::vector<Case> cases = {
+      {kSizeA, 8, 0, {Ch('F'), kEnter, Ch('P'), kEnter, Ch('b'), kEnter}, 20, kFontCondensed},
+      {kSizeA, 8, 0, {Ch('f'), kEnter, Ch('a'), kEnter, kEnter}, 5, kFontStandard},
+      {kSizeD, 8, 0, {Ch('f'), kEnter, kDown, kEnter, kDown, kEnter}, 9, kFontCondensed},
+      {kSizeA, 20, 1, {Ch('F'), kEnter, kDown, kEnter, kUp, kEnter}, 20, kFontStandard},
+      {kSizeA, 8, 0, {Ch('F'), kEnter, kEsc, kEsc}, 8, kFontStandard},
+      {kSizeA, 13, 1, {Ch('F'), kEnter, Ch('a'), kEsc, Ch('a'), kEsc}, 13, kFontCondensed},
+      // ESC in the size menu with F already chosen still offers rows and font.
+      {kSizeF, 8, 0, {kEsc, Ch('a'), kEnter, Ch('B'), kEnter}, 5, kFontCondensed},
+  };
+  for (const Case& c : cases) {
+    LabelSettings label = RunSizeMenu(Label(c.start, c.rows, c.font), c.keys);
+    EXPECT_EQ(label.LabelSize, kSizeF);
+    EXPECT_EQ(label.UserRows, c.wantRows) << int{c.start} << " " << int{c.rows};
+    EXPECT_EQ(label.UserFont, c.wantFont) << int{c.start} << " " << int{c.rows};
+  }
+}
+
+TEST_F(SettingsMenusTest, KeysTypedAheadAreDroppedAfterTheMenu) {
+  Script({Ch('b'), kEnter, Ch('x'), kDown});
+  LabelSettings label = Label(kSizeA);
+  ChooseLabelSize(label);
+  EXPECT_EQ(label.LabelSize, kSizeB);
+  EXPECT_EQ(devices.KeysLeft(), 0u);
+}
+
+TEST_F(SettingsMenusTest, RowsMenuOpensOnRowDForEightRows) {
+  Script({Ch('F'), kEnter});
+  LabelSettings label = Label(kSizeA);
+  EXPECT_THROW(ChooseLabelSize(label), KeysExhausted);
+  // Frame (4,3)-(15,20) in attribute 15, its title centred in attribute 11.
+  EXPECT_EQ(ScreenText(4, 3, 12),
+            "\xC9\xCD"
+            " ROW`s "
+            "\xCD\xCD\xBB");
+  EXPECT_EQ(ScreenAttrs(6, 3, 7), std::string(7, kHot));
+  EXPECT_EQ(ScreenCell(4, 3).attr, kText);
+  EXPECT_EQ(ScreenText(4, 20, 12), "\xC8" + std::string(10, '\xCD') + "\xBC");
+  const char* items[] = {"A.  5",  "B.  6",  "C.  7",  "D.  8",  "E.  9",  "F.  10",
+                         "G.  11", "H.  12", "I.  13", "J.  14", "K.  15", "L.  16",
+                         "M.  17", "N.  18", "O.  19", "P.  20"};
+  for (int k = 0; k < 16; ++k) {
+    std::string item = items[k];
+    item.resize(8, ' ');
+    EXPECT_EQ(ScreenText(5, 4 + k, 10), "  " + item) << k;
+  }
+  // Hot letter and text colours on a row without the bar, on a black background.
+  EXPECT_EQ(ScreenCell(7, 8).attr, kHot);
+  EXPECT_EQ(ScreenCell(8, 8).attr, kText);
+  EXPECT_EQ(ScreenCell(5, 8).attr >> 4, 0);
+  // Row D (8 rows) is row 4 of the window, screen row 7; the bar covers window columns 2 to 9.
+  ExpectBar(6, 7, "bhttttbb");
+}
+
+TEST_F(SettingsMenusTest, FontMenuOpensOverTheRowsWindow) {
+  Script({Ch('F'), kEnter, kEnter});
+  LabelSettings label = Label(kSizeA, 8, kFontCondensed);
+  EXPECT_THROW(ChooseLabelSize(label), KeysExhausted);
+  // The rows window beneath turns to its single frame, title in its frame colour.
+  EXPECT_EQ(ScreenText(4, 3, 3), "\xDA\xC4 ");
+  EXPECT_EQ(ScreenCell(7, 3).attr, kText);
+  // The font window (14,5)-(32,8): W = 19, L = 6, title from column 7 of the window.
+  EXPECT_EQ(ScreenText(14, 5, 19), "\xC9\xCD\xCD\xCD\xCD\xCD FONT \xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(ScreenText(15, 6, 17), "  A. STANDARD    ");
+  EXPECT_EQ(ScreenText(15, 7, 17), "  B. CONDENSED   ");
+  EXPECT_EQ(ScreenAttrs(17, 6, 2), "\x0B\x0F");
+  // CONDENSED is the start row; the bar covers window columns 2 to 16.
+  ExpectBar(16, 7, "bhtttttttttttbb");
+}
+
+TEST_F(SettingsMenusTest, DeviceMenuWithOnePrinterShowsNoPortMenu) {
+  struct Case {
+    std::uint8_t start;
+    std::vector<Key> keys;
+    std::uint8_t kind;
+  };
+  const std::vector<Case> cases = {
+      {kToFile, {Ch('a'), kEnter}, kToPrinter},
+      {kToFile, {kUp, kEnter}, kToPrinter},
+      {kToPrinter, {kEnter}, kToPrinter},
+      {kToPrinter, {Ch('b'), kEsc}, kToPrinter},
+      {kToPrinter, {kDown, kDown, kEnter}, kToFile},
+      {kToFile, {kEsc}, kToFile},
+  };
+  for (std::uint8_t printers : {0, 1}) {
+    for (const Case& c : cases) {
+      OutputTarget output = RunDeviceMenu(Output(c.start, 1), printers, c.keys);
+      EXPECT_EQ(output.OutputKind, c.kind) << int{c.start};
+      EXPECT_EQ(output.PortChoice, 1);
+      EXPECT_EQ(output.PrinterDevice, "LPT2");
+      EXPECT_EQ(output.BiosPort, 1);
+    }
+  }
+  EXPECT_EQ(lpt1.opens + lpt2.opens, 0);
+}
+
+TEST_F(SettingsMenusTest, PortMenuWithTwoPrintersSetsDeviceAndBiosPortTogether) {
+  struct Case {
+    std::uint8_t kind;
+    std::uint8_t port;
+    std::vector<Key> keys;
+    std::uint8_t wantPort;
+  };
+  const std::vector<Case> cases = {
+      {kToPrinter, 0, {kEnter, Ch('b'), kEnter}, 1},
+      {kToPrinter, 1, {kEnter, Ch('A'), kEnter}, 0},
+      {kToFile, 0, {Ch('a'), kEnter, kDown, kEnter}, 1},
+      {kToPrinter, 1, {kEnter, kDown, kEnter}, 1},
+      {kToPrinter, 1, {kEnter, Ch('a'), kEsc}, 1},
+      // ESC in the device menu with the printer as target still offers the ports.
+      {kToPrinter, 0, {Ch('b'), kEsc, Ch('b'), kEnter}, 1},
+  };
+  for (std::uint8_t printers : {2, 3}) {
+    for (const Case& c : cases) {
+      lpt1.opens = lpt2.opens = 0;
+      OutputTarget output = RunDeviceMenu(Output(c.kind, c.port), printers, c.keys);
+      EXPECT_EQ(output.OutputKind, kToPrinter);
+      EXPECT_EQ(output.PortChoice, c.wantPort) << int{c.port};
+      EXPECT_EQ(output.PrinterDevice, c.wantPort == 0 ? "LPT1" : "LPT2");
+      EXPECT_EQ(output.BiosPort, c.wantPort);
+      // The chosen device is opened and closed once, and nothing is sent.
+      EXPECT_EQ((c.wantPort == 0 ? lpt1 : lpt2).opens, 1);
+      EXPECT_EQ((c.wantPort == 0 ? lpt2 : lpt1).opens, 0);
+      EXPECT_FALSE(lpt1.open || lpt2.open);
+    }
+  }
+  EXPECT_EQ(lpt1.deviceBytes + lpt2.deviceBytes + lpt1.biosBytes + lpt2.biosBytes, "");
+}
+
+TEST_F(SettingsMenusTest, PortMenuLooksAsLaidOut) {
+  Script({kEnter});
+  OutputTarget output = Output(kToPrinter, 1);
+  EXPECT_THROW(ChoosePrintingDevice(output, 2, "OP.QSL"), KeysExhausted);
+  // Window (59,15)-(76,18): W = 18, L = 6, title from window column 7.
+  EXPECT_EQ(ScreenText(59, 15, 18), "\xC9\xCD\xCD\xCD\xCD\xCD PORT \xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(ScreenAttrs(65, 15, 6), std::string(6, kHot));
+  EXPECT_EQ(ScreenText(60, 16, 16), "    A.   LPT1   ");
+  EXPECT_EQ(ScreenText(60, 17, 16), "    B.   LPT2   ");
+  EXPECT_EQ(ScreenAttrs(64, 16, 2), "\x0B\x0F");
+  EXPECT_EQ(ScreenCell(60, 16).attr >> 4, 0);
+  // LPT2 is the start row; the bar covers window columns 3 to 15.
+  ExpectBar(62, 17, "bbhttttttttbb");
+}
+
+TEST_F(SettingsMenusTest, APortThatCannotBeOpenedEndsTheProgram) {
+  lpt2.openError = EIO;
+  Script({kEnter, Ch('b'), kEnter});
+  OutputTarget output = Output(kToPrinter, 0);
+  EXPECT_THROW(ChoosePrintingDevice(output, 2, "OP.QSL"), ProgramHalt);
+}
+
+TEST_F(SettingsMenusTest, ChoosingTheFileCreatesTheMissingQslFileOnly) {
+  RunDeviceMenu(Output(kToPrinter), 2, {Ch('b'), kEnter});
+  ASSERT_TRUE(fs::is_regular_file("OP.QSL"));
+  EXPECT_EQ(fs::file_size("OP.QSL"), 0u);
+
+  std::ofstream("OP.QSL", std::ios::binary) << "\x1B@\x0F\r\nQ1AA\r\n";
+  RunDeviceMenu(Output(kToFile), 2, {kEnter});
+  EXPECT_EQ(Slurp("OP.QSL"), "\x1B@\x0F\r\nQ1AA\r\n");
+
+  // The printer as target leaves the folder alone.
+  fs::remove("OP.QSL");
+  RunDeviceMenu(Output(kToFile), 1, {Ch('a'), kEnter});
+  EXPECT_FALSE(fs::exists("OP.QSL"));
+}
+
+}  // namespace
+}  // namespace torven::testing

@@ -1,0 +1,381 @@
+// The ".USR" operator file: reading it as it stands, and the " USER DATA " dialog that names,
+// types and saves it, drawn row by row.
+#include "records/user_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/halt.h"
+#include "platform/video_bios.h"
+#include "records/label_settings.h"
+#include "screen/popup.h"
+#include "support/temp_folder.h"
+#include "support/test_platform.h"
+
+namespace torven::testing {
+namespace {
+
+constexpr int kInteriorLeft = 3;  // screen column of the dialog's interior column 1
+constexpr int kInteriorTop = 3;   // screen row of its interior row 1
+constexpr int kInteriorWidth = 49;
+
+// The interior row of the " USER DATA " dialog (1-based), as characters.
+std::string DialogRow(int row) {
+  return ScreenText(kInteriorLeft, kInteriorTop + row - 1, kInteriorWidth);
+}
+std::string Padded(std::string text) {
+  text.resize(kInteriorWidth, ' ');
+  return text;
+}
+
+// Every name in the current folder, hidden ones included, so a left-over temporary shows.
+std::vector<std::string> FolderEntries() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class UserFileTest : public PlatformTest {
+ protected:
+  UserFileTest() { Video().cells.Fill(Cell{'.', 0x1E}); }
+  ~UserFileTest() override { CloseAllPopups(); }
+
+  // Runs the dialog until the scripted keys run out; whether they did.
+  bool RunDialogUntilKeysEnd(std::uint8_t outputKind = kToPrinter) {
+    try {
+      EditUserData(users, outputKind);
+    } catch (const KeysExhausted&) {
+      return true;
+    }
+    return false;
+  }
+
+  TempFolder folder;
+  UserFiles users;
+};
+
+// ---- Reading ----
+
+struct LoadCase {
+  const char* what;
+  std::string bytes;
+  std::string call, rig, antenna, name;
+};
+
+TEST_F(UserFileTest, LoadTakesEachLineAsItStands) {
+  const LoadCase cases[] = {
+      {"four lines", "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n", "W1AW", "FT-991", "DIPOLE", "Ann"},
+      {"two lines", "W1AW\r\nFT-991\r\n", "W1AW", "FT-991", "", ""},
+      {"rig of 20 cut to 14", "W1AW\r\nABCDEFGHIJKLMNOPQRST\r\nGP\r\nBob\r\n", "W1AW",
+       "ABCDEFGHIJKLMN", "GP", "Bob"},
+      {"LF-only line ends", "W1AW\nFT-991\nDIPOLE\nAnn\n", "W1AW\nFT-991\nDI", "", "", ""},
+      {"Ctrl+Z in the middle",
+       "W1AW\r\nFT\x1A"
+       "991\r\nDIPOLE\r\n",
+       "W1AW", "FT", "", ""},
+      {"lower case and 82h kept", "w1aw\x82\r\nft\r\ngp\r\nann\r\n", "w1aw\x82", "ft", "gp", "ann"},
+      {"lines after the fourth ignored", "A\r\nB\r\nC\r\nD\r\nE\r\n", "A", "B", "C", "D"},
+      {"empty file", "", "", "", "", ""},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder::Write("HOME.USR", c.bytes);
+    users.Profile = UserProfile{"OLDCALL", "OLDRIG", "OLDANT", "OLDNAME"};
+    users.UserFileName = "HOME.USR";
+    LoadUserFile(users);
+    EXPECT_EQ(users.Profile.OwnCall, c.call);
+    EXPECT_EQ(users.Profile.Rig, c.rig);
+    EXPECT_EQ(users.Profile.Antenna, c.antenna);
+    EXPECT_EQ(users.Profile.OwnName, c.name);
+  }
+}
+
+TEST_F(UserFileTest, LoadOfAMissingFileIsARunTimeError) {
+  users.UserFileName = "NONE.USR";
+  try {
+    LoadUserFile(users);
+    ADD_FAILURE() << "expected a run-time error";
+  } catch (const ProgramHalt& halt) {
+    EXPECT_EQ(halt.code, kFileNotFound);
+    EXPECT_TRUE(halt.toStderr);
+  }
+}
+
+TEST_F(UserFileTest, UpperCaseRaisesOnlyAsciiLetters) {
+  EXPECT_EQ(UpperCaseAscii("x1yz/p"), "X1YZ/P");
+  EXPECT_EQ(UpperCaseAscii("`az{AZ@["), "`AZ{AZ@[");  // the neighbours of a-z stay
+  EXPECT_EQ(UpperCaseAscii("\x82\x81\xe9"), "\x82\x81\xe9");
+  EXPECT_EQ(UpperCaseAscii(""), "");
+}
+
+// ---- The file name ----
+
+TEST_F(UserFileTest, TypedNameIsCutAtEightThenAtTheDotAndUpperCased) {
+  struct NameCase {
+    const char* typed;
+    const char* userFile;
+    const char* qslFile;
+  };
+  const NameCase cases[] = {{"home.txt", "HOME.USR", "HOME.QSL"},
+                            {"abcdefghij", "ABCDEFGH.USR", "ABCDEFGH.QSL"},
+                            {"ab.cdefghij", "AB.USR", "AB.QSL"}};
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    devices.Type(std::string(c.typed) + "\r\r\r\r\rN");
+    EditUserData(users, kToPrinter);
+    EXPECT_EQ(users.UserFileName, c.userFile);
+    EXPECT_EQ(users.QslFileName, c.qslFile);
+    EXPECT_EQ(devices.KeysLeft(), 0u);
+  }
+  EXPECT_TRUE(FolderEntries().empty());
+}
+
+TEST_F(UserFileTest, BadNamesAreRefusedAndAskedForAgain) {
+  for (const char* typed : {"", "a b", "a/b", "a\\b", "a*b", "..", "a:b", "a?", "a|b", "<a>"}) {
+    SCOPED_TRACE(typed);
+    CloseAllPopups();
+    users = UserFiles{};
+    devices.Type(std::string(typed) + "\r");
+    ASSERT_TRUE(RunDialogUntilKeysEnd());
+    EXPECT_EQ(DialogRow(1), Padded("  Not a valid file name - try again"));
+    EXPECT_EQ(DialogRow(2), Padded("  Enter name of the USER file : "));
+    EXPECT_EQ(DialogRow(3), Padded(""));
+    EXPECT_EQ(users.UserFileName, "");
+    EXPECT_TRUE(FolderEntries().empty());
+  }
+}
+
+TEST_F(UserFileTest, AGoodNameAfterABadOneIsTaken) {
+  devices.Type("a b\r..\rclub\r\r\r\r\rN");
+  EditUserData(users, kToPrinter);
+  EXPECT_EQ(users.UserFileName, "CLUB.USR");
+  EXPECT_EQ(users.QslFileName, "CLUB.QSL");
+}
+
+// ---- An existing file ----
+
+TEST_F(UserFileTest, AnExistingFileIsLoadedAndTheWindowClosesAtOnce) {
+  const std::string onDisk[] = {"HOME.USR", "home.usr"};
+  for (const std::string& name : onDisk) {
+    SCOPED_TRACE(name);
+    TempFolder::Write(name, "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n");
+    const CellGrid before = Video().cells;
+    users.UserFileSaved = false;
+    devices.Type("Home\rX");  // the X must still be waiting: nothing more is asked
+    EditUserData(users, kToPrinter);
+    EXPECT_EQ(devices.KeysLeft(), 1u);
+    EXPECT_EQ(users.UserFileName, "HOME.USR");
+    EXPECT_EQ(users.Profile.OwnCall, "W1AW");
+    EXPECT_EQ(users.Profile.OwnName, "Ann");
+    EXPECT_TRUE(users.UserFileSaved);
+    EXPECT_EQ(Video().cells, before);
+    EXPECT_EQ(TempFolder::Read(name), "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n");
+    std::filesystem::remove(name);
+    devices.ReadKey();
+  }
+}
+
+// ---- New data ----
+
+TEST_F(UserFileTest, NewDataDialogRowByRowWithTheCursorOnTheY) {
+  devices.Type("home\rx1yz/p\rft-991a\rdipole\rAnn\r");
+  ASSERT_TRUE(RunDialogUntilKeysEnd());
+  EXPECT_EQ(ScreenText(2, 2, 51).substr(0, 1), "\xC9");
+  EXPECT_EQ(ScreenText(21, 2, 11), " USER DATA ");
+  EXPECT_EQ(ScreenAttrs(21, 2, 1), "\x0E");
+  EXPECT_EQ(ScreenAttrs(2, 2, 1), "\x0A");
+  EXPECT_EQ(ScreenText(52, 20, 1), "\xBC");
+  const std::string rows[] = {
+      "  Enter name of the USER file : home",
+      "  Enter your call-sign : x1yz/p",
+      "  Equipment description :",
+      "  TX/RX (max.14 char) : ft-991a",
+      "  ANT   (max.14 char) : dipole",
+      "  ------------------------",
+      "  your NAME (max.8 char) : Ann",
+      "",
+      "  Following info will be printed on labels :",
+      "  Call  -  X1YZ/P",
+      "  TX    -  FT-991A",
+      "  ANT   -  DIPOLE",
+      "  NAME  -  Ann",
+      "  =========================",
+      "",
+      "  Do you wish to save ? (Y/N)",
+      "",
+  };
+  for (int row = 1; row <= 17; ++row) EXPECT_EQ(DialogRow(row), Padded(rows[row - 1])) << row;
+  // The dialog writes in the attribute in force.
+  EXPECT_EQ(ScreenAttrs(kInteriorLeft, kInteriorTop, kInteriorWidth),
+            std::string(kInteriorWidth, '\x07'));
+  const CursorState& cursor = devices.ShownCursor();
+  EXPECT_EQ(cursor.column, kInteriorLeft - 1 + 26 - 1);
+  EXPECT_EQ(cursor.row, kInteriorTop - 1 + 16 - 1);
+  EXPECT_EQ(ScreenText(kInteriorLeft + 25, kInteriorTop + 15, 1), "Y");
+  EXPECT_EQ(users.Profile.OwnCall, "X1YZ/P");
+  EXPECT_EQ(users.Profile.Rig, "FT-991A");
+  EXPECT_EQ(users.Profile.Antenna, "DIPOLE");
+  EXPECT_EQ(users.Profile.OwnName, "Ann");
+  EXPECT_TRUE(FolderEntries().empty());
+}
+
+TEST_F(UserFileTest, SavingWritesTheFourLinesAndSaysSo) {
+  devices.Type("home\rx1yz\x82/p\rft\rgp\rAnn\rY");
+  ASSERT_TRUE(RunDialogUntilKeysEnd());
+  EXPECT_TRUE(users.UserFileSaved);
+  EXPECT_EQ(TempFolder::Read("HOME.USR"), "X1YZ\x82/P\r\nFT\r\nGP\r\nAnn\r\n");
+  EXPECT_EQ(DialogRow(17), Padded("  Info saved in HOME.USR file !  any key..."));
+}
+
+TEST_F(UserFileTest, ASavedFileHoldsAtMost57BytesAndEveryWaitingKeyIsDropped) {
+  // Each answer is typed longer than its field; the line input stops at the field's maximum.
+  devices.Type("full\rabcdefghijklmnop\rRIGRIGRIGRIGRIGRIG\rANTANTANTANTANTANT\rNAMENAMENAME\r");
+  devices.Press('\r');
+  devices.Type("qw");
+  devices.PressExtended(kScanF1);
+  const CellGrid before = Video().cells;
+  EditUserData(users, kToPrinter);
+  EXPECT_EQ(devices.KeysLeft(), 0u);
+  EXPECT_EQ(Video().cells, before);
+  const std::string saved = TempFolder::Read("FULL.USR");
+  EXPECT_EQ(saved, "ABCDEFGHIJKLM\r\nRIGRIGRIGRIGRI\r\nANTANTANTANTAN\r\nNAMENAME\r\n");
+  EXPECT_EQ(saved.size(), 57u);
+  EXPECT_TRUE(users.UserFileSaved);
+}
+
+TEST_F(UserFileTest, AnyAnswerButYOrEnterSavesNothing) {
+  struct Answer {
+    const char* what;
+    KeyEvent key;
+  };
+  const Answer answers[] = {{"N", {'N', 0}},
+                            {"ESC", {27, 0}},
+                            {"x", {'x', 0}},
+                            {"blank", {' ', 0}},
+                            {"F1", {0, kScanF1}}};
+  for (const Answer& a : answers) {
+    SCOPED_TRACE(a.what);
+    users.UserFileSaved = true;
+    devices.Type("home\rw1aw\rft\rgp\rann\r");
+    devices.PressAt(0, a.key);
+    EditUserData(users, kToPrinter);
+    EXPECT_FALSE(users.UserFileSaved);
+    EXPECT_EQ(users.Profile.OwnCall, "W1AW");  // kept for the labels all the same
+    EXPECT_EQ(users.UserFileName, "HOME.USR");
+    EXPECT_EQ(devices.KeysLeft(), 0u);  // no half of an extended key is left over
+    EXPECT_TRUE(FolderEntries().empty());
+  }
+}
+
+TEST_F(UserFileTest, LowerCaseYAndEnterSaveToo) {
+  for (char answer : {'y', '\r'}) {
+    devices.Type("home\rw1aw\rft\rgp\rann\r");
+    devices.Press(static_cast<std::uint8_t>(answer));
+    devices.Press(' ');
+    EditUserData(users, kToPrinter);
+    EXPECT_TRUE(users.UserFileSaved);
+    EXPECT_EQ(TempFolder::Read("HOME.USR"), "W1AW\r\nFT\r\nGP\r\nann\r\n");
+    std::filesystem::remove("HOME.USR");
+  }
+}
+
+// ---- The ".QSL" file ----
+
+TEST_F(UserFileTest, QslFileExistsAfterTheDialogWhenLabelsGoToAFile) {
+  struct QslCase {
+    const char* what;
+    bool userFileThere;
+    bool qslFileThere;
+    const char* answer;
+  };
+  const QslCase cases[] = {{"new data, not saved", false, false, "N"},
+                           {"new data, saved", false, false, "Y "},
+                           {"new data, file there", false, true, "N"},
+                           {"loaded, new", true, false, ""},
+                           {"loaded, file there", true, true, ""}};
+  for (const QslCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& name : FolderEntries()) std::filesystem::remove(name);
+    if (c.userFileThere) TempFolder::Write("HOME.USR", "W1AW\r\n");
+    if (c.qslFileThere) TempFolder::Write("HOME.QSL", "\x1B@\x0F\r\nold label\r\n");
+    devices.Type(std::string("home\r") + (c.userFileThere ? "" : "w1aw\rft\rgp\rann\r") + c.answer);
+    EditUserData(users, kToFile);
+    ASSERT_TRUE(TempFolder::Exists("HOME.QSL"));
+    EXPECT_EQ(TempFolder::Read("HOME.QSL"), c.qslFileThere ? "\x1B@\x0F\r\nold label\r\n" : "");
+  }
+}
+
+TEST_F(UserFileTest, NoQslFileIsMadeWhenLabelsGoToThePrinter) {
+  devices.Type("home\rw1aw\rft\rgp\rann\rN");
+  EditUserData(users, kToPrinter);
+  EXPECT_FALSE(TempFolder::Exists("HOME.QSL"));
+}
+
+// ---- A failed save ----
+
+// Runs a hook just before the last scripted key is read.
+class HookedDevices : public FakeDevices {
+ public:
+  explicit HookedDevices(std::function<void()> hook) : hook_(std::move(hook)) {}
+  KeyEvent ReadKey() override {
+    if (KeysLeft() == 1 && hook_) std::exchange(hook_, nullptr)();
+    return FakeDevices::ReadKey();
+  }
+
+ private:
+  std::function<void()> hook_;
+};
+
+// Writes to regular files beyond limit bytes fail with EFBIG while this lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit reduced = saved_;
+    reduced.rlim_cur = limit;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &reduced), 0);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(UserFileTest, AFailedSaveLeavesTheFileThereAndEndsWithARunTimeError) {
+  const std::string old = "OLD\r\nRIG\r\n";
+  std::optional<FileSizeLimit> limit;
+  // Another station writes HOME.USR while this one is still typing; then the disk fills up.
+  HookedDevices racing([&] {
+    TempFolder::Write("HOME.USR", old);
+    limit.emplace(static_cast<rlim_t>(old.size()));
+  });
+  racing.Type("home\rw1aw\rft-991\rdipole\rann\rY");
+  try {
+    EditUserData(users, kToPrinter);
+    ADD_FAILURE() << "expected a run-time error";
+  } catch (const ProgramHalt& halt) {
+    EXPECT_EQ(halt.code, kDiskWriteError);
+    EXPECT_TRUE(halt.toStderr);
+  }
+  limit.reset();
+  EXPECT_FALSE(users.UserFileSaved);
+  EXPECT_EQ(TempFolder::Read("HOME.USR"), old);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"HOME.USR"});
+}
+
+}  // namespace
+}  // namespace torven::testing

@@ -1,0 +1,27 @@
+// Fixture for the application: the test platform, the program's state at its zero value, and a
+// temporary current folder for the files the program reads and writes.
+#pragma once
+
+#include "app/state.h"
+#include "screen/popup.h"
+#include "support/temp_folder.h"
+#include "support/test_platform.h"
+
+namespace torven::testing {
+
+class AppTest : public PlatformTest {
+ protected:
+  AppTest() { ResetState(); }
+  ~AppTest() override { CloseAllPopups(); }
+
+  // An operator file in the folder, four CR LF lines.
+  static void WriteUserFile(const std::string& name, const std::string& call,
+                            const std::string& rig, const std::string& antenna,
+                            const std::string& ownName) {
+    TempFolder::Write(name, call + "\r\n" + rig + "\r\n" + antenna + "\r\n" + ownName + "\r\n");
+  }
+
+  TempFolder folder;
+};
+
+}  // namespace torven::testing
