@@ -4,9 +4,10 @@
 # exact command and fails.
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config libncurses-dev)
-test_packages=("${build_packages[@]}" googletest libgtest-dev libvterm-dev libcups2-dev cups
-               cups-client tmux clang-format)
+build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
+# cups and cups-client for the private CUPS server that the printer-queue tests start.
+test_packages=("${build_packages[@]}" googletest libgtest-dev libvterm-dev cups cups-client tmux
+               clang-format)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

@@ -4,6 +4,7 @@
 #include <cups/cups.h>
 
 #include <cerrno>
+#include <iterator>
 #include <memory>
 
 namespace torven {

@@ -43,7 +43,7 @@ void ListEntries(const PrintedCalls& printed) {
     if (call.empty()) continue;
     // Empty entries are not counted, so every full page pauses whatever lies between.
     if (++lineCounter == kLinesPerPage) {
-      if (lineOpen) WriteLineEnd();
+      WriteLineEnd();  // a full page lies above
       PauseForMore();
       lineCounter = 0;
     }

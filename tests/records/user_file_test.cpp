@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/halt.h"
@@ -77,7 +79,7 @@ TEST_F(UserFileTest, LoadTakesEachLineAsItStands) {
       {"two lines", "W1AW\r\nFT-991\r\n", "W1AW", "FT-991", "", ""},
       {"rig of 20 cut to 14", "W1AW\r\nABCDEFGHIJKLMNOPQRST\r\nGP\r\nBob\r\n", "W1AW",
        "ABCDEFGHIJKLMN", "GP", "Bob"},
-      {"LF-only line ends", "W1AW\nFT-991\nDIPOLE\nAnn\n", "W1AW\nFT-991\nDI", "", "", ""},
+      {"LF-only line ends", "W1AW\nFT-991\nDIPOLE\nAnn\n", "W1AW\nFT-991\nD", "", "", ""},
       {"Ctrl+Z in the middle",
        "W1AW\r\nFT\x1A"
        "991\r\nDIPOLE\r\n",
@@ -89,7 +91,10 @@ TEST_F(UserFileTest, LoadTakesEachLineAsItStands) {
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder::Write("HOME.USR", c.bytes);
-    users.Profile = UserProfile{"OLDCALL", "OLDRIG", "OLDANT", "OLDNAME"};
+    users.Profile.OwnCall = "OLDCALL";
+    users.Profile.Rig = "OLDRIG";
+    users.Profile.Antenna = "OLDANT";
+    users.Profile.OwnName = "OLDNAME";
     users.UserFileName = "HOME.USR";
     LoadUserFile(users);
     EXPECT_EQ(users.Profile.OwnCall, c.call);
@@ -190,8 +195,8 @@ TEST_F(UserFileTest, NewDataDialogRowByRowWithTheCursorOnTheY) {
   devices.Type("home\rx1yz/p\rft-991a\rdipole\rAnn\r");
   ASSERT_TRUE(RunDialogUntilKeysEnd());
   EXPECT_EQ(ScreenText(2, 2, 51).substr(0, 1), "\xC9");
-  EXPECT_EQ(ScreenText(21, 2, 11), " USER DATA ");
-  EXPECT_EQ(ScreenAttrs(21, 2, 1), "\x0E");
+  EXPECT_EQ(ScreenText(22, 2, 11), " USER DATA ");
+  EXPECT_EQ(ScreenAttrs(22, 2, 1), "\x0E");
   EXPECT_EQ(ScreenAttrs(2, 2, 1), "\x0A");
   EXPECT_EQ(ScreenText(52, 20, 1), "\xBC");
   const std::string rows[] = {

@@ -1,0 +1,254 @@
+// The private CUPS server for tests: configuration in a temporary folder, cupsd and the
+// administration tools run by their paths, every wait bounded.
+#include "cups_test_server.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace torven::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kCupsd = "/usr/sbin/cupsd";
+constexpr const char* kToolFolder = "/usr/sbin/";
+// A filter that copies anything that is not gzip-compressed unchanged: it stands in for the
+// printer's own raw path, since cupsd writes nothing for a filterless job on a file: device.
+constexpr const char* kPassThroughFilter = "/usr/lib/cups/filter/gziptoany";
+constexpr mode_t kFolderMode = 0755;  // the filters run as lp and read the spool and PPD here
+
+constexpr auto kPollInterval = 50ms;
+constexpr auto kStartTimeout = 15s;
+constexpr auto kJobTimeout = 20s;
+constexpr auto kStopTimeout = 5s;
+
+// A printer description whose only filter takes raw jobs through unchanged.
+constexpr const char* kRawPpd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "RAW.PPD"
+*Manufacturer: "TORVEN"
+*Product: "(Raw)"
+*ModelName: "Raw pass-through"
+*ShortNickName: "Raw pass-through"
+*NickName: "Raw pass-through"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*cupsVersion: 2.4
+*cupsFilter: "application/vnd.cups-raw 0 gziptoany"
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter: ""
+*CloseUI: *PageSize
+*DefaultImageableArea: Letter
+*ImageableArea Letter: "0 0 612 792"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter: "612 792"
+)ppd";
+
+bool IsExecutable(const char* path) {
+  return access(path, X_OK) == 0;
+}
+
+bool WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// Whether a client can connect to the socket at path now.
+bool SocketAnswers(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return answered;
+}
+
+// Starts path with args, its output going to the log file; the child's id, or -1.
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& log) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  pid_t pid = -1;
+  if (posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                       O_WRONLY | O_CREAT | O_APPEND, 0644) == 0 &&
+      posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO) == 0 &&
+      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    pid = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Whether the child pid has ended, reaping it.
+bool Ended(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+}  // namespace
+
+std::string CupsTestServer::SkipReason() {
+  if (!IsExecutable(kCupsd)) return "no /usr/sbin/cupsd: install cups (tools/deps.sh test)";
+  if (geteuid() != 0) return "a private cupsd needs root";
+  if (!IsExecutable(kPassThroughFilter)) {
+    return std::string("no pass-through filter ") + kPassThroughFilter;
+  }
+  return "";
+}
+
+CupsTestServer::~CupsTestServer() {
+  Stop();
+  cupsSetServer(nullptr);
+  std::error_code ignored;
+  if (!folder_.empty()) fs::remove_all(folder_, ignored);
+}
+
+std::string CupsTestServer::Start() {
+  // A short fixed root keeps the socket path within the limit of a socket address.
+  std::string pattern = "/tmp/torven-cups-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "mkdtemp failed";
+  folder_ = pattern;
+  socket_ = (folder_ / "cups.sock").string();
+  if (chmod(folder_.c_str(), kFolderMode) != 0) return "chmod failed";
+  if (!WriteConfig()) return "writing the configuration failed";
+  pid_ = Spawn({kCupsd, "-f", "-c", (folder_ / "etc/cupsd.conf").string(), "-s",
+                (folder_ / "etc/cups-files.conf").string()},
+               folder_ / "log/cupsd.out");
+  if (pid_ < 0) return "cupsd did not start";
+  if (!WaitForSocket()) return "cupsd did not answer on " + socket_;
+  cupsSetServer(socket_.c_str());
+  return "";
+}
+
+bool CupsTestServer::WriteConfig() {
+  for (const char* sub : {"etc", "spool", "cache", "state", "log", "tmp", "out"}) {
+    std::error_code error;
+    if (!fs::create_directory(folder_ / sub, error)) return false;
+  }
+  std::string root = folder_.string();
+  std::string files = "ServerRoot " + root + "/etc\nRequestRoot " + root + "/spool\nCacheDir " +
+                      root + "/cache\nStateDir " + root + "/state\nTempDir " + root +
+                      "/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
+                      "/log/access_log\nPageLog " + root + "/log/page_log\nPrintcap " + root +
+                      "/printcap\nFileDevice Yes\nUser lp\nGroup lp\nSystemGroup root\n";
+  std::string daemon = "Listen " + socket_ +
+                       "\nBrowsing No\nBrowseLocalProtocols none\nWebInterface No\n"
+                       "DefaultAuthType None\nLogLevel info\n"
+                       "<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n"
+                       "</Limit>\n</Policy>\n";
+  return WriteFile(folder_ / "etc/cups-files.conf", files) &&
+         WriteFile(folder_ / "etc/cupsd.conf", daemon) && WriteFile(folder_ / "raw.ppd", kRawPpd);
+}
+
+bool CupsTestServer::WaitForSocket() {
+  for (auto waited = 0ms; waited < kStartTimeout; waited += kPollInterval) {
+    if (SocketAnswers(socket_)) return true;
+    if (Ended(pid_)) {
+      pid_ = -1;
+      return false;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return false;
+}
+
+bool CupsTestServer::Run(std::initializer_list<std::string> args) {
+  pid_t pid = Spawn(args, folder_ / "log/tools.out");
+  if (pid < 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool CupsTestServer::AddRawQueue(const std::string& queue) {
+  return Run({std::string(kToolFolder) + "lpadmin", "-h", socket_, "-p", queue, "-E", "-v",
+              "file://" + (folder_ / "out" / (queue + ".prn")).string(), "-P",
+              (folder_ / "raw.ppd").string()});
+}
+
+bool CupsTestServer::SetDefault(const std::string& queue) {
+  return Run({std::string(kToolFolder) + "lpadmin", "-h", socket_, "-d", queue});
+}
+
+bool CupsTestServer::Admin(const std::string& tool, const std::string& queue) {
+  return Run({std::string(kToolFolder) + tool, "-h", socket_, queue});
+}
+
+bool CupsTestServer::WaitUntilIdle(const std::string& queue) {
+  for (auto waited = 0ms; waited < kJobTimeout; waited += kPollInterval) {
+    cups_job_t* jobs = nullptr;
+    int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(active > 0 ? active : 0, jobs);
+    if (active == 0 && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return true;
+    if (active < 0) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return false;
+}
+
+int CupsTestServer::CompletedJobs(const std::string& queue) {
+  cups_job_t* jobs = nullptr;
+  int done = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_COMPLETED);
+  cupsFreeJobs(done > 0 ? done : 0, jobs);
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return -1;
+  return done;
+}
+
+std::string CupsTestServer::OutputOf(const std::string& queue) const {
+  std::ifstream in(folder_ / "out" / (queue + ".prn"), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void CupsTestServer::Stop() {
+  if (pid_ < 0) return;
+  if (kill(pid_, SIGTERM) == 0) {
+    for (auto waited = 0ms; waited < kStopTimeout; waited += kPollInterval) {
+      if (Ended(pid_)) {
+        pid_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    // It ignored the request to stop; nothing else it holds is shared, so kill it.
+    (void)kill(pid_, SIGKILL);
+  }
+  int status = 0;
+  // Failing only for a child that is reaped already.
+  (void)waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+}  // namespace torven::testing
