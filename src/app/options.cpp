@@ -37,7 +37,10 @@ std::string UsageText() {
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"
-         "A TARGET is a file that receives every byte sent to the port.\n";
+         "A TARGET is one of:\n"
+         "  cups:QUEUE     a CUPS queue (cups: alone for the default one), one raw job a label\n"
+         "  /dev/...       a printer device node, such as /dev/usb/lp0 or /dev/lp0\n"
+         "  any other path a capture file that every byte sent to the port is appended to\n";
 }
 
 }  // namespace torven

@@ -8,7 +8,8 @@
 
 namespace torven {
 
-// The port for target: for now every target is a capture file path; "" binds no port (null).
+// The port for target: "cups:QUEUE" a CUPS queue ("cups:" the default one), a path under /dev/
+// a printer device node, any other path a capture file; "" binds no port (null).
 std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view target);
 
 }  // namespace torven

@@ -239,6 +239,20 @@ TEST_F(CommandLoopTest, FileTargetPrintsWithoutCheckAndBeepsAfter) {
   EXPECT_EQ(lpt1.deviceBytes, "");
 }
 
+TEST_F(CommandLoopTest, ScreenSaverOnTheLastFieldLeadsToThePrintQuestion) {
+  CellGrid before = Video().cells;
+  devices.PressExtended(kScanUp);
+  devices.PressExtended(kScanF5);
+  devices.PressAt(10000, KeyEvent{'N', 0});  // ends the saver, then answers the question
+  RunLoop();
+  EXPECT_GE(devices.Now(), 10000u);
+  EXPECT_GT(devices.Sleeps().size(), 1u);
+  EXPECT_EQ(State.Printed.PrintedCount, 0);
+  EXPECT_EQ(EditedField(), 1);
+  EXPECT_FALSE(PrintQuestionOpen());
+  EXPECT_EQ(Video().cells.Text(0, 0, 80), before.Text(0, 0, 80));
+}
+
 TEST_F(CommandLoopTest, LeavingTheDateWithDownKeepsThePreviewDate) {
   devices.Type("\r120326\r");
   devices.PressExtended(kScanUp);

@@ -1,0 +1,31 @@
+// A label printed on a real device node whose write fails ends the program with the run-time
+// error of the write.
+#include <string>
+
+#include "app/label_job.h"
+#include "platform/halt.h"
+#include "platform/lp_device_port.h"
+#include "support/app_fixture.h"
+
+namespace torven::testing {
+namespace {
+
+TEST_F(AppTest, FailedWriteToThePrinterDeviceEndsWithTheRunTimeError) {
+  LpDevicePort full("/dev/full");
+  FakeDevices onFull{&full};
+  State.Output.PrinterDevice = "LPT1";
+  State.Label.PrinterInit = "\x1B@\x0F";
+  State.Contact.HisCall = "Q1AA";
+  try {
+    PrintLabel();
+    FAIL() << "the failed write was not reported";
+  } catch (const ProgramHalt& halt) {
+    EXPECT_EQ(halt.code, kDiskWriteError);
+    EXPECT_TRUE(halt.toStderr);
+    EXPECT_NE(halt.message.find("/dev/full"), std::string::npos) << halt.message;
+  }
+  EXPECT_EQ(State.Printed.PrintedCount, 1);
+}
+
+}  // namespace
+}  // namespace torven::testing
