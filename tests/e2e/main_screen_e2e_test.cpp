@@ -226,6 +226,7 @@ TEST_F(MainScreenE2eTest, CtrlBreakEchoesCaretCAndGivesTheTerminalBack) {
 }
 
 struct CommandLineCase {
+  const char* name;
   std::vector<std::string> args;
   int exitCode;
   const char* shows;
@@ -243,10 +244,13 @@ TEST_P(CommandLineE2eTest, AnswersWithoutTakingTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineE2eTest,
-    ::testing::Values(CommandLineCase{{"--version"}, 0, "2.1"},
-                      CommandLineCase{{"--help"}, 0, "--lpt1 TARGET"},
-                      CommandLineCase{{"--lpt1"}, kExitBadCommandLine, "--lpt1 needs a target"},
-                      CommandLineCase{{"--bogus"}, kExitBadCommandLine, "unknown option --bogus"}));
+    ::testing::Values(
+        CommandLineCase{"Version", {"--version"}, 0, "2.1"},
+        CommandLineCase{"Help", {"--help"}, 0, "--lpt1 TARGET"},
+        CommandLineCase{"MissingTarget", {"--lpt1"}, kExitBadCommandLine, "--lpt1 needs a target"},
+        CommandLineCase{
+            "UnknownOption", {"--bogus"}, kExitBadCommandLine, "unknown option --bogus"}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace torven::e2e
