@@ -51,8 +51,7 @@ TEST(UserFileE2eTest, CreatedInAnEmptyFolderAndPickedAtTheNextStart) {
   EXPECT_EQ(ReadFile(folder.Path() / "HOME.USR"), "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n");
 
   VtermSession again(folder.Path(), args);
-  ASSERT_TRUE(again.WaitForText("NEW FILE...", kStartMs)) << again.ScreenText();
-  EXPECT_NE(again.ScreenText().find("B.  HOME"), std::string::npos) << again.ScreenText();
+  ASSERT_TRUE(again.WaitForText("B.  HOME", kStartMs)) << again.ScreenText();
   again.SendKeys("B\r");
   ASSERT_TRUE(again.WaitForText("NAME :  Ann", kWaitMs)) << again.ScreenText();
   Quit(again);

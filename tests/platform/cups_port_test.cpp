@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "cups_test_server.h"
 #include "platform/port_binding.h"
 #include "platform/text_file.h"
+#include "support/cups_test_server.h"
 #include "support/fake_devices.h"
 
 namespace torven::testing {

@@ -1,6 +1,6 @@
 // The private CUPS server for tests: configuration in a temporary folder, cupsd and the
 // administration tools run by their paths, every wait bounded.
-#include "cups_test_server.h"
+#include "support/cups_test_server.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
