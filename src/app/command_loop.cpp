@@ -12,6 +12,7 @@
 #include "entry/field_editor.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/halt.h"
 #include "records/last_contact.h"
@@ -26,11 +27,8 @@ namespace torven {
 namespace {
 
 constexpr int kDateField = 2;
-constexpr int kWhite = 15;
-constexpr int kLightGrey = 7;
-constexpr int kBlack = 0;
-constexpr std::uint8_t kQuestionTitleAttr = 12;
-constexpr std::uint8_t kQuestionFrameAttr = 14;
+constexpr std::uint8_t kQuestionTitleAttr = kLightRed;
+constexpr std::uint8_t kQuestionFrameAttr = kYellow;
 constexpr char kArrowUp = 24;
 constexpr std::uint16_t kCheckToneHz = 200;
 constexpr std::uint32_t kCheckToneMs = 100;

@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "app/version.h"
 #include "labels/label_layout.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "screen/menu.h"
 
@@ -16,19 +17,8 @@ namespace torven {
 
 namespace {
 
-// PC text colours.
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kGreen = 2;
-constexpr int kLightRed = 12;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kLightMagenta = 13;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
-
-constexpr std::uint8_t kMenuTextAttr = 15;
-constexpr std::uint8_t kMenuHotAttr = 11;
+constexpr std::uint8_t kMenuTextAttr = kWhite;
+constexpr std::uint8_t kMenuHotAttr = kLightCyan;
 
 // Code page 437 line-drawing and arrow glyphs.
 constexpr char kBoxTopLeft = static_cast<char>(218);

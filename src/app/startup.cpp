@@ -6,6 +6,7 @@
 #include "app/state.h"
 #include "app/user_files.h"
 #include "labels/label_layout.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/devices.h"
 #include "platform/text_file.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int kDefaultUserRows = 8;
 constexpr std::uint16_t kPrinterBits = 0xC000;  // equipment word bits 14-15
 constexpr int kPrinterShift = 14;
-constexpr int kWhite = 15;
 
 void ClearScreen() {
   SetWindow(1, 1, 80, 25);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/fd_write.h"
+
 namespace torven {
 
 namespace {
@@ -16,22 +18,6 @@ int OpenForAppend(const std::string& path, int& fd) {
   do fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode);
   while (fd < 0 && errno == EINTR);
   return fd < 0 ? errno : 0;
-}
-
-// Writes all bytes; 0 or an errno value.
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    ssize_t done = write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return errno;
-    if (done == 0) return EIO;
-    bytes = bytes.subspan(static_cast<std::size_t>(done));
-  }
-  return 0;
-}
-
-int CloseChecked(int fd) {
-  return close(fd) != 0 ? errno : 0;
 }
 
 }  // namespace
@@ -63,10 +49,7 @@ int CapturePort::Write(std::span<const std::uint8_t> bytes) {
 }
 
 int CapturePort::Close() {
-  if (fd_ < 0) return EBADF;
-  int fd = fd_;
-  fd_ = -1;
-  return CloseChecked(fd);
+  return CloseAndClear(fd_);
 }
 
 }  // namespace torven

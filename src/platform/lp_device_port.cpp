@@ -10,6 +10,8 @@
 
 #include <cerrno>
 
+#include "platform/fd_write.h"
+
 namespace torven {
 
 namespace {
@@ -30,22 +32,6 @@ int OpenNode(const std::string& path, int flags, int& fd) {
   do fd = open(path.c_str(), flags | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   return fd < 0 ? errno : 0;
-}
-
-int CloseChecked(int fd) {
-  return close(fd) != 0 ? errno : 0;
-}
-
-// Writes all bytes, resuming after partial writes and signals; 0 or an errno value.
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    ssize_t done = write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return errno;
-    if (done == 0) return EIO;
-    bytes = bytes.subspan(static_cast<std::size_t>(done));
-  }
-  return 0;
 }
 
 bool IsUsbPrinter(int fd) {
@@ -115,10 +101,7 @@ int LpDevicePort::Write(std::span<const std::uint8_t> bytes) {
 }
 
 int LpDevicePort::Close() {
-  if (fd_ < 0) return EBADF;
-  int fd = fd_;
-  fd_ = -1;
-  return CloseChecked(fd);
+  return CloseAndClear(fd_);
 }
 
 }  // namespace torven

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "records/qsl_file.h"
@@ -15,12 +16,11 @@ namespace torven {
 namespace {
 
 constexpr std::uint8_t kHighlightMask = 0x40;
-constexpr std::uint8_t kItemTextAttr = 15;  // white
-constexpr std::uint8_t kItemHotAttr = 11;   // light cyan
-constexpr std::uint8_t kSubTitleAttr = 11;
-constexpr std::uint8_t kSubFrameAttr = 15;
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;  // the main screen's panels
+constexpr std::uint8_t kItemTextAttr = kWhite;
+constexpr std::uint8_t kItemHotAttr = kLightCyan;
+constexpr std::uint8_t kSubTitleAttr = kLightCyan;
+constexpr std::uint8_t kSubFrameAttr = kWhite;
+constexpr int kPanelBackground = kBlue;  // the main screen's panels
 
 constexpr int kFewestUserRows = 5;  // row A of the rows menu
 
@@ -90,7 +90,7 @@ void ChooseLabelSize(LabelSettings& label) {
   label.LabelSize = PickMenuRevert(2, 1, 23, 6, label.LabelSize, kHighlightMask, "ABCDEF");
   if (label.LabelSize == kSizeF) ChooseUserRowsAndFont(label);
   FlushKeys();
-  SetBackground(kBlue);
+  SetBackground(kPanelBackground);
 }
 
 void ChoosePrintingDevice(OutputTarget& output, std::uint8_t printersInstalled,
@@ -102,7 +102,7 @@ void ChoosePrintingDevice(OutputTarget& output, std::uint8_t printersInstalled,
     ChoosePort(output);
     ProbePrinterDevice(output);
   }
-  SetBackground(kBlue);
+  SetBackground(kPanelBackground);
 }
 
 }  // namespace torven

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"
 #include "platform/text_file.h"
@@ -21,8 +22,8 @@ constexpr int kDialogTop = 2;
 constexpr int kDialogRight = 52;
 constexpr int kDialogBottom = 20;
 constexpr std::string_view kDialogTitle = " USER DATA ";
-constexpr std::uint8_t kDialogTitleAttr = 14;  // yellow
-constexpr std::uint8_t kDialogFrameAttr = 10;  // light green
+constexpr std::uint8_t kDialogTitleAttr = kYellow;
+constexpr std::uint8_t kDialogFrameAttr = kLightGreen;
 
 constexpr std::string_view kUserExtension = ".USR";
 constexpr std::string_view kQslExtension = ".QSL";

@@ -72,16 +72,20 @@ class LabelsE2eTest : public ::testing::Test {
 TEST_F(LabelsE2eTest, OneLabelOfEachSizeGoesIntoTheQslFile) {
   ChooseFileTarget();
   EXPECT_EQ(QslFile(), "") << "choosing FILE makes the file exist, empty";
-  const char* sizes = "ABCDE";
+  const char* letters = "ABCDE";
   const std::string selected[] = {"LABEL : 1 \" x 3.5 \"", "LABEL : 1.5\" x 3.5\"",
                                   "LABEL : 1 \" x 4 \"", "LABEL : 1.5 \" x 4 \"",
                                   "LABEL : 2 \" x 4 \""};
+  // A comes last: each choice then changes the SELECTED panel, which is drawn only after the
+  // menu has dropped the keys typed ahead, so the contact typed next reaches the form.
+  const int order[] = {1, 2, 3, 4, 0};
   std::string expected;
-  for (int size = 0; size < 5; ++size) {
-    Choose(kCtrlLeft + std::string(1, sizes[size]) + "\r");
+  for (int n = 0; n < 5; ++n) {
+    int size = order[n];
+    Choose(kCtrlLeft + std::string(1, letters[size]) + "\r");
     ASSERT_TRUE(session_->WaitForText(selected[size], kWaitMs)) << Screen();
-    std::string call = "Q" + std::to_string(size + 1) + "AA";
-    PrintContact(call, size + 1);
+    std::string call = "Q" + std::to_string(n + 1) + "AA";
+    PrintContact(call, n + 1);
     expected +=
         Record(size < 2 ? kInitCondensed : kInitStandard, call, static_cast<std::uint8_t>(size), 8);
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/colours.h"
 #include "screen/cursor.h"
 #include "support/test_platform.h"
 
@@ -17,9 +18,6 @@ constexpr int kFormTop = 13;
 constexpr int kFormRight = 57;
 constexpr int kFormBottom = 18;
 constexpr int kValueColumn = 15;
-constexpr int kBlue = 1;
-constexpr int kWhite = 15;
-constexpr int kLightGrey = 7;
 constexpr std::uint8_t kValueAttr = 0x1F;        // white on blue
 constexpr std::uint8_t kPlaceholderAttr = 0x17;  // light grey on blue
 constexpr char kShade = '\xB0';                  // the placeholder glyph

@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/sample_label.h"
+
 namespace torven::testing {
 namespace {
 
 constexpr std::uint8_t kA = 0, kB = 1, kC = 2, kD = 3, kE = 4, kF = 5;
-
-const LabelContent kFull{.HisCall = "DL1ABC",
-                         .LabelDate = "12-03-94",
-                         .Time = "1405",
-                         .Band = "14",
-                         .Mode = "SSB",
-                         .Rst = "59",
-                         .Rig = "IC-735",
-                         .Antenna = "DIPOLE",
-                         .OwnName = "PETER",
-                         .OwnCall = "PA3XYZ"};
 
 constexpr const char* kOverstruck =
     "To radio :      DL1ABC\r                DL1ABC\r                DL1ABC\r\n";
@@ -67,7 +58,7 @@ TEST(LabelTextTest, FixedSizesWriteTheirLinesByteForByte) {
     SCOPED_TRACE(::testing::Message() << "size " << int(c.size));
     // UserRows must not matter for the fixed sizes.
     for (std::uint8_t rows : {5, 20}) {
-      std::string text = LabelText(kFull, {c.size, rows});
+      std::string text = LabelText(kSampleLabel, {c.size, rows});
       EXPECT_EQ(text, c.expected);
       EXPECT_EQ(CountOf(text, "\r\n"), c.lineEnds);
       EXPECT_EQ(CountOf(text, "\r"), c.lineEnds + 2);  // the two bare CRs of the call line
@@ -77,8 +68,8 @@ TEST(LabelTextTest, FixedSizesWriteTheirLinesByteForByte) {
 }
 
 TEST(LabelTextTest, SizeCDiffersFromAOnlyInTheJoinedRigLineAndOneMoreBlank) {
-  std::string a = LabelText(kFull, {kA, 8});
-  std::string c = LabelText(kFull, {kC, 8});
+  std::string a = LabelText(kSampleLabel, {kA, 8});
+  std::string c = LabelText(kSampleLabel, {kC, 8});
   std::string split = "RIG :  IC-735\r\nANT :  DIPOLE\r\n";
   a.replace(a.find(split), split.size(), "RIG: IC-735 ANT: DIPOLE\r\n");
   EXPECT_EQ(a + "\r\n", c);
@@ -122,7 +113,7 @@ TEST(LabelTextTest, UserSizeWritesMarginedTextThenBlankLinesUpToItsRows) {
                             {15, kFSplit, 8}, {16, kFBlock, 5}, {20, kFBlock, 9}};
   for (const UserCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "rows " << int(c.rows));
-    std::string text = LabelText(kFull, {kF, c.rows});
+    std::string text = LabelText(kSampleLabel, {kF, c.rows});
     EXPECT_EQ(text, std::string(c.text) + Blanks(c.blanksAfter));
     EXPECT_EQ(CountOf(text, "\r\n"), c.rows);
     EXPECT_EQ(CountOf(text, "\r"), c.rows);  // never overstruck
@@ -150,13 +141,13 @@ TEST(LabelTextTest, EmptyFieldsWriteNothingAndKeepTheLiteralsAround) {
 }
 
 TEST(LabelTextTest, RowsOutsideTheRangeAreTakenAsTheNearestEnd) {
-  EXPECT_EQ(LabelText(kFull, {kF, 0}), LabelText(kFull, {kF, 5}));
-  EXPECT_EQ(LabelText(kFull, {kF, 255}), LabelText(kFull, {kF, 20}));
+  EXPECT_EQ(LabelText(kSampleLabel, {kF, 0}), LabelText(kSampleLabel, {kF, 5}));
+  EXPECT_EQ(LabelText(kSampleLabel, {kF, 255}), LabelText(kSampleLabel, {kF, 20}));
 }
 
 TEST(MarginedLinesTest, GiveTheUserSizeTextLinesWithoutLineEnds) {
   EXPECT_EQ(
-      MarginedLines(kFull, LabelBlock::Compact),
+      MarginedLines(kSampleLabel, LabelBlock::Compact),
       (std::vector<std::string>{"   To radio :      DL1ABC", "   Confirming 2-way SSB contact",
                                 "   12-03-94 at 1405Z on 14Mc  RST 59", "   RIG :  IC-735",
                                 "   ANT :  DIPOLE", "   Vy 73 & GL de PETER - PA3XYZ"}));
@@ -167,7 +158,7 @@ TEST(MarginedLinesTest, GiveTheUserSizeTextLinesWithoutLineEnds) {
       {LabelBlock::Short, kFShort}, {LabelBlock::Split, kFSplit}, {LabelBlock::Block, kFBlock}};
   for (const auto& c : cases) {
     std::string joined;
-    for (const std::string& line : MarginedLines(kFull, c.block)) joined += line + "\r\n";
+    for (const std::string& line : MarginedLines(kSampleLabel, c.block)) joined += line + "\r\n";
     EXPECT_EQ(joined, c.text);
   }
 }

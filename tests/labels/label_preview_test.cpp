@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/popup.h"
+#include "support/sample_label.h"
 #include "support/test_platform.h"
 
 namespace torven::testing {
@@ -16,17 +17,6 @@ constexpr std::uint8_t kTitleAttr = 14;
 constexpr std::uint8_t kFrameAttr = 13;
 constexpr std::uint8_t kFormAttr = 0x1F;  // white on blue, as the contact form leaves it
 constexpr Cell kBackground{'.', 0x07};
-
-const LabelContent kFull{.HisCall = "DL1ABC",
-                         .LabelDate = "12-03-94",
-                         .Time = "1405",
-                         .Band = "14",
-                         .Mode = "SSB",
-                         .Rst = "59",
-                         .Rig = "IC-735",
-                         .Antenna = "DIPOLE",
-                         .OwnName = "PETER",
-                         .OwnCall = "PA3XYZ"};
 
 const std::string kCall = "   To radio :      DL1ABC";
 const std::string kMode = "   Confirming 2-way SSB contact";
@@ -118,7 +108,7 @@ TEST_F(LabelPreviewTest, FixedSizesShowTheirWindowAndRows) {
   for (const FixedCase& c : cases) {
     SCOPED_TRACE(static_cast<char>('A' + c.size));
     Video().cells = before_;
-    ShowLabelPreview(1, kFull, LabelShape{c.size, 8}, 1);
+    ShowLabelPreview(1, kSampleLabel, LabelShape{c.size, 8}, 1);
     ExpectWindow(c.left, 5, c.right, c.title, c.inside);
     ASSERT_TRUE(PopupTop);
     ClosePopup();
@@ -126,7 +116,7 @@ TEST_F(LabelPreviewTest, FixedSizesShowTheirWindowAndRows) {
 }
 
 TEST_F(LabelPreviewTest, SizeALeavesTheCursorOnTheLastInsideRow) {
-  ShowLabelPreview(1, kFull, LabelShape{kA, 8}, 0);
+  ShowLabelPreview(1, kSampleLabel, LabelShape{kA, 8}, 0);
   EXPECT_EQ(CursorRow(), 8);
   EXPECT_EQ(CursorColumn(), 1);
 }
@@ -149,7 +139,7 @@ TEST_F(LabelPreviewTest, UserSizeCentresItsTextInBothFonts) {
     for (const UserCase& c : cases) {
       SCOPED_TRACE(::testing::Message() << "rows " << int{c.rows} << " font " << int{font});
       Video().cells = before_;
-      ShowLabelPreview(1, kFull, LabelShape{kF, c.rows}, font);
+      ShowLabelPreview(1, kSampleLabel, LabelShape{kF, c.rows}, font);
       ExpectWindow(font == 0 ? 15 : 10, c.top, font == 0 ? 65 : 70, " USER DEFINED ", c.inside);
       ClosePopup();
     }
@@ -166,7 +156,7 @@ TEST_F(LabelPreviewTest, EmptyFieldsLeaveTheirLiteralsAlone) {
 }
 
 TEST_F(LabelPreviewTest, WaitsForAKeyWithTheLabelShown) {
-  EXPECT_THROW(ShowLabelPreview(0, kFull, LabelShape{kA, 8}, 0), KeysExhausted);
+  EXPECT_THROW(ShowLabelPreview(0, kSampleLabel, LabelShape{kA, 8}, 0), KeysExhausted);
   EXPECT_EQ(ScreenText(17, 7, 25), kCall);
   EXPECT_TRUE(PopupTop);
 }
@@ -176,7 +166,7 @@ TEST_F(LabelPreviewTest, KeysTypedAheadCloseItAndAreAllDiscarded) {
   devices.PressExtended(kScanF4);
   devices.Press(kKeyEsc);
   devices.PressExtended(kScanUp);
-  ShowLabelPreview(0, kFull, LabelShape{kE, 8}, 0);
+  ShowLabelPreview(0, kSampleLabel, LabelShape{kE, 8}, 0);
   EXPECT_EQ(devices.KeysLeft(), 0u);
   EXPECT_FALSE(KeyWaiting());  // no scan code half is left behind either
   EXPECT_FALSE(PopupTop);
@@ -191,14 +181,14 @@ TEST_F(LabelPreviewTest, KeysTypedAheadCloseItAndAreAllDiscarded) {
 TEST_F(LabelPreviewTest, ClosesOnALaterKeyAndLeavesKeysNotYetTyped) {
   devices.PressAt(5000, KeyEvent{'a', 0});
   devices.PressAt(9000, KeyEvent{'b', 0});
-  ShowLabelPreview(0, kFull, LabelShape{kF, 12}, 1);
+  ShowLabelPreview(0, kSampleLabel, LabelShape{kF, 12}, 1);
   EXPECT_EQ(devices.Now(), 5000u);
   EXPECT_EQ(devices.KeysLeft(), 1u);
   EXPECT_TRUE(Video().cells == before_);
 }
 
 TEST_F(LabelPreviewTest, KeepOpenLeavesTheWindowOnTopAsItsInside) {
-  ShowLabelPreview(1, kFull, LabelShape{kB, 8}, 0);
+  ShowLabelPreview(1, kSampleLabel, LabelShape{kB, 8}, 0);
   ASSERT_TRUE(PopupTop);
   EXPECT_FALSE(PopupTop->link);
   EXPECT_EQ(WindowTopLeft, (ScreenCorner{16, 5}));

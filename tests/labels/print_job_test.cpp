@@ -3,16 +3,15 @@
 #include "labels/print_job.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/halt.h"
 #include "screen/popup.h"
+#include "support/sample_label.h"
+#include "support/temp_folder.h"
 #include "support/test_platform.h"
 
 namespace torven::testing {
@@ -24,16 +23,7 @@ constexpr std::uint8_t kA = 0, kC = 2, kF = 5;
 const std::string kCondensed = "\x1B@\x0F";
 const std::string kStandard = "\x1B@\x12";
 
-const LabelContent kFirst{.HisCall = "DL1ABC",
-                          .LabelDate = "12-03-94",
-                          .Time = "1405",
-                          .Band = "14",
-                          .Mode = "SSB",
-                          .Rst = "59",
-                          .Rig = "IC-735",
-                          .Antenna = "DIPOLE",
-                          .OwnName = "PETER",
-                          .OwnCall = "PA3XYZ"};
+// A second contact, of another call, band and mode.
 const LabelContent kSecond{.HisCall = "G4XYZ",
                            .LabelDate = "13-03-94",
                            .Time = "0930",
@@ -54,26 +44,12 @@ class BrokenBiosPort : public FakePrinterPort {
 // Both printer ports bound, and a fresh empty folder as the current folder.
 class PrintJobTest : public PlatformTest {
  protected:
-  PrintJobTest() : home_(fs::current_path()) {
+  PrintJobTest() {
     InstallDevices(Devices{&devices, &devices, &devices, {&lpt1, &lpt2}});
-    std::string pattern = (fs::temp_directory_path() / "torven-print-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    fs::current_path(folder_);
     before_ = Video().cells;
   }
-  ~PrintJobTest() override {
-    CloseAllPopups();
-    fs::current_path(home_);
-    fs::remove_all(folder_);
-  }
+  ~PrintJobTest() override { CloseAllPopups(); }
 
-  static void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   static LabelJob ToFile(const LabelContent& content, LabelShape shape, std::string_view init) {
     return LabelJob{content, shape, init, true, 0, "LPT1", "MY.QSL"};
   }
@@ -81,12 +57,9 @@ class PrintJobTest : public PlatformTest {
     return std::string(init) + "\r\n" + LabelText(content, shape);
   }
 
+  TempFolder folder;
   FakePrinterPort lpt2;
   CellGrid before_;
-
- private:
-  fs::path home_;
-  fs::path folder_;
 };
 
 TEST_F(PrintJobTest, StatusReadyOnlyAt90h) {
@@ -133,9 +106,10 @@ TEST_F(PrintJobTest, PrinterTargetSendsInitThroughBiosAndLabelThroughDevice) {
     FakePrinterPort& used = port == 0 ? lpt1 : lpt2;
     FakePrinterPort& other = port == 0 ? lpt2 : lpt1;
     for (FakePrinterPort* fake : {&lpt1, &lpt2}) fake->biosBytes = fake->deviceBytes = "";
-    SendLabel(LabelJob{kFirst, shape, kStandard, false, port, port == 0 ? "LPT1" : "LPT2", ""});
+    SendLabel(
+        LabelJob{kSampleLabel, shape, kStandard, false, port, port == 0 ? "LPT1" : "LPT2", ""});
     EXPECT_EQ(used.biosBytes, kStandard);
-    EXPECT_EQ(used.deviceBytes, LabelText(kFirst, shape));
+    EXPECT_EQ(used.deviceBytes, LabelText(kSampleLabel, shape));
     EXPECT_FALSE(used.open);
     EXPECT_EQ(other.biosBytes + other.deviceBytes, "");
   }
@@ -144,27 +118,28 @@ TEST_F(PrintJobTest, PrinterTargetSendsInitThroughBiosAndLabelThroughDevice) {
 }
 
 TEST_F(PrintJobTest, FileTargetAppendsOneRecordAndOneBeepPerLabel) {
-  Put("MY.QSL", "");
-  SendLabel(ToFile(kFirst, LabelShape{kA, 8}, kCondensed));
+  TempFolder::Write("MY.QSL", "");
+  SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
   SendLabel(ToFile(kSecond, LabelShape{kC, 8}, kStandard));
   SendLabel(ToFile(kSecond, LabelShape{kF, 11}, kCondensed));
-  EXPECT_EQ(Get("MY.QSL"), Record(kFirst, LabelShape{kA, 8}, kCondensed) +
-                               Record(kSecond, LabelShape{kC, 8}, kStandard) +
-                               Record(kSecond, LabelShape{kF, 11}, kCondensed));
+  EXPECT_EQ(TempFolder::Read("MY.QSL"), Record(kSampleLabel, LabelShape{kA, 8}, kCondensed) +
+                                            Record(kSecond, LabelShape{kC, 8}, kStandard) +
+                                            Record(kSecond, LabelShape{kF, 11}, kCondensed));
   EXPECT_EQ(devices.Tones(),
             (std::vector<ToneRecord>{{400, 0, 200}, {400, 200, 200}, {400, 400, 200}}));
   EXPECT_EQ(lpt1.biosBytes + lpt1.deviceBytes, "");
 }
 
 TEST_F(PrintJobTest, FileTargetCutsACtrlZTailFirst) {
-  Put("MY.QSL", "OLD\r\n\x1A\x1A\x1A");
-  SendLabel(ToFile(kFirst, LabelShape{kA, 8}, kCondensed));
-  EXPECT_EQ(Get("MY.QSL"), "OLD\r\n" + Record(kFirst, LabelShape{kA, 8}, kCondensed));
+  TempFolder::Write("MY.QSL", "OLD\r\n\x1A\x1A\x1A");
+  SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
+  EXPECT_EQ(TempFolder::Read("MY.QSL"),
+            "OLD\r\n" + Record(kSampleLabel, LabelShape{kA, 8}, kCondensed));
 }
 
 TEST_F(PrintJobTest, MissingQslFileEndsWithErrorTwoAndNoBeep) {
   try {
-    SendLabel(ToFile(kFirst, LabelShape{kA, 8}, kCondensed));
+    SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
     ADD_FAILURE() << "no run-time error";
   } catch (const ProgramHalt& halt) {
     EXPECT_EQ(halt.code, kFileNotFound);
@@ -177,7 +152,7 @@ TEST_F(PrintJobTest, MissingQslFileEndsWithErrorTwoAndNoBeep) {
 TEST_F(PrintJobTest, FailedDeviceWriteEndsWithARunTimeError) {
   lpt1.writeError = ENOSPC;
   try {
-    SendLabel(LabelJob{kFirst, LabelShape{kA, 8}, kCondensed, false, 0, "LPT1", ""});
+    SendLabel(LabelJob{kSampleLabel, LabelShape{kA, 8}, kCondensed, false, 0, "LPT1", ""});
     ADD_FAILURE() << "no run-time error";
   } catch (const ProgramHalt& halt) {
     EXPECT_NE(halt.code, 0);

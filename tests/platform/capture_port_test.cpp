@@ -2,45 +2,26 @@
 #include "platform/capture_port.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/port_binding.h"
 #include "platform/text_file.h"
 #include "support/fake_devices.h"
+#include "support/temp_folder.h"
 
 namespace torven::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 // A fresh empty folder that is the current folder for the test.
 class CapturePortTest : public ::testing::Test {
  protected:
-  CapturePortTest() : home_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "torven-capture-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    fs::current_path(folder_);
-  }
-  ~CapturePortTest() override {
-    fs::current_path(home_);
-    fs::remove_all(folder_);
-  }
-
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
- private:
-  fs::path home_;
-  fs::path folder_;
+  TempFolder folder;
 };
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
@@ -48,7 +29,7 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 }
 
 TEST_F(CapturePortTest, AppendsEveryByteInOrderAcrossOpens) {
-  std::ofstream("LPT1.PRN") << "KEPT";
+  TempFolder::Write("LPT1.PRN", "KEPT");
   CapturePort port("LPT1.PRN");
   EXPECT_EQ(port.PrintByte('1'), 0);  // not open: appended on its own
   ASSERT_EQ(port.Open(), 0);
@@ -59,7 +40,7 @@ TEST_F(CapturePortTest, AppendsEveryByteInOrderAcrossOpens) {
   ASSERT_EQ(port.Open(), 0);
   EXPECT_EQ(port.Write(Bytes("6\x1B")), 0);
   EXPECT_EQ(port.Close(), 0);
-  EXPECT_EQ(Get("LPT1.PRN"), "KEPT123456\x1B");
+  EXPECT_EQ(TempFolder::Read("LPT1.PRN"), "KEPT123456\x1B");
 }
 
 TEST_F(CapturePortTest, IsAlwaysReadyAndReportsFailuresAsErrno) {
@@ -85,7 +66,7 @@ TEST_F(CapturePortTest, BoundAsLpt1ItReceivesTheTextFileOutput) {
     file.WriteLine(label);
     file.Close();
   }
-  EXPECT_EQ(Get("capture.prn"),
+  EXPECT_EQ(TempFolder::Read("capture.prn"),
             "\x1B"
             "FIRST\r\n\x1B"
             "SECOND\r\n");

@@ -2,12 +2,12 @@
 #include "platform/dir_search.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace torven::testing {
 namespace {
@@ -17,21 +17,9 @@ namespace fs = std::filesystem;
 // A fresh empty folder that is the current folder for the test.
 class DirSearchTest : public ::testing::Test {
  protected:
-  DirSearchTest() : home_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "torven-dir-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    fs::current_path(folder_);
-  }
-  ~DirSearchTest() override {
-    fs::current_path(home_);
-    fs::remove_all(folder_);
-  }
+  static void Touch(const std::string& name) { TempFolder::Write(name, "x"); }
 
-  static void Touch(const std::string& name) { std::ofstream(name) << "x"; }
-
- private:
-  fs::path home_;
-  fs::path folder_;
+  TempFolder folder;
 };
 
 using Names = std::vector<std::string>;

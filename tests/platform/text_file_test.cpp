@@ -3,62 +3,30 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/halt.h"
 #include "support/fake_devices.h"
+#include "support/temp_folder.h"
+#include "support/write_failure.h"
 
 namespace torven::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh empty folder that is the current folder for the test, with both printer ports bound.
+// Both printer ports bound, in a fresh empty current folder.
 class TextFileTest : public ::testing::Test {
  protected:
-  TextFileTest() : home_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "torven-text-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    fs::current_path(folder_);
-  }
-  ~TextFileTest() override {
-    fs::current_path(home_);
-    fs::remove_all(folder_);
-  }
-
-  static void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  // The names in the folder, hidden ones included, so a left-over temporary shows.
-  static std::vector<std::string> Entries() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
+  TempFolder folder;
   FakePrinterPort lpt1;
   FakePrinterPort lpt2;
   FakeDevices devices{&lpt1, &lpt2};
-
- private:
-  fs::path home_;
-  fs::path folder_;
 };
 
 // How the program would end when action runs; a failed expectation if it does not end.
@@ -71,26 +39,6 @@ ProgramHalt HaltOf(const std::function<void()>& action) {
   ADD_FAILURE() << "expected a run-time error";
   return {};
 }
-
-// Writes to regular files beyond limit bytes fail with EFBIG while this lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = limit;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
-};
 
 constexpr std::size_t kFieldMax[] = {13, 14, 14, 8};  // the four lines of an operator file
 
@@ -121,7 +69,7 @@ TEST_F(TextFileTest, ReadsLinesCutToTheirMaximum) {
        {std::string(13, 'a'), "B", "", ""}},
   };
   for (const Case& c : cases) {
-    Put("HOME.USR", c.bytes);
+    TempFolder::Write("HOME.USR", c.bytes);
     TextFile file("LoadUserFile");
     file.Bind("HOME.USR");
     file.Reset();
@@ -134,17 +82,17 @@ TEST_F(TextFileTest, ReadsLinesCutToTheirMaximum) {
 }
 
 TEST_F(TextFileTest, RewriteEndsLinesWithCrLfAndReplacesTheOldFileAtClose) {
-  Put("HOME.USR", "OLD CONTENT THAT IS LONGER\r\n");
+  TempFolder::Write("HOME.USR", "OLD CONTENT THAT IS LONGER\r\n");
   TextFile file("EditUserData");
   file.Bind("HOME.USR");
   file.Rewrite();
   file.WriteLine("DL1ABC");
   file.WriteLine("");
   file.Write("X\x82");
-  EXPECT_EQ(Get("HOME.USR"), "OLD CONTENT THAT IS LONGER\r\n");
+  EXPECT_EQ(TempFolder::Read("HOME.USR"), "OLD CONTENT THAT IS LONGER\r\n");
   file.Close();
-  EXPECT_EQ(Get("HOME.USR"), "DL1ABC\r\n\r\nX\x82");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"HOME.USR"});
+  EXPECT_EQ(TempFolder::Read("HOME.USR"), "DL1ABC\r\n\r\nX\x82");
+  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"HOME.USR"});
 }
 
 TEST_F(TextFileTest, RewriteWithoutWritingCreatesAnEmptyFileUnderTheGivenName) {
@@ -152,8 +100,8 @@ TEST_F(TextFileTest, RewriteWithoutWritingCreatesAnEmptyFileUnderTheGivenName) {
   file.Bind("New.QSL");
   file.Rewrite();
   file.Close();
-  EXPECT_EQ(Entries(), std::vector<std::string>{"New.QSL"});
-  EXPECT_EQ(Get("New.QSL"), "");
+  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"New.QSL"});
+  EXPECT_EQ(TempFolder::Read("New.QSL"), "");
 }
 
 TEST_F(TextFileTest, AppendCutsAtTheFirstCtrlZAmongTheLast128Bytes) {
@@ -177,27 +125,27 @@ TEST_F(TextFileTest, AppendCutsAtTheFirstCtrlZAmongTheLast128Bytes) {
       {"mark before the window", markBeforeWindow, markBeforeWindow + "NEW\r\n"},
   };
   for (const Case& c : cases) {
-    Put("HOME.QSL", c.before);
+    TempFolder::Write("HOME.QSL", c.before);
     TextFile file("PrintLabel");
     file.Bind("HOME.QSL");
     file.Append();
     file.WriteLine("NEW");
     file.Close();
-    EXPECT_EQ(Get("HOME.QSL"), c.after) << c.what;
+    EXPECT_EQ(TempFolder::Read("HOME.QSL"), c.after) << c.what;
   }
 }
 
 TEST_F(TextFileTest, AppendAndCloseWithoutWritingLeaveTheFileAsItWas) {
-  Put("HOME.QSL", "\x1B@\x0F\r\nLABEL\r\n");
+  TempFolder::Write("HOME.QSL", "\x1B@\x0F\r\nLABEL\r\n");
   TextFile file("EnsureQslFile");
   file.Bind("HOME.QSL");
   file.Append();
   file.Close();
-  EXPECT_EQ(Get("HOME.QSL"), "\x1B@\x0F\r\nLABEL\r\n");
+  EXPECT_EQ(TempFolder::Read("HOME.QSL"), "\x1B@\x0F\r\nLABEL\r\n");
 }
 
 TEST_F(TextFileTest, NamesAreFoundWithoutRegardToCaseAndKeptAsOnDisk) {
-  Put("home.usr", "DL1ABC\r\n");
+  TempFolder::Write("home.usr", "DL1ABC\r\n");
   TextFile file("LoadUserFile");
   file.Bind("HOME.USR");
   file.Reset();
@@ -210,12 +158,12 @@ TEST_F(TextFileTest, NamesAreFoundWithoutRegardToCaseAndKeptAsOnDisk) {
   file.Rewrite();
   file.WriteLine("DL2XYZ");
   file.Close();
-  EXPECT_EQ(Entries(), std::vector<std::string>{"home.usr"});
-  EXPECT_EQ(Get("home.usr"), "DL2XYZ\r\n");
+  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"home.usr"});
+  EXPECT_EQ(TempFolder::Read("home.usr"), "DL2XYZ\r\n");
 }
 
 TEST_F(TextFileTest, FailuresEndWithTheirDosErrorNumber) {
-  Put("HOME.USR", "DL1ABC\r\n");
+  TempFolder::Write("HOME.USR", "DL1ABC\r\n");
   fs::create_directory("DIR.USR");
   struct Case {
     const char* what;
@@ -260,8 +208,8 @@ TEST_F(TextFileTest, FailuresEndWithTheirDosErrorNumber) {
     EXPECT_TRUE(halt.toStderr) << c.what;
     EXPECT_FALSE(file.IsOpen()) << c.what;
   }
-  EXPECT_EQ(Get("HOME.USR"), "DL1ABC\r\n");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"DIR.USR", "HOME.USR"}));
+  EXPECT_EQ(TempFolder::Read("HOME.USR"), "DL1ABC\r\n");
+  EXPECT_EQ(TempFolder::Entries(), (std::vector<std::string>{"DIR.USR", "HOME.USR"}));
 }
 
 TEST_F(TextFileTest, ErrorReportNamesTheOperationAndTheFile) {
@@ -277,7 +225,7 @@ TEST_F(TextFileTest, ErrorReportNamesTheOperationAndTheFile) {
 
 TEST_F(TextFileTest, FailedRewriteLeavesTheOldFileByteForByte) {
   const std::string old = "DL1ABC\r\nFT-817\r\n";
-  Put("HOME.USR", old);
+  TempFolder::Write("HOME.USR", old);
   TextFile file("EditUserData");
   file.Bind("HOME.USR");
   file.Rewrite();
@@ -289,25 +237,25 @@ TEST_F(TextFileTest, FailedRewriteLeavesTheOldFileByteForByte) {
   }
   EXPECT_EQ(halt.code, kDiskWriteError);
   EXPECT_EQ(halt.message, "Runtime error 101 at EditUserData: HOME.USR: File too large");
-  EXPECT_EQ(Get("HOME.USR"), old);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"HOME.USR"});
+  EXPECT_EQ(TempFolder::Read("HOME.USR"), old);
+  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"HOME.USR"});
 }
 
 TEST_F(TextFileTest, RewriteGivenUpBeforeCloseLeavesNoTrace) {
-  Put("HOME.USR", "OLD\r\n");
+  TempFolder::Write("HOME.USR", "OLD\r\n");
   {
     TextFile file("EditUserData");
     file.Bind("HOME.USR");
     file.Rewrite();
     file.WriteLine("NEW");
   }
-  EXPECT_EQ(Get("HOME.USR"), "OLD\r\n");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"HOME.USR"});
+  EXPECT_EQ(TempFolder::Read("HOME.USR"), "OLD\r\n");
+  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"HOME.USR"});
 }
 
 TEST_F(TextFileTest, FailedAppendLeavesTheFileAsBeforeTheAppend) {
   for (const std::string& before : {std::string("REC1\r\n"), std::string("REC1\r\n\x1A\x1A")}) {
-    Put("HOME.QSL", before);
+    TempFolder::Write("HOME.QSL", before);
     TextFile file("PrintLabel");
     file.Bind("HOME.QSL");
     file.Append();
@@ -319,7 +267,7 @@ TEST_F(TextFileTest, FailedAppendLeavesTheFileAsBeforeTheAppend) {
       halt = HaltOf([&] { file.Close(); });
     }
     EXPECT_EQ(halt.code, kDiskWriteError);
-    EXPECT_EQ(Get("HOME.QSL"), before);
+    EXPECT_EQ(TempFolder::Read("HOME.QSL"), before);
   }
 }
 
@@ -341,7 +289,7 @@ TEST_F(TextFileTest, PrinterDevicesGetEveryWriteAtOnce) {
   file.Close();
   EXPECT_EQ(lpt1.deviceBytes, "X\r\n");
   EXPECT_EQ(lpt1.opens, 1);
-  EXPECT_TRUE(Entries().empty());
+  EXPECT_TRUE(TempFolder::Entries().empty());
 }
 
 TEST_F(TextFileTest, PrinterFailuresEndWithARunTimeError) {

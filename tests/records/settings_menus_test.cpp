@@ -3,12 +3,9 @@
 #include "records/settings_menus.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/video_bios.h"
 #include "screen/popup.h"
+#include "support/temp_folder.h"
 #include "support/test_platform.h"
 
 namespace torven::testing {
@@ -48,10 +46,7 @@ constexpr Key Ch(char ch) {
 // current folder, with both printer ports bound.
 class SettingsMenusTest : public ::testing::Test {
  protected:
-  SettingsMenusTest() : home_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "torven-menus-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    fs::current_path(folder_);
+  SettingsMenusTest() {
     ResetVideo();
     ResetRandom();
     InitConsole();
@@ -63,11 +58,7 @@ class SettingsMenusTest : public ::testing::Test {
     CurrentAttr = kPanelAttr;
     before_ = Video().cells;
   }
-  ~SettingsMenusTest() override {
-    CloseAllPopups();
-    fs::current_path(home_);
-    fs::remove_all(folder_);
-  }
+  ~SettingsMenusTest() override { CloseAllPopups(); }
 
   void Script(const std::vector<Key>& keys) {
     for (Key key : keys) devices.PressAt(0, KeyEvent{key.ch, key.scan});
@@ -123,19 +114,11 @@ class SettingsMenusTest : public ::testing::Test {
     EXPECT_EQ(ScreenAttrs(x1 - 1, y, static_cast<int>(plain.size()) + 2), want) << plain;
   }
 
-  static std::string Slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
+  TempFolder folder;
   FakePrinterPort lpt1;
   FakePrinterPort lpt2;
   FakeDevices devices{&lpt1, &lpt2};
   CellGrid before_;
-
- private:
-  fs::path home_;
-  fs::path folder_;
 };
 
 TEST_F(SettingsMenusTest, SizeMenuChoosesBelowSizeFWithoutSubMenus) {
@@ -347,9 +330,9 @@ TEST_F(SettingsMenusTest, ChoosingTheFileCreatesTheMissingQslFileOnly) {
   ASSERT_TRUE(fs::is_regular_file("OP.QSL"));
   EXPECT_EQ(fs::file_size("OP.QSL"), 0u);
 
-  std::ofstream("OP.QSL", std::ios::binary) << "\x1B@\x0F\r\nQ1AA\r\n";
+  TempFolder::Write("OP.QSL", "\x1B@\x0F\r\nQ1AA\r\n");
   RunDeviceMenu(Output(kToFile), 2, {kEnter});
-  EXPECT_EQ(Slurp("OP.QSL"), "\x1B@\x0F\r\nQ1AA\r\n");
+  EXPECT_EQ(TempFolder::Read("OP.QSL"), "\x1B@\x0F\r\nQ1AA\r\n");
 
   // The printer as target leaves the folder alone.
   fs::remove("OP.QSL");

@@ -3,10 +3,7 @@
 #include "records/user_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +17,7 @@
 #include "screen/popup.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
+#include "support/write_failure.h"
 
 namespace torven::testing {
 namespace {
@@ -35,15 +33,6 @@ std::string DialogRow(int row) {
 std::string Padded(std::string text) {
   text.resize(kInteriorWidth, ' ');
   return text;
-}
-
-// Every name in the current folder, hidden ones included, so a left-over temporary shows.
-std::vector<std::string> FolderEntries() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class UserFileTest : public PlatformTest {
@@ -141,7 +130,7 @@ TEST_F(UserFileTest, TypedNameIsCutAtEightThenAtTheDotAndUpperCased) {
     EXPECT_EQ(users.QslFileName, c.qslFile);
     EXPECT_EQ(devices.KeysLeft(), 0u);
   }
-  EXPECT_TRUE(FolderEntries().empty());
+  EXPECT_TRUE(TempFolder::Entries().empty());
 }
 
 TEST_F(UserFileTest, BadNamesAreRefusedAndAskedForAgain) {
@@ -155,7 +144,7 @@ TEST_F(UserFileTest, BadNamesAreRefusedAndAskedForAgain) {
     EXPECT_EQ(DialogRow(2), Padded("  Enter name of the USER file : "));
     EXPECT_EQ(DialogRow(3), Padded(""));
     EXPECT_EQ(users.UserFileName, "");
-    EXPECT_TRUE(FolderEntries().empty());
+    EXPECT_TRUE(TempFolder::Entries().empty());
   }
 }
 
@@ -230,7 +219,7 @@ TEST_F(UserFileTest, NewDataDialogRowByRowWithTheCursorOnTheY) {
   EXPECT_EQ(users.Profile.Rig, "FT-991A");
   EXPECT_EQ(users.Profile.Antenna, "DIPOLE");
   EXPECT_EQ(users.Profile.OwnName, "Ann");
-  EXPECT_TRUE(FolderEntries().empty());
+  EXPECT_TRUE(TempFolder::Entries().empty());
 }
 
 TEST_F(UserFileTest, SavingWritesTheFourLinesAndSaysSo) {
@@ -277,7 +266,7 @@ TEST_F(UserFileTest, AnyAnswerButYOrEnterSavesNothing) {
     EXPECT_EQ(users.Profile.OwnCall, "W1AW");  // kept for the labels all the same
     EXPECT_EQ(users.UserFileName, "HOME.USR");
     EXPECT_EQ(devices.KeysLeft(), 0u);  // no half of an extended key is left over
-    EXPECT_TRUE(FolderEntries().empty());
+    EXPECT_TRUE(TempFolder::Entries().empty());
   }
 }
 
@@ -309,7 +298,7 @@ TEST_F(UserFileTest, QslFileExistsAfterTheDialogWhenLabelsGoToAFile) {
                            {"loaded, file there", true, true, ""}};
   for (const QslCase& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& name : FolderEntries()) std::filesystem::remove(name);
+    for (const auto& name : TempFolder::Entries()) std::filesystem::remove(name);
     if (c.userFileThere) TempFolder::Write("HOME.USR", "W1AW\r\n");
     if (c.qslFileThere) TempFolder::Write("HOME.QSL", "\x1B@\x0F\r\nold label\r\n");
     devices.Type(std::string("home\r") + (c.userFileThere ? "" : "w1aw\rft\rgp\rann\r") + c.answer);
@@ -340,26 +329,6 @@ class HookedDevices : public FakeDevices {
   std::function<void()> hook_;
 };
 
-// Writes to regular files beyond limit bytes fail with EFBIG while this lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit reduced = saved_;
-    reduced.rlim_cur = limit;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &reduced), 0);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
 TEST_F(UserFileTest, AFailedSaveLeavesTheFileThereAndEndsWithARunTimeError) {
   const std::string old = "OLD\r\nRIG\r\n";
   std::optional<FileSizeLimit> limit;
@@ -379,7 +348,7 @@ TEST_F(UserFileTest, AFailedSaveLeavesTheFileThereAndEndsWithARunTimeError) {
   limit.reset();
   EXPECT_FALSE(users.UserFileSaved);
   EXPECT_EQ(TempFolder::Read("HOME.USR"), old);
-  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"HOME.USR"});
+  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"HOME.USR"});
 }
 
 }  // namespace
