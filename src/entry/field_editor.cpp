@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/console.h"
+#include "platform/scan_codes.h"
 #include "platform/video_bios.h"
 #include "screen/cursor.h"
 
@@ -20,22 +21,6 @@ constexpr std::uint8_t kOverwriteLastLine = 31;
 
 // WaitKey gives this before the scan code of an extended key.
 constexpr std::uint8_t kKeyExtended = 0;
-
-// Scan codes of the extended keys the editor knows.
-constexpr std::uint8_t kScanF1 = 59;
-constexpr std::uint8_t kScanF2 = 60;
-constexpr std::uint8_t kScanF3 = 61;
-constexpr std::uint8_t kScanF4 = 62;
-constexpr std::uint8_t kScanF5 = 63;
-constexpr std::uint8_t kScanUp = 72;
-constexpr std::uint8_t kScanLeft = 75;
-constexpr std::uint8_t kScanRight = 77;
-constexpr std::uint8_t kScanEnd = 79;
-constexpr std::uint8_t kScanDown = 80;
-constexpr std::uint8_t kScanIns = 82;
-constexpr std::uint8_t kScanDel = 83;
-constexpr std::uint8_t kScanCtrlLeft = 115;
-constexpr std::uint8_t kScanCtrlRight = 116;
 
 // The field being edited and where it stands in the window.
 struct Edit {

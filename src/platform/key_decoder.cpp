@@ -4,6 +4,7 @@
 #include <curses.h>
 
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
 
 namespace torven {
 
@@ -20,20 +21,6 @@ constexpr std::uint32_t kFirstNonAscii = 0x80;
 constexpr std::uint8_t kPcBackspace = 8;
 constexpr std::uint8_t kPcEnter = 13;
 
-// PC keyboard scan codes of the extended keys.
-constexpr std::uint8_t kScanF1 = 59;
-constexpr std::uint8_t kScanHome = 71;
-constexpr std::uint8_t kScanUp = 72;
-constexpr std::uint8_t kScanPageUp = 73;
-constexpr std::uint8_t kScanLeft = 75;
-constexpr std::uint8_t kScanRight = 77;
-constexpr std::uint8_t kScanEnd = 79;
-constexpr std::uint8_t kScanDown = 80;
-constexpr std::uint8_t kScanPageDown = 81;
-constexpr std::uint8_t kScanIns = 82;
-constexpr std::uint8_t kScanDel = 83;
-constexpr std::uint8_t kScanCtrlLeft = 115;
-constexpr std::uint8_t kScanCtrlRight = 116;
 constexpr int kFunctionKeys = 10;  // F1-F10 have consecutive scan codes
 
 KeyEvent Ordinary(std::uint8_t ch) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/scan_codes.h"
+
 namespace torven {
 
 using KeyCode = std::uint16_t;
@@ -13,21 +15,21 @@ inline constexpr KeyCode kFirstExtendedCode = 0x100;
 
 inline constexpr KeyCode kKeyCodeEnter = 0x000D;
 inline constexpr KeyCode kKeyCodeEsc = 0x001B;
-inline constexpr KeyCode kKeyCodeF1 = 0x3B00;
-inline constexpr KeyCode kKeyCodeF2 = 0x3C00;
-inline constexpr KeyCode kKeyCodeF3 = 0x3D00;
-inline constexpr KeyCode kKeyCodeF4 = 0x3E00;
-inline constexpr KeyCode kKeyCodeF5 = 0x3F00;
-inline constexpr KeyCode kKeyCodeHome = 0x4700;
-inline constexpr KeyCode kKeyCodeUp = 0x4800;
-inline constexpr KeyCode kKeyCodeLeft = 0x4B00;
-inline constexpr KeyCode kKeyCodeRight = 0x4D00;
-inline constexpr KeyCode kKeyCodeEnd = 0x4F00;
-inline constexpr KeyCode kKeyCodeDown = 0x5000;
-inline constexpr KeyCode kKeyCodeIns = 0x5200;
-inline constexpr KeyCode kKeyCodeDel = 0x5300;
-inline constexpr KeyCode kKeyCodeCtrlLeft = 0x7300;
-inline constexpr KeyCode kKeyCodeCtrlRight = 0x7400;
+inline constexpr KeyCode kKeyCodeF1 = kScanF1 << 8;
+inline constexpr KeyCode kKeyCodeF2 = kScanF2 << 8;
+inline constexpr KeyCode kKeyCodeF3 = kScanF3 << 8;
+inline constexpr KeyCode kKeyCodeF4 = kScanF4 << 8;
+inline constexpr KeyCode kKeyCodeF5 = kScanF5 << 8;
+inline constexpr KeyCode kKeyCodeHome = kScanHome << 8;
+inline constexpr KeyCode kKeyCodeUp = kScanUp << 8;
+inline constexpr KeyCode kKeyCodeLeft = kScanLeft << 8;
+inline constexpr KeyCode kKeyCodeRight = kScanRight << 8;
+inline constexpr KeyCode kKeyCodeEnd = kScanEnd << 8;
+inline constexpr KeyCode kKeyCodeDown = kScanDown << 8;
+inline constexpr KeyCode kKeyCodeIns = kScanIns << 8;
+inline constexpr KeyCode kKeyCodeDel = kScanDel << 8;
+inline constexpr KeyCode kKeyCodeCtrlLeft = kScanCtrlLeft << 8;
+inline constexpr KeyCode kKeyCodeCtrlRight = kScanCtrlRight << 8;
 
 // Waits for one key: a character other than 0 is the code; a 0 is followed by a second read
 // whose value x 256 is the code.

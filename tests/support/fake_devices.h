@@ -9,25 +9,12 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/scan_codes.h"
 
 namespace torven::testing {
 
 // Thrown when the program waits for a key and the script has none left.
 struct KeysExhausted {};
-
-// Scan codes for scripting extended keys.
-inline constexpr std::uint8_t kScanUp = 72;
-inline constexpr std::uint8_t kScanDown = 80;
-inline constexpr std::uint8_t kScanLeft = 75;
-inline constexpr std::uint8_t kScanRight = 77;
-inline constexpr std::uint8_t kScanCtrlLeft = 115;
-inline constexpr std::uint8_t kScanCtrlRight = 116;
-inline constexpr std::uint8_t kScanF1 = 59;
-inline constexpr std::uint8_t kScanF4 = 62;
-inline constexpr std::uint8_t kScanF5 = 63;
-inline constexpr std::uint8_t kScanIns = 82;
-inline constexpr std::uint8_t kScanDel = 83;
-inline constexpr std::uint8_t kScanEnd = 79;
 
 struct ToneRecord {
   std::uint16_t hz;

@@ -1,0 +1,26 @@
+// PC keyboard scan codes of the extended keys, as the second read of an extended key gives them.
+#pragma once
+
+#include <cstdint>
+
+namespace torven {
+
+inline constexpr std::uint8_t kScanF1 = 59;
+inline constexpr std::uint8_t kScanF2 = 60;
+inline constexpr std::uint8_t kScanF3 = 61;
+inline constexpr std::uint8_t kScanF4 = 62;
+inline constexpr std::uint8_t kScanF5 = 63;
+inline constexpr std::uint8_t kScanHome = 71;
+inline constexpr std::uint8_t kScanUp = 72;
+inline constexpr std::uint8_t kScanPageUp = 73;
+inline constexpr std::uint8_t kScanLeft = 75;
+inline constexpr std::uint8_t kScanRight = 77;
+inline constexpr std::uint8_t kScanEnd = 79;
+inline constexpr std::uint8_t kScanDown = 80;
+inline constexpr std::uint8_t kScanPageDown = 81;
+inline constexpr std::uint8_t kScanIns = 82;
+inline constexpr std::uint8_t kScanDel = 83;
+inline constexpr std::uint8_t kScanCtrlLeft = 115;
+inline constexpr std::uint8_t kScanCtrlRight = 116;
+
+}  // namespace torven
