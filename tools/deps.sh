@@ -7,7 +7,7 @@ set -euo pipefail
 build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
 # cups and cups-client for the private CUPS server that the printer-queue tests start.
 test_packages=("${build_packages[@]}" googletest libgtest-dev libvterm-dev cups cups-client tmux
-               clang-format)
+               clang-format clang libclang-rt-14-dev)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

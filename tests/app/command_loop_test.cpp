@@ -253,6 +253,34 @@ TEST_F(CommandLoopTest, ScreenSaverOnTheLastFieldLeadsToThePrintQuestion) {
   EXPECT_EQ(Video().cells.Text(0, 0, 80), before.Text(0, 0, 80));
 }
 
+TEST_F(CommandLoopTest, ChangeUserFilePicksAnotherFileAndRedrawsThePanels) {
+  WriteUserFile("CLUB.USR", "DL0CLB", "FT-1000", "YAGI", "Club");
+  devices.PressExtended(kScanF3);
+  devices.Type("B\r");  // CLUB comes before HOME
+  RunLoop();
+  EXPECT_EQ(State.Users.UserFileName, "CLUB.USR");
+  EXPECT_EQ(State.Users.Profile.OwnCall, "DL0CLB");
+  EXPECT_EQ(ScreenText(10, 9, 33), "Name of the USER file:   CLUB.USR");
+  EXPECT_EQ(ScreenText(31, 21, 14), "CALL :  DL0CLB");
+  EXPECT_EQ(EditedField(), 1);
+}
+
+// Data typed in for a new file and not saved has no file behind it: F3 from a later field keeps
+// it in use instead of failing to reload it.
+TEST_F(CommandLoopTest, ChangeUserFileFromALaterFieldKeepsUnsavedData) {
+  devices.Type("\r");
+  devices.PressExtended(kScanF3);
+  devices.Type("A\r");  // NEW FILE...
+  devices.Type("NEW\rDL9NEW\rRIG\rANT\rBob\rN");
+  RunLoop();
+  EXPECT_EQ(State.Users.UserFileName, "NEW.USR");
+  EXPECT_FALSE(State.Users.UserFileSaved);
+  EXPECT_FALSE(TempFolder::Exists("NEW.USR"));
+  EXPECT_EQ(State.Users.Profile.OwnCall, "DL9NEW");
+  EXPECT_EQ(ScreenText(10, 9, 37), "Name of the USER file:   not saved...");
+  EXPECT_EQ(EditedField(), 1);
+}
+
 TEST_F(CommandLoopTest, LeavingTheDateWithDownKeepsThePreviewDate) {
   devices.Type("\r120326\r");
   devices.PressExtended(kScanUp);

@@ -1,0 +1,53 @@
+// Reads arbitrary file contents line by line, as operator files are read: every line must keep
+// within its maximum and hold neither a CR nor a Ctrl+Z, and reading must come to an end.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/halt.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr char kName[] = "FUZZ.USR";
+constexpr char kCr = '\r';
+constexpr char kCtrlZ = 0x1A;
+
+char folder[] = "/tmp/torven-fuzz-XXXXXX";
+
+void RemoveScratchFolder() {
+  unlink(kName);
+  rmdir(folder);
+}
+
+void MoveToScratchFolder() {
+  static bool moved = false;
+  if (moved) return;
+  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
+  std::atexit(RemoveScratchFolder);
+  moved = true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  MoveToScratchFolder();
+  std::ofstream(kName, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  torven::TextFile file("fuzz");
+  file.Bind(kName);
+  file.Reset();
+  std::size_t max = size == 0 ? 1 : data[0] % 20 + 1;
+  for (std::size_t lines = 0; !file.AtEof(); ++lines) {
+    std::string line = file.ReadLine(max);
+    if (line.size() > max || line.find(kCr) != std::string::npos ||
+        line.find(kCtrlZ) != std::string::npos || lines > size)
+      std::abort();
+  }
+  file.Close();
+  return 0;
+}
