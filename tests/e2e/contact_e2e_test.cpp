@@ -39,7 +39,12 @@ TEST_F(ContactE2eTest, TypedContactIsAskedForPrintedAndListed) {
   ASSERT_TRUE(session_->WaitForText("  1. DL2XYZ", kWaitMs)) << Screen();
   EXPECT_EQ(session_->TextAt(61, 17, 11), "  1. DL2XYZ");
   // The form is ready for the next contact: the call field is empty, the rest carry over.
-  EXPECT_EQ(session_->Cursor(), (ScreenPos{43, 13}));
+  EXPECT_TRUE(session_->WaitUntil(
+      [&] {
+        return session_->Cursor() == ScreenPos{43, 13};
+      },
+      kWaitMs))
+      << "cursor at " << session_->Cursor();
 
   std::string printed = ReadFile(folder_.Path() / "LPT1.PRN");
   EXPECT_EQ(printed.substr(0, 3), "\x1b@\x0f");

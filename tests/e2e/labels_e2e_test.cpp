@@ -127,6 +127,10 @@ TEST_F(LabelsE2eTest, UserSizeLabelsRepeatedAndListed) {
   session_->SendKeys(kF2);
   auto listOpen = [&] { return session_->TextAt(64, 2, 9) == " PRINTED "; };
   ASSERT_TRUE(session_->WaitUntil(listOpen, kWaitMs)) << Screen();
+  // The window's rows arrive top to bottom: once the last one is there, all of them are.
+  ASSERT_TRUE(
+      session_->WaitUntil([&] { return session_->TextAt(59, 5, 9) == "  3. Q2BB"; }, kWaitMs))
+      << Screen();
   EXPECT_EQ(session_->TextAt(59, 3, 9), "  1. Q1AA") << Screen();
   EXPECT_EQ(session_->TextAt(59, 4, 9), "  2. Q2BB") << Screen();
   EXPECT_EQ(session_->TextAt(59, 5, 9), "  3. Q2BB") << Screen();
