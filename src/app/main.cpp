@@ -1,7 +1,9 @@
 // The program's entry: the command line, the real devices, and the way out.
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/options.h"
@@ -17,7 +19,6 @@
 namespace {
 
 constexpr int kBadCommandLine = 2;
-constexpr int kHeapOverflow = 203;
 
 int Run(const torven::Options& options) {
   using namespace torven;
@@ -42,7 +43,7 @@ int Run(const torven::Options& options) {
   } catch (const ProgramHalt& ended) {
     halt = ended;
   } catch (const std::bad_alloc&) {
-    halt = ProgramHalt{kHeapOverflow, "Runtime error 203: heap overflow", true};
+    halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunProgram: heap overflow", true};
   }
   InstallDevices(Devices{});
   if (!halt.message.empty())

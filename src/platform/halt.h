@@ -25,6 +25,7 @@ enum DosError : int {
   kFileNotOpen = 103,
   kFileNotOpenForInput = 104,
   kFileNotOpenForOutput = 105,
+  kHeapOverflow = 203,
   kDeviceWriteFault = 160,
   kDeviceReadFault = 161,
   kHardwareFailure = 162,

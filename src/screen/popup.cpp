@@ -12,8 +12,6 @@ std::unique_ptr<PopupWindow> PopupTop;
 
 namespace {
 
-constexpr int kHeapOverflow = 203;  // the run time's error number for an exhausted heap
-
 int WindowWidth() {
   return WindowBottomRight.column - WindowTopLeft.column + 1;
 }
