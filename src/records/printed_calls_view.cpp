@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "screen/keys.h"
 #include "screen/popup.h"
 
 namespace torven {
@@ -24,11 +25,12 @@ constexpr int kLinesPerPage = 19;
 constexpr int kNumberWidth = 3;
 constexpr char kDownArrow = 0x19;  // code page 437 glyph
 
-// Writes the pause line and waits for any key.
+// Writes the pause line and waits for any key. Both halves of an extended key are taken, so no
+// scan code is left behind to end the next wait or to be typed into the form.
 void PauseForMore() {
   WriteText("   ...more ");
   WriteText(std::string(3, kDownArrow));
-  WaitKey();
+  GetKeyCode();
 }
 
 // Writes the numbered entries; a line end goes between two lines, never after the last, so the
@@ -70,7 +72,7 @@ void ShowPrintedCalls(const PrintedCalls& printed) {
             kFrameAttr);
   ClearWindow();
   ListEntries(printed);
-  WaitKey();
+  GetKeyCode();
   ClosePopup();
 }
 

@@ -93,7 +93,8 @@ void ScanUserFiles(UserFiles& users) {
   for (const std::string& name : FindFiles(kUserPattern)) {
     if (users.List.Count == kUserFileListMax) break;
     std::string_view base = DosUserBase(name);
-    if (!base.empty()) users.List.Names[users.List.Count++] = base;
+    // Listed as DOS lists names, in capitals; opening finds the file whatever its case on disk.
+    if (!base.empty()) users.List.Names[users.List.Count++] = UpperCaseAscii(base);
   }
 }
 

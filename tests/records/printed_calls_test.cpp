@@ -178,3 +178,29 @@ TEST_F(PrintedCallsTest, NumbersFromOneThousandAreWider) {
 
 }  // namespace
 }  // namespace torven::testing
+
+namespace torven::testing {
+namespace {
+
+// An arrow or function key closing the view, or answering its pause, is taken whole: no scan code
+// is left behind to end the next wait early or to be typed into the form as a letter.
+TEST_F(PrintedCallsTest, ExtendedKeysAreTakenWhole) {
+  PrintNumbered(25);
+  devices.PressExtended(kScanDown);  // answers the pause
+  try {
+    ShowPrintedCalls(*printed_);
+    FAIL() << "the view closed without waiting for its last key";
+  } catch (const KeysExhausted&) {
+  }
+  EXPECT_EQ(Line(20), Entry(25));
+  CloseAllPopups();
+
+  devices.PressExtended(kScanDown);
+  devices.PressExtended(kScanUp);  // closes it
+  ShowPrintedCalls(*printed_);
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(Video().cells, before_);
+}
+
+}  // namespace
+}  // namespace torven::testing

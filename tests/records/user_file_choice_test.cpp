@@ -59,7 +59,7 @@ TEST_F(UserFileChoiceTest, OnlyDosNamesWithTheUsrExtensionAreListedSorted) {
     WriteUserFile(name, "W1AW");
   std::filesystem::create_directory("DIR.USR");
   ScanUserFiles(users);
-  EXPECT_EQ(Listed(), "ABCDEFGH,CLUB,HOME,home2");
+  EXPECT_EQ(Listed(), "ABCDEFGH,CLUB,HOME,HOME2");
 }
 
 TEST_F(UserFileChoiceTest, AtMostTwentyFilesAreListedAndTheRestIsEmptied) {
@@ -161,7 +161,7 @@ TEST_F(UserFileChoiceTest, ALowerCaseFileIsOpenedAgainUnderItsUpperCaseName) {
   devices.Press('\r');
   ScanUserFiles(users);
   ChooseUserFile(users, kToPrinter, true);
-  EXPECT_EQ(users.UserFileName, "home.USR");
+  EXPECT_EQ(users.UserFileName, "HOME.USR");
   EXPECT_EQ(users.Profile.OwnCall, "W1AW");
 }
 
