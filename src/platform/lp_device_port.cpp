@@ -28,6 +28,12 @@ constexpr int kUsbNotError = 0x08;
 
 constexpr unsigned kUsbLpMajor = 180;  // usblp; the parallel lp driver is major 6
 
+// A printer that is switched off, unplugged or in use by another program: not ready now, but no
+// fault of the binding, so opening waits for the first byte to be written.
+bool AbsentForNow(int err) {
+  return err == ENOENT || err == ENODEV || err == ENXIO || err == EBUSY;
+}
+
 int OpenNode(const std::string& path, int flags, int& fd) {
   do fd = open(path.c_str(), flags | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
@@ -79,15 +85,22 @@ std::uint8_t LpDevicePort::Status() {
 
 int LpDevicePort::PrintByte(std::uint8_t byte) {
   std::span<const std::uint8_t> one(&byte, 1);
-  if (fd_ >= 0) return WriteAll(fd_, one);
+  if (opened_) return Write(one);
   if (int err = Open(); err != 0) return err;
-  int err = WriteAll(fd_, one);
+  int err = Write(one);
   int closed = Close();
   return err != 0 ? err : closed;
 }
 
 int LpDevicePort::Open() {
-  if (fd_ >= 0) return 0;
+  if (opened_) return 0;
+  int err = OpenNow();
+  if (err != 0 && !AbsentForNow(err)) return err;
+  opened_ = true;
+  return 0;
+}
+
+int LpDevicePort::OpenNow() {
   if (int err = OpenNode(path_, O_WRONLY, fd_); err != 0) return err;
   // Without this the lp drivers retry a write to an offline printer for ever. Nodes that are no
   // printer refuse the request and still take writes, so its result does not matter.
@@ -96,12 +109,17 @@ int LpDevicePort::Open() {
 }
 
 int LpDevicePort::Write(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) return EBADF;
+  if (!opened_) return EBADF;
+  if (fd_ < 0) {
+    if (int err = OpenNow(); err != 0) return err;
+  }
   return WriteAll(fd_, bytes);
 }
 
 int LpDevicePort::Close() {
-  return CloseAndClear(fd_);
+  if (!opened_) return EBADF;
+  opened_ = false;
+  return fd_ < 0 ? 0 : CloseAndClear(fd_);
 }
 
 }  // namespace torven

@@ -35,9 +35,11 @@ class LpDevicePort : public PrinterPort {
   // Writes byte, through the open handle or else by opening the node for this byte alone.
   int PrintByte(std::uint8_t byte) override;
   // Opens the node for writing, asking the driver to fail writes to a faulty printer rather than
-  // wait for it; 0 when it is open already.
+  // wait for it; 0 when it is open already. A node that is missing or busy (printer off,
+  // unplugged, in use) is opened at the first write instead, so that binding it never fails.
   int Open() override;
-  // Writes all bytes to the opened node; EBADF when it is not open, else a failed write's errno.
+  // Writes all bytes to the opened node; EBADF when it is not open, else the errno of a failed
+  // opening or write.
   int Write(std::span<const std::uint8_t> bytes) override;
   // Closes the opened node; EBADF when it is not open.
   int Close() override;
@@ -45,8 +47,12 @@ class LpDevicePort : public PrinterPort {
   std::string Target() const override { return path_; }
 
  private:
+  // Opens the node now; 0 or the errno.
+  int OpenNow();
+
   std::string path_;
-  int fd_ = -1;
+  bool opened_ = false;  // Open was called and Close not yet
+  int fd_ = -1;          // the node, once it could be opened
 };
 
 }  // namespace torven

@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "platform/halt.h"
+#include "platform/lp_device_port.h"
 #include "support/app_fixture.h"
 
 namespace torven::testing {
@@ -222,6 +223,16 @@ TEST_F(AppTest, StartUpCountsBoundPorts) {
   two.Type("B\r");
   StartUp();
   EXPECT_EQ(State.PrintersInstalled, 2);
+}
+
+// A printer that is switched off when the program starts is found by the printer check later.
+TEST_F(AppTest, StartUpGoesOnWithAPrinterThatIsSwitchedOff) {
+  LpDevicePort switchedOff("/dev/torven-no-such-printer");
+  FakeDevices offline{&switchedOff};
+  WriteUserFile("HOME.USR", "DL1ABC", "", "", "");
+  offline.Type("B\r");
+  StartUp();
+  EXPECT_EQ(ScreenText(3, 22, 22), "TARGET: PRINTER (LPT1)");
 }
 
 TEST_F(AppTest, StartUpEndsWithRunTimeErrorWhenThePrinterCannotBeOpened) {

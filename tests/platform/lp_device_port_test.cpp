@@ -56,14 +56,26 @@ TEST(UsbStatusTest, ReadyOnlyWhenSelectedWithoutErrorAndWithPaper) {
   }
 }
 
-TEST(LpDevicePortTest, MissingNodeIsNotReadyAndFailsWithErrno) {
+// A printer switched off or unplugged: the port can be bound and opened (start-up does that),
+// is not ready, and only a byte actually sent to it fails.
+TEST(LpDevicePortTest, MissingNodeIsNotReadyAndFailsOnlyWhenWrittenTo) {
   LpDevicePort port("/dev/no-such-printer-node");
   EXPECT_EQ(port.Target(), "/dev/no-such-printer-node");
   EXPECT_EQ(port.Status(), kStatusNoDevice);
   EXPECT_NE(kStatusNoDevice, kStatusReady);
-  EXPECT_EQ(port.Open(), ENOENT);
-  EXPECT_EQ(port.PrintByte('x'), ENOENT);
   EXPECT_EQ(port.Write(Bytes("x")), EBADF);
+  EXPECT_EQ(port.Open(), 0);
+  EXPECT_EQ(port.Close(), 0);
+  EXPECT_EQ(port.Close(), EBADF);
+  EXPECT_EQ(port.PrintByte('x'), ENOENT);
+  ASSERT_EQ(port.Open(), 0);
+  EXPECT_EQ(port.Write(Bytes("x")), ENOENT);
+  EXPECT_EQ(port.Close(), 0);
+}
+
+TEST(LpDevicePortTest, NodeThatCannotBeWrittenFailsAtOnce) {
+  LpDevicePort port("/dev");  // there, but a folder: not even root can open it for writing
+  EXPECT_EQ(port.Open(), EISDIR);
   EXPECT_EQ(port.Close(), EBADF);
 }
 
