@@ -353,6 +353,10 @@ void VtermSession::Kill() {
   Reap(true);
 }
 
+void VtermSession::SendSignal(int signo) const {
+  if (pid_ > 0 && !reaped_) kill(pid_, signo);
+}
+
 void VtermSession::SendKeys(std::string_view bytes) {
   if (!WriteAll(bytes, Clock::now() + std::chrono::milliseconds(kSendTimeoutMs)))
     throw std::runtime_error("cannot type at the program: " + std::string(std::strerror(errno)));

@@ -88,6 +88,9 @@ class VtermSession {
   // std::runtime_error when they cannot all be written within a few seconds.
   void SendKeys(std::string_view bytes);
 
+  // Sends signal signo to the program.
+  void SendSignal(int signo) const;
+
   // Reads the program's output until predicate holds or timeoutMs pass; whether it held.
   bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs);
   // Whether utf8 shows within one row anywhere on the screen within timeoutMs.

@@ -1,0 +1,71 @@
+// The real program on a terminal: every way out gives the terminal back as it found it.
+#include <signal.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "started_session.h"
+#include "vterm_session.h"
+
+namespace torven::e2e {
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// Keys are read raw while the program runs; afterwards the terminal is a shell's again.
+void ExpectTerminalGivenBack(const VtermSession& session) {
+  std::optional<termios> modes = session.TerminalModes();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_NE(modes->c_lflag & ICANON, 0u);
+  EXPECT_NE(modes->c_lflag & ECHO, 0u);
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_TRUE(session.CursorVisible());
+}
+
+struct SignalCase {
+  const char* name;
+  int signo;
+  int exitCode;
+};
+
+class SignalE2eTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalE2eTest, EndsTheProgramWithTheTerminalGivenBack) {
+  ScratchFolder folder;
+  std::optional<VtermSession> session;
+  ASSERT_TRUE(StartWithHomeUser(session, folder.Path())) << session->ScreenText();
+  session->SendSignal(GetParam().signo);
+  EXPECT_EQ(session->WaitForExit(kWaitMs), GetParam().exitCode) << session->ScreenText();
+  EXPECT_EQ(session->Signal(), 0) << "the program handles the signal itself";
+  ExpectTerminalGivenBack(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, SignalE2eTest,
+                         ::testing::Values(SignalCase{"Interrupt", SIGINT, 255},
+                                           SignalCase{"Terminate", SIGTERM, 143},
+                                           SignalCase{"HangUp", SIGHUP, 129}),
+                         [](const ::testing::TestParamInfo<SignalCase>& param) {
+                           return param.param.name;
+                         });
+
+TEST(RunTimeErrorE2eTest, IsReportedOnTheTerminalGivenBack) {
+  ScratchFolder folder;
+  std::ofstream(folder.Path() / "HOME.USR", std::ios::binary) << "DL1ABC\r\n";
+  std::string unreachable = (folder.Path() / "no-such-folder" / "LPT1.PRN").string();
+  VtermSession session(folder.Path(), {"--lpt1", unreachable});
+  ASSERT_TRUE(session.WaitForText("NEW FILE...", kStartMs)) << session.ScreenText();
+  session.SendKeys("B\r");
+  EXPECT_EQ(session.WaitForExit(kWaitMs), 2) << session.ScreenText();
+  EXPECT_NE(session.ScreenText().find("Runtime error 2 at StartUp: "), std::string::npos)
+      << session.ScreenText();
+  EXPECT_NE(session.ScreenText().find("No such file or directory"), std::string::npos)
+      << session.ScreenText();
+  ExpectTerminalGivenBack(session);
+}
+
+}  // namespace
+}  // namespace torven::e2e
