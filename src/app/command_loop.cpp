@@ -34,7 +34,6 @@ constexpr std::uint16_t kCheckToneHz = 200;
 constexpr std::uint32_t kCheckToneMs = 100;
 constexpr int kPrinterChecks = 3;
 constexpr int kLastPrintedRowsMax = 8;
-constexpr char kSaverText[] = "TORVEN ver 2.1";
 constexpr char kPrinterFailure[] = "Program terminated - printer error !";
 
 char Upper(std::uint8_t key) {
@@ -86,7 +85,7 @@ int Carry(EditCommand command, int field) {
     case CmdLabelView:
       return field;
     case CmdScreenSave:
-      ScreenSaver(kSaverText);
+      ScreenSaver(std::string("TORVEN ver ") + kVersion);
       return Accept(field);
   }
   return field;
