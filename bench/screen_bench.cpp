@@ -1,6 +1,8 @@
 // Figures for the hot paths of one label: drawing text, opening and closing pop-ups over the
-// whole screen, and laying a label out. Each is run on the test front end, so no terminal time is
-// included; the figures are per operation, averaged over many.
+// whole screen, and laying a label out; and the peak memory of it all. Each is run on the test
+// front end, so no terminal time is included; the figures are per operation, averaged over many.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -53,5 +55,8 @@ int main() {
     bytes += LabelText(content, {5, 20}).size();
   });
   std::printf("(%zu label bytes made)\n", bytes);
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0)
+    std::printf("%-44s %10ld KiB\n", "Peak resident memory", usage.ru_maxrss);
   return 0;
 }
