@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/colours.h"
+#include "platform/scan_codes.h"
 #include "screen/cursor.h"
 #include "support/test_platform.h"
 
@@ -24,10 +25,6 @@ constexpr char kShade = '\xB0';                  // the placeholder glyph
 constexpr char kShadeInCase = '~';               // stands for kShade in the expected cells below
 constexpr std::uint8_t kHiddenBit = 0x20;
 
-constexpr std::uint8_t kScanF2 = 60;
-constexpr std::uint8_t kScanF3 = 61;
-constexpr std::uint8_t kScanHome = 71;
-constexpr std::uint8_t kScanPageUp = 73;
 constexpr std::uint8_t kScanF6 = 64;
 constexpr std::uint8_t kKeyTab = 9;
 

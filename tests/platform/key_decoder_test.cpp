@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include "platform/scan_codes.h"
 #include "support/fake_devices.h"
 
 namespace torven::testing {
@@ -13,12 +14,7 @@ constexpr int kCtrlLeftCode = KEY_MAX + 7;  // as if the terminal bound them at 
 constexpr int kCtrlRightCode = KEY_MAX + 9;
 constexpr RuntimeKeyCodes kCodes{kCtrlLeftCode, kCtrlRightCode};
 
-constexpr std::uint8_t kScanF2 = 60;
-constexpr std::uint8_t kScanF3 = 61;
 constexpr std::uint8_t kScanF10 = 68;
-constexpr std::uint8_t kScanHome = 71;
-constexpr std::uint8_t kScanPageUp = 73;
-constexpr std::uint8_t kScanPageDown = 81;
 
 CursesInput Char(std::uint32_t ch) {
   return CursesInput{false, ch};
