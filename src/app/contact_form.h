@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "records/contact_entry.h"
+#include "model/contact_entry.h"
 
 namespace torven {
 

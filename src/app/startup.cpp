@@ -15,7 +15,6 @@ namespace torven {
 
 namespace {
 
-constexpr int kDefaultUserRows = 8;
 constexpr std::uint16_t kPrinterBits = 0xC000;  // equipment word bits 14-15
 constexpr int kPrinterShift = 14;
 

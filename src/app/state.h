@@ -5,10 +5,10 @@
 
 #include "entry/editor_state.h"
 #include "platform/bounded_string.h"
-#include "records/contact_entry.h"
-#include "records/label_settings.h"
-#include "records/printed_calls.h"
-#include "records/user_profile.h"
+#include "model/contact_entry.h"
+#include "model/label_settings.h"
+#include "model/printed_calls.h"
+#include "model/user_profile.h"
 
 namespace torven {
 

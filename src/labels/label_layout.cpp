@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "model/label_settings.h"
+
 namespace torven {
 
 namespace {
@@ -13,13 +15,6 @@ constexpr char kEsc = 0x1B;
 constexpr char kReset = 0x40;         // ESC @: initialise the printer
 constexpr char kCondensedOn = 0x0F;   // SI
 constexpr char kCondensedOff = 0x12;  // DC2
-
-// Label size codes, 0 for A; A and B always print condensed.
-constexpr std::uint8_t kSizeB = 1;
-constexpr std::uint8_t kSizeD = 3;
-constexpr std::uint8_t kSizeE = 4;
-constexpr std::uint8_t kSizeF = 5;  // user defined
-constexpr std::uint8_t kFontCondensed = 1;
 
 constexpr std::string_view kCarriageReturn = "\r";  // back to the line's start, paper stays
 constexpr std::string_view kLineEnd = "\r\n";
@@ -33,8 +28,6 @@ constexpr std::size_t kLinesOneInch = 8;
 constexpr std::size_t kLinesOneAndHalfInch = 12;
 constexpr std::size_t kLinesTwoInch = 16;
 
-constexpr std::uint8_t kMinRows = 5;
-constexpr std::uint8_t kMaxRows = 20;
 constexpr std::uint8_t kMaxShortRows = 10;
 constexpr std::uint8_t kMaxSplitRows = 15;
 
@@ -104,7 +97,7 @@ std::vector<std::string> LinesBelowCall(const LabelContent& c, LabelBlock block)
 }
 
 std::uint8_t ClampedRows(std::uint8_t rows) {
-  return std::clamp(rows, kMinRows, kMaxRows);
+  return std::clamp(rows, kUserRowsMin, kUserRowsMax);
 }
 
 // Line ends that a label of shape writes in all.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/label_settings.h"
 #include "platform/console.h"
 #include "screen/keys.h"
 #include "screen/popup.h"
@@ -17,10 +18,6 @@ namespace {
 constexpr std::uint8_t kTitleAttr = 14;  // yellow on black
 constexpr std::uint8_t kFrameAttr = 13;  // light magenta on black
 
-constexpr std::uint8_t kSizeF = 5;  // user defined; larger sizes are taken as F
-constexpr std::uint8_t kFontCondensed = 1;
-constexpr std::uint8_t kMinRows = 5;
-constexpr std::uint8_t kMaxRows = 20;
 constexpr int kScreenRows = 25;
 
 // Window columns: the 3.5-inch sizes, the 4-inch sizes, size F in the standard font.
@@ -56,7 +53,7 @@ struct PreviewPlan {
 // Size F centres its text block of textLines, rounding the space above down; the short block's
 // greeting ends without a line end, so five rows hold it without scrolling.
 PreviewPlan UserPlan(const LabelShape& shape, std::uint8_t userFont, std::size_t textLines) {
-  int rows = std::clamp(shape.UserRows, kMinRows, kMaxRows);
+  int rows = std::clamp(shape.UserRows, kUserRowsMin, kUserRowsMax);
   bool wide = userFont == kFontCondensed;
   int top = (kScreenRows - rows) / 2;
   int blanksAbove = (rows - static_cast<int>(textLines)) / 2;

@@ -1,7 +1,7 @@
 // The last contact printed from the print question, kept for F1.
 #pragma once
 
-#include "records/contact_entry.h"
+#include "model/contact_entry.h"
 
 namespace torven {
 

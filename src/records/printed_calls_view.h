@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "records/printed_calls.h"
+#include "model/printed_calls.h"
 
 namespace torven {
 

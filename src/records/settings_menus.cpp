@@ -22,7 +22,6 @@ constexpr std::uint8_t kSubTitleAttr = kLightCyan;
 constexpr std::uint8_t kSubFrameAttr = kWhite;
 constexpr int kPanelBackground = kBlue;  // the main screen's panels
 
-constexpr int kFewestUserRows = 5;  // row A of the rows menu
 
 constexpr std::array<std::string_view, 16> kRowItems = {
     "A.  5",  "B.  6",  "C.  7",  "D.  8",  "E.  9",  "F.  10", "G.  11", "H.  12",
@@ -53,7 +52,7 @@ void ChooseUserRowsAndFont(LabelSettings& label) {
   OpenSubMenu(4, 3, 15, 20, " ROW`s ");
   WriteItems(3, kRowItems);
   label.UserRows = static_cast<std::uint8_t>(
-      kFewestUserRows + PickMenuRevert(2, 1, 10, 16, label.UserRows - kFewestUserRows,
+      kUserRowsMin + PickMenuRevert(2, 1, 10, 16, label.UserRows - kUserRowsMin,
                                        kHighlightMask, "ABCDEFGHIJKLMNOP"));
   OpenSubMenu(14, 5, 32, 8, " FONT ");
   WriteItems(3, std::array<std::string_view, 2>{"A. STANDARD", "B. CONDENSED"});

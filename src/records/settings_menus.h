@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/label_settings.h"
+#include "model/label_settings.h"
 
 namespace torven {
 

@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/dir_search.h"
 #include "platform/text_file.h"
-#include "records/label_settings.h"
+#include "model/label_settings.h"
 #include "records/qsl_file.h"
 #include "screen/keys.h"
 #include "screen/popup.h"

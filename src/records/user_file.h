@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/user_profile.h"
+#include "model/user_profile.h"
 
 namespace torven {
 

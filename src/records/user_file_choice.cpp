@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/dir_search.h"
-#include "records/label_settings.h"
+#include "model/label_settings.h"
 #include "records/qsl_file.h"
 #include "records/user_file.h"
 #include "screen/menu.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "records/user_profile.h"
+#include "model/user_profile.h"
 
 namespace torven {
 

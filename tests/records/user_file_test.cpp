@@ -13,7 +13,7 @@
 
 #include "platform/halt.h"
 #include "platform/video_bios.h"
-#include "records/label_settings.h"
+#include "model/label_settings.h"
 #include "screen/popup.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"

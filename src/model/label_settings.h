@@ -11,9 +11,14 @@ enum LabelSizeCode : std::uint8_t { kSizeA, kSizeB, kSizeC, kSizeD, kSizeE, kSiz
 enum UserFontCode : std::uint8_t { kFontStandard, kFontCondensed };
 enum OutputKindCode : std::uint8_t { kToPrinter, kToFile };
 
+// The rows a label of size F may have, and the number start-up chooses.
+inline constexpr std::uint8_t kUserRowsMin = 5;
+inline constexpr std::uint8_t kUserRowsMax = 20;
+inline constexpr std::uint8_t kDefaultUserRows = 8;
+
 struct LabelSettings {
   std::uint8_t LabelSize = 0;  // kSizeA .. kSizeF
-  std::uint8_t UserRows = 0;   // 5 to 20 once start-up has run
+  std::uint8_t UserRows = 0;   // kUserRowsMin to kUserRowsMax once start-up has run
   std::uint8_t UserFont = 0;   // kFontStandard or kFontCondensed
   BoundedString<4> PrinterInit;
 };
