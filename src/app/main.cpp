@@ -26,7 +26,8 @@ int Run(const torven::Options& options) {
   Devices devices;
   for (int i = 0; i < kPrinterPorts; ++i) {
     if (options.ports[i].empty()) continue;
-    ports[i] = MakePrinterPort(options.ports[i]);
+    ports[i] = MakePrinterPort(options.ports[i], options.portGiven[i] ? CaptureOrigin::kOperator
+                                                                      : CaptureOrigin::kOwnFolder);
     devices.ports[i] = ports[i].get();
   }
   RealClock clock;

@@ -46,6 +46,7 @@ void StartUp() {
   State.Output.OutputKind = kToPrinter;
   State.Users.UserFileSaved = true;
 
+  RemoveStaleTemporaries();  // a save killed before its rename leaves nothing for good
   ChooseUserFileAtStartUp();
 
   State.Printed = PrintedCalls{};

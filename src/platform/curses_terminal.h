@@ -17,7 +17,7 @@ namespace torven {
 class CursesTerminal : public Terminal, public Speaker {
  public:
   // Takes over the terminal on stdin and stdout: full screen, raw keys without echo, handlers for
-  // SIGINT, SIGTERM, SIGHUP, SIGWINCH, the fatal signals and std::terminate. Only one may exist
+  // every signal that could end the program (see signals.h) and std::terminate. Only one may exist
   // at a time. A terminal that curses cannot drive ends the program with a run-time error.
   CursesTerminal();
   // Gives the terminal back, as Restore does.
