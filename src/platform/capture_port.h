@@ -60,8 +60,8 @@ class CapturePort : public PrinterPort {
   CaptureOrigin origin_;
   std::chrono::milliseconds stallLimit_;
   int fd_ = -1;
-  bool regular_ = false;           // the open file is a regular file: bytes are held
-  off_t lengthAtOpen_ = 0;         // where a failed job is cut back to
+  bool regular_ = false;            // the open file is a regular file: bytes are held
+  off_t lengthAtOpen_ = 0;          // where a failed job is cut back to
   std::vector<std::uint8_t> held_;  // the job's bytes, for a regular file
 };
 

@@ -3,8 +3,8 @@
 
 #include <cups/cups.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 #include <memory>
 
@@ -106,16 +106,14 @@ IppPtr AskQueueState(http_t* http, const std::string& name) {
 // The job's document: the bytes streamed in one piece, then the server's acceptance.
 bool SendDocument(http_t* http, const std::string& name, int job,
                   std::span<const std::uint8_t> bytes) {
-  if (cupsStartDocument(http, name.c_str(), job, kDocumentName, CUPS_FORMAT_RAW,
-                        kLastDocument) != HTTP_STATUS_CONTINUE) {
+  if (cupsStartDocument(http, name.c_str(), job, kDocumentName, CUPS_FORMAT_RAW, kLastDocument) !=
+      HTTP_STATUS_CONTINUE) {
     return false;
   }
-  bool written =
-      cupsWriteRequestData(http, reinterpret_cast<const char*>(bytes.data()),
-                           bytes.size()) == HTTP_STATUS_CONTINUE;
+  bool written = cupsWriteRequestData(http, reinterpret_cast<const char*>(bytes.data()),
+                                      bytes.size()) == HTTP_STATUS_CONTINUE;
   // The answer is read even after a failed write, so that the connection can serve again.
-  bool accepted =
-      cupsFinishDocument(http, name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  bool accepted = cupsFinishDocument(http, name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
   return written && accepted;
 }
 
@@ -179,7 +177,8 @@ int CupsPort::Close() {
   Connection connection;
   http_t* http = connection.get();
   std::string name;
-  int err = http != nullptr && ResolveQueue(http, queue_, name) ? SubmitRawJob(http, name, job) : EIO;
+  int err =
+      http != nullptr && ResolveQueue(http, queue_, name) ? SubmitRawJob(http, name, job) : EIO;
   HaltIfStopRequested();
   return err;
 }

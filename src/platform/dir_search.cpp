@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/halt.h"
 
@@ -81,10 +82,16 @@ EntryKind KindOf(DIR* dir, const char* name, bool follow, std::string_view where
   FolderError(where);
 }
 
-// How many letters of the two names of equal length have the same case.
-std::size_t SameCaseCount(std::string_view a, std::string_view b) {
-  std::size_t same = 0;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) same += a[i] == b[i];
+// How closely the case of a name matches that of wanted, a name of the same letters: the letters
+// of the base name count first, then those of the whole name.
+std::pair<std::size_t, std::size_t> CaseCloseness(std::string_view name, std::string_view wanted) {
+  std::size_t base = std::min(name.find(kExtensionDot), name.size());
+  std::pair<std::size_t, std::size_t> same{0, 0};
+  for (std::size_t i = 0; i < name.size() && i < wanted.size(); ++i) {
+    if (name[i] != wanted[i]) continue;
+    if (i < base) ++same.first;
+    ++same.second;
+  }
   return same;
 }
 
@@ -98,7 +105,8 @@ enum class Listing { kVisibleFiles, kHiddenFiles, kVisibleNonFiles };
 
 // The entries of the current folder of the listing whose names pass keep, in name order.
 std::vector<std::string> ScanFolder(const std::function<bool(std::string_view)>& keep,
-                                    std::string_view where, Listing listing = Listing::kVisibleFiles) {
+                                    std::string_view where,
+                                    Listing listing = Listing::kVisibleFiles) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(kCurrentFolder));
   if (!dir) FolderError(where);
   std::vector<std::string> names;
@@ -163,7 +171,7 @@ std::string FileLookup(std::string_view name) {
   // Of names that differ only in case, the one closest in case to the name asked for.
   auto closest = std::max_element(found.begin(), found.end(),
                                   [name](const std::string& a, const std::string& b) {
-                                    return SameCaseCount(a, name) < SameCaseCount(b, name);
+                                    return CaseCloseness(a, name) < CaseCloseness(b, name);
                                   });
   return closest != found.end() ? *closest : "";
 }

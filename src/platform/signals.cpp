@@ -23,8 +23,8 @@ namespace {
 constexpr int kSignalExitBase = 128;
 
 // Shared with the handlers, which can reach nothing else.
-int wakePipe[2] = {-1, -1};                  // signal numbers, one byte each
-volatile std::sig_atomic_t stopSignal = 0;   // SIGINT, SIGTERM or SIGHUP not yet acted on
+int wakePipe[2] = {-1, -1};                 // signal numbers, one byte each
+volatile std::sig_atomic_t stopSignal = 0;  // SIGINT, SIGTERM or SIGHUP not yet acted on
 void (*restoreHook)() = nullptr;
 std::terminate_handler previousTerminate = nullptr;
 constexpr std::size_t kAltStackBytes = 64 * 1024;  // room to restore after a stack overflow
@@ -35,10 +35,9 @@ bool altStackSet = false;
 constexpr std::array kWakeSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 constexpr std::array kIgnoredSignals = {SIGPIPE, SIGXFSZ};
 // Every signal whose default action ends the process, apart from the ones above.
-constexpr std::array kEndingSignals = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                                       SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,
-                                       SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
-                                       SIGPWR,    SIGSYS};
+constexpr std::array kEndingSignals = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                       SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
+                                       SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 struct SavedAction {
   int signo = 0;

@@ -22,7 +22,6 @@ constexpr std::uint8_t kSubTitleAttr = kLightCyan;
 constexpr std::uint8_t kSubFrameAttr = kWhite;
 constexpr int kPanelBackground = kBlue;  // the main screen's panels
 
-
 constexpr std::array<std::string_view, 16> kRowItems = {
     "A.  5",  "B.  6",  "C.  7",  "D.  8",  "E.  9",  "F.  10", "G.  11", "H.  12",
     "I.  13", "J.  14", "K.  15", "L.  16", "M.  17", "N.  18", "O.  19", "P.  20"};
@@ -52,8 +51,8 @@ void ChooseUserRowsAndFont(LabelSettings& label) {
   OpenSubMenu(4, 3, 15, 20, " ROW`s ");
   WriteItems(3, kRowItems);
   label.UserRows = static_cast<std::uint8_t>(
-      kUserRowsMin + PickMenuRevert(2, 1, 10, 16, label.UserRows - kUserRowsMin,
-                                       kHighlightMask, "ABCDEFGHIJKLMNOP"));
+      kUserRowsMin + PickMenuRevert(2, 1, 10, 16, label.UserRows - kUserRowsMin, kHighlightMask,
+                                    "ABCDEFGHIJKLMNOP"));
   OpenSubMenu(14, 5, 32, 8, " FONT ");
   WriteItems(3, std::array<std::string_view, 2>{"A. STANDARD", "B. CONDENSED"});
   label.UserFont = PickMenuRevert(2, 1, 17, 2, label.UserFont, kHighlightMask, "AB");

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <string>
 
+#include "model/label_settings.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"
 #include "platform/text_file.h"
-#include "model/label_settings.h"
 #include "records/qsl_file.h"
 #include "screen/keys.h"
 #include "screen/popup.h"

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/label_settings.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"
-#include "model/label_settings.h"
 #include "records/qsl_file.h"
 #include "records/user_file.h"
 #include "screen/menu.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/video_bios.h"
 #include "model/label_settings.h"
+#include "platform/video_bios.h"
 #include "screen/popup.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
@@ -160,6 +160,23 @@ TEST_F(UserFileChoiceTest, ALowerCaseFileIsOpenedAgainUnderItsUpperCaseName) {
   devices.PressExtended(kScanDown);
   devices.Press('\r');
   ScanUserFiles(users);
+  ChooseUserFile(users, kToPrinter, true);
+  EXPECT_EQ(users.UserFileName, "HOME.USR");
+  EXPECT_EQ(users.Profile.OwnCall, "W1AW");
+}
+
+TEST_F(UserFileChoiceTest, NamesThatDifferOnlyInCaseAreListedApartAndOpenedAsChosen) {
+  WriteUserFile("HOME.USR", "W1AW");
+  WriteUserFile("home.usr", "K1ABC");
+  WriteUserFile("club.usr", "N0CALL");
+  ScanUserFiles(users);
+  EXPECT_EQ(Listed(), "CLUB,HOME,home");
+  devices.Type("d\r");
+  ChooseUserFile(users, kToPrinter, true);
+  EXPECT_EQ(users.UserFileName, "home.USR");
+  EXPECT_EQ(users.Profile.OwnCall, "K1ABC");
+  CloseAllPopups();
+  devices.Type("c\r");
   ChooseUserFile(users, kToPrinter, true);
   EXPECT_EQ(users.UserFileName, "HOME.USR");
   EXPECT_EQ(users.Profile.OwnCall, "W1AW");

@@ -2,6 +2,8 @@
 // types and saves it, drawn row by row.
 #include "records/user_file.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/label_settings.h"
 #include "platform/halt.h"
 #include "platform/video_bios.h"
-#include "model/label_settings.h"
 #include "screen/popup.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
@@ -146,6 +148,27 @@ TEST_F(UserFileTest, BadNamesAreRefusedAndAskedForAgain) {
     EXPECT_EQ(users.UserFileName, "");
     EXPECT_TRUE(TempFolder::Entries().empty());
   }
+}
+
+TEST_F(UserFileTest, NamesBeyondPlainAsciiOrTakenByNoFileAreAskedForAgain) {
+  std::filesystem::create_directory("DIR.USR");
+  std::filesystem::create_directory("ROOM.QSL");
+  ASSERT_EQ(mkfifo("pipe.usr", 0600), 0);
+  std::filesystem::create_symlink("/dev/null", "DEV.USR");
+  for (const char* typed : {"caf\x82", "na\xefve", "a!b", "a#b", "dir", "room", "pipe", "dev"}) {
+    SCOPED_TRACE(typed);
+    CloseAllPopups();
+    users = UserFiles{};
+    devices.Type(std::string(typed) + "\r");
+    ASSERT_TRUE(RunDialogUntilKeysEnd());
+    EXPECT_EQ(DialogRow(1), Padded("  Not a valid file name - try again"));
+    EXPECT_EQ(DialogRow(2), Padded("  Enter name of the USER file : "));
+    EXPECT_EQ(users.UserFileName, "");
+  }
+  devices.Type("my-op_2\r\r\r\r\rN");
+  CloseAllPopups();
+  EditUserData(users, kToPrinter);
+  EXPECT_EQ(users.UserFileName, "MY-OP_2.USR");
 }
 
 TEST_F(UserFileTest, AGoodNameAfterABadOneIsTaken) {
