@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <utility>
 
 namespace torven {
 
@@ -30,13 +31,16 @@ CapturePort::CapturePort(std::string_view path, CaptureOrigin origin,
     : path_(path), origin_(origin), stallLimit_(stallLimit) {}
 
 CapturePort::~CapturePort() {
-  if (fd_ >= 0) close(fd_);
+  // Bytes handed to PrintByte since the last job still belong on the file: the program ends.
+  if (fd_ < 0 && !held_.empty() && Open() != 0) return;
+  if (fd_ >= 0) static_cast<void>(Close());  // nobody is left to hear of a failure
 }
 
 int CapturePort::OpenFile(int& fd, bool& regular) const {
   int flags = O_WRONLY | O_APPEND | O_CREAT;
   if (origin_ == CaptureOrigin::kOwnFolder) flags |= O_NOFOLLOW;
-  if (int err = OpenWithoutWaiting(path_, flags, fd, kNewFileMode); err != 0) return err;
+  if (int err = OpenWithoutWaiting(path_, flags, fd, kNewFileMode); err != 0)
+    return err == ENXIO && origin_ == CaptureOrigin::kOwnFolder ? kNotRegularFile : err;
   struct stat info {};
   int err = fstat(fd, &info) != 0 ? errno : 0;
   regular = err == 0 && S_ISREG(info.st_mode);
@@ -53,8 +57,8 @@ std::uint8_t CapturePort::Status() {
   int fd = -1;
   bool regular = false;
   int err = OpenFile(fd, regular);
-  if (err == ENXIO) return kStatusNoDevice;  // a FIFO nobody reads
-  if (err != 0) return kStatusReady;         // the failure is reported by the write
+  if (err == ENXIO || err == kNotRegularFile) return kStatusNoDevice;  // a FIFO nobody reads
+  if (err != 0) return kStatusReady;  // the failure is reported by the write
   bool takes = regular || TakesBytes(fd);
   if (CloseChecked(fd) != 0) return kStatusNoDevice;
   return takes ? kStatusReady : kStatusNoDevice;
@@ -62,20 +66,33 @@ std::uint8_t CapturePort::Status() {
 
 int CapturePort::PrintByte(std::uint8_t byte) {
   std::span<const std::uint8_t> one(&byte, 1);
-  if (fd_ >= 0) return Write(one);
-  if (int err = Open(); err != 0) return err;
-  int err = Write(one);
-  int closed = Close();
+  if (fd_ >= 0 || waitingForReader_) return Write(one);
+  // Opened to prove the file can be written; a regular file gets the byte with the next job.
+  int fd = -1;
+  bool regular = false;
+  if (int err = OpenFile(fd, regular); err != 0) return err;
+  int err = 0;
+  if (regular)
+    held_.push_back(byte);
+  else
+    err = WriteAll(fd, one, stallLimit_);
+  int closed = CloseChecked(fd);
   return err != 0 ? err : closed;
 }
 
 int CapturePort::Open() {
-  if (fd_ >= 0) return 0;
-  if (int err = OpenFile(fd_, regular_); err != 0) return err;
-  held_.clear();
+  if (fd_ >= 0 || waitingForReader_) return 0;
+  int err = OpenFile(fd_, regular_);
+  // A FIFO the operator named may get its reader later, as a printer may be switched on: the
+  // opening is tried again at the first write.
+  if (err == ENXIO && origin_ == CaptureOrigin::kOperator) {
+    waitingForReader_ = true;
+    return 0;
+  }
+  if (err != 0) return err;
   struct stat info {};
   if (regular_ && fstat(fd_, &info) != 0) {
-    int err = errno;
+    err = errno;
     static_cast<void>(CloseAndClear(fd_));
     return err;
   }
@@ -84,6 +101,10 @@ int CapturePort::Open() {
 }
 
 int CapturePort::Write(std::span<const std::uint8_t> bytes) {
+  if (waitingForReader_) {
+    if (int err = OpenFile(fd_, regular_); err != 0) return err;
+    waitingForReader_ = false;
+  }
   if (fd_ < 0) return EBADF;
   if (!regular_) return WriteAll(fd_, bytes, stallLimit_);
   held_.insert(held_.end(), bytes.begin(), bytes.end());
@@ -103,6 +124,7 @@ int CapturePort::Commit() {
 }
 
 int CapturePort::Close() {
+  if (std::exchange(waitingForReader_, false)) return 0;
   if (fd_ < 0) return EBADF;
   int err = Commit();
   int closed = CloseAndClear(fd_);
@@ -111,6 +133,7 @@ int CapturePort::Close() {
 
 void CapturePort::Abandon() {
   held_.clear();
+  waitingForReader_ = false;
   if (fd_ >= 0) static_cast<void>(CloseAndClear(fd_));
 }
 

@@ -20,17 +20,18 @@ namespace torven {
 // the operator gave, which is used as given.
 enum class CaptureOrigin { kOwnFolder, kOperator };
 
-// Appends to the file at path, which is created when missing and never truncated. Between Open
-// and Close the bytes are held and reach a regular file whole at Close, or not at all. A FIFO or
-// device is written at every write instead; one without a reader, or whose writes stall for
-// stallLimit, is a printer that is not ready. Opening never waits.
+// Appends to the file at path, which is created when missing and never truncated. The bytes of a
+// regular file are held and reach it whole at the next Close (PrintByte's bytes with the job that
+// follows them, or at destruction), or not at all. A FIFO or device is written at every write
+// instead; one without a reader, or whose writes stall for stallLimit, is a printer that is not
+// ready. Opening never waits.
 class CapturePort : public PrinterPort {
  public:
   // A port capturing into path; nothing is opened yet. Of the folder's own target, symbolic
   // links and anything but a regular file are refused (ELOOP, kNotRegularFile).
   explicit CapturePort(std::string_view path, CaptureOrigin origin = CaptureOrigin::kOperator,
                        std::chrono::milliseconds stallLimit = kStallLimit);
-  // Closes the capture file if it is still open; held bytes are dropped.
+  // Writes what is still held, as far as it can, and closes the capture file.
   ~CapturePort() override;
   CapturePort(const CapturePort&) = delete;
   CapturePort& operator=(const CapturePort&) = delete;
@@ -38,7 +39,8 @@ class CapturePort : public PrinterPort {
   // kStatusReady, but kStatusNoDevice for a FIFO without a reader or one whose reader takes
   // nothing.
   std::uint8_t Status() override;
-  // Appends byte, held with the job while the port is open, or else on its own at once.
+  // Appends byte: held for the next job on a regular file (which is opened to check it can be),
+  // written at once to anything else.
   int PrintByte(std::uint8_t byte) override;
   // Opens the file for appending, creating it if missing; 0 when it is open already.
   int Open() override;
@@ -61,6 +63,7 @@ class CapturePort : public PrinterPort {
   std::chrono::milliseconds stallLimit_;
   int fd_ = -1;
   bool regular_ = false;            // the open file is a regular file: bytes are held
+  bool waitingForReader_ = false;   // opened while the FIFO had no reader: tried again at a write
   off_t lengthAtOpen_ = 0;          // where a failed job is cut back to
   std::vector<std::uint8_t> held_;  // the job's bytes, for a regular file
 };

@@ -74,12 +74,16 @@ class FaultTest : public ::testing::Test {
 
 TEST_F(FaultTest, AFifoWithoutAReaderIsNotReadyAndNeverBlocks) {
   ASSERT_EQ(mkfifo("p.fifo", 0600), 0);
-  for (CaptureOrigin origin : {CaptureOrigin::kOperator, CaptureOrigin::kOwnFolder}) {
-    CapturePort port("p.fifo", origin);
-    EXPECT_EQ(port.Status(), kStatusNoDevice);
-    EXPECT_NE(port.Open(), 0);
-    EXPECT_NE(port.PrintByte('x'), 0);
-  }
+  CapturePort named("p.fifo", CaptureOrigin::kOperator);
+  EXPECT_EQ(named.Status(), kStatusNoDevice);
+  EXPECT_EQ(named.PrintByte('x'), ENXIO);
+  EXPECT_EQ(named.Open(), 0);  // like a printer switched off: the write finds out
+  EXPECT_EQ(named.Write(Bytes("label")), ENXIO);
+  EXPECT_EQ(named.Close(), 0);
+  CapturePort own("p.fifo", CaptureOrigin::kOwnFolder);
+  EXPECT_EQ(own.Status(), kStatusNoDevice);
+  EXPECT_EQ(own.Open(), kNotRegularFile);
+  EXPECT_EQ(own.PrintByte('x'), kNotRegularFile);
 }
 
 TEST_F(FaultTest, AReaderThatTakesNothingMakesTheWriteStallAndThePrinterNotReady) {
@@ -120,8 +124,10 @@ TEST_F(FaultTest, TheFoldersOwnCaptureFileIsNeverALinkOrSomethingElse) {
   EXPECT_FALSE(fs::exists("elsewhere/none.txt"));
   EXPECT_EQ(PortErrorText(ELOOP), "a symbolic link, which is not followed");
 
-  CapturePort chosen("LPT1.PRN", CaptureOrigin::kOperator);  // the operator's own choice
-  EXPECT_EQ(chosen.PrintByte('!'), 0);
+  {
+    CapturePort chosen("LPT1.PRN", CaptureOrigin::kOperator);  // the operator's own choice
+    EXPECT_EQ(chosen.PrintByte('!'), 0);
+  }
   EXPECT_EQ(TempFolder::Read(outside), std::string(kOutsideText) + "!");
 }
 

@@ -232,8 +232,13 @@ std::string CupsTestServer::OutputOf(const std::string& queue) const {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+bool CupsTestServer::Freeze(bool frozen) {
+  return pid_ >= 0 && kill(pid_, frozen ? SIGSTOP : SIGCONT) == 0;
+}
+
 void CupsTestServer::Stop() {
   if (pid_ < 0) return;
+  (void)Freeze(false);  // a frozen server could not act on the request to stop
   if (kill(pid_, SIGTERM) == 0) {
     for (auto waited = 0ms; waited < kStopTimeout; waited += kPollInterval) {
       if (Ended(pid_)) {
