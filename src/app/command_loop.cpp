@@ -12,6 +12,8 @@
 #include "entry/field_editor.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
+#include "model/panels.h"
+#include "platform/ascii_case.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/halt.h"
@@ -35,10 +37,6 @@ constexpr std::uint32_t kCheckToneMs = 100;
 constexpr int kPrinterChecks = 3;
 constexpr int kLastPrintedRowsMax = 8;
 constexpr char kPrinterFailure[] = "Program terminated - printer error !";
-
-char Upper(std::uint8_t key) {
-  return static_cast<char>(key >= 'a' && key <= 'z' ? key - 32 : key);
-}
 
 void RefreshPreviewDate() {
   if (!State.Contact.Date.empty()) State.PreviewDate = DashedDate(State.Contact.Date);
@@ -93,26 +91,26 @@ int Carry(EditCommand command, int field) {
 
 EditCommand EditContactField(int field) {
   std::string& text = ContactField(State.Contact, field);
-  SetBackground(kFormBackground);
-  SetWindow(kFormLeft, kFormTop, kFormRight, kFormBottom);
+  SetBackground(kVariablePanel.background);
+  SetWindow(kVariablePanel.Inner());
   SetForeground(kWhite);
   MoveCursor(kFieldValueColumn, field);
   WriteText(text);
   State.Editor.FieldColumn = static_cast<std::uint8_t>(text.size() + 1);
   return EditField(kFieldValueColumn, field, ContactFieldMax(field), text, State.Editor,
-                   [] { ShowCurrentPreview(0); });
+                   [] { ShowCurrentPreview(PreviewMode::WaitForKey); });
 }
 
 // Up to three checks, each followed by a short tone; a printer still not ready ends the program.
 void CheckPrinterOrEnd() {
   for (int check = 0; check < kPrinterChecks; ++check) {
-    State.PrinterError = CheckPrinter(State.Output.BiosPort);
+    State.PrinterError = !CheckPrinter(State.Output.BiosPort);
     Tone(kCheckToneHz);
     Pause(kCheckToneMs);
     ToneOff();
     if (!State.PrinterError) return;
   }
-  SetWindow(1, 1, 80, 25);
+  SetWindow(kWholeScreen);
   ResetAttr();
   ClearWindow();
   WriteText(kPrinterFailure);
@@ -122,9 +120,9 @@ void CheckPrinterOrEnd() {
 
 // The numbered line of the newest print; the panel scrolls once its eight rows are used.
 void AddLastPrintedLine() {
-  SetBackground(kBlack);
+  SetBackground(kLastPrintedPanel.background);
   SetForeground(kLightGrey);
-  SetWindow(61, 17, 78, 24);
+  SetWindow(kLastPrintedPanel.Inner());
   if (State.LastPrintedRows < kLastPrintedRowsMax) {
     ++State.LastPrintedRows;
   } else {
@@ -157,8 +155,8 @@ void CommandLoop() {
 }
 
 void ConfirmPrint() {
-  ShowCurrentPreview(1);
-  SetBackground(kFormBackground);
+  ShowCurrentPreview(PreviewMode::KeepOpen);
+  SetBackground(kVariablePanel.background);
   OpenPopup(22, 22, 62, 24, " PRINT ? ", kQuestionTitleAttr, kQuestionFrameAttr);
   ClearWindow();
   SetForeground(kWhite);
@@ -173,7 +171,7 @@ void ConfirmPrint() {
     WaitKey();  // the scan code of an extended key: no answer
   } else if (key == kKeyEsc) {
     ConfirmExit();
-  } else if (key == kKeyEnter || Upper(key) == 'Y') {
+  } else if (key == kKeyEnter || UpperCaseKey(key) == 'Y') {
     PrintFromQuestion();
   }
 }
@@ -189,9 +187,9 @@ void ConfirmExit() {
   std::uint8_t key = WaitKey();
   if (key == 0) WaitKey();  // an extended key counts as no
   ClosePopup();
-  if (key != kKeyEnter && Upper(key) != 'Y') return;
+  if (key != kKeyEnter && UpperCaseKey(key) != 'Y') return;
   ResetAttr();
-  SetWindow(1, 1, 80, 25);
+  SetWindow(kWholeScreen);
   ClearWindow();
   SetForeground(kLightGrey);
   std::string farewell = std::string(" TORVEN ver ") + kVersion;

@@ -20,8 +20,8 @@ LabelShape CurrentLabelShape() {
   return LabelShape{State.Label.LabelSize, State.Label.UserRows};
 }
 
-void ShowCurrentPreview(int keepOpen) {
-  ShowLabelPreview(keepOpen, CurrentLabelContent(State.PreviewDate), CurrentLabelShape(),
+void ShowCurrentPreview(PreviewMode mode) {
+  ShowLabelPreview(mode, CurrentLabelContent(State.PreviewDate), CurrentLabelShape(),
                    State.Label.UserFont);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "labels/label_layout.h"
+#include "labels/label_preview.h"
 
 namespace torven {
 
@@ -13,7 +14,7 @@ LabelContent CurrentLabelContent(std::string_view date);
 LabelShape CurrentLabelShape();
 
 // The preview of the current label, with the date the form made when the date field was left.
-void ShowCurrentPreview(int keepOpen);
+void ShowCurrentPreview(PreviewMode mode);
 
 // Prints the current contact to the output target: label date, printed-calls entry, output.
 void PrintLabel();

@@ -6,6 +6,7 @@
 #include "app/state.h"
 #include "app/user_files.h"
 #include "labels/label_layout.h"
+#include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/devices.h"
@@ -19,7 +20,7 @@ constexpr std::uint16_t kPrinterBits = 0xC000;  // equipment word bits 14-15
 constexpr int kPrinterShift = 14;
 
 void ClearScreen() {
-  SetWindow(1, 1, 80, 25);
+  SetWindow(kWholeScreen);
   ClearWindow();
 }
 

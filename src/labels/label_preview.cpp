@@ -94,7 +94,7 @@ void WaitAndClose() {
 
 }  // namespace
 
-void ShowLabelPreview(int keepOpen, const LabelContent& content, const LabelShape& shape,
+void ShowLabelPreview(PreviewMode mode, const LabelContent& content, const LabelShape& shape,
                       std::uint8_t userFont) {
   std::vector<std::string> lines = MarginedLines(content, BlockFor(shape));
   PreviewPlan plan = PlanFor(shape, userFont, lines.size());
@@ -103,7 +103,7 @@ void ShowLabelPreview(int keepOpen, const LabelContent& content, const LabelShap
   WriteLineEnds(plan.blanksAbove);
   WriteLines(lines, plan.endLastLine);
   WriteLineEnds(plan.blanksBelow);
-  if (keepOpen == 0) WaitAndClose();
+  if (mode == PreviewMode::WaitForKey) WaitAndClose();
 }
 
 }  // namespace torven

@@ -34,7 +34,7 @@ void SendToPrinter(const LabelJob& job) {
   TextFile printer(kPrintLabelWhere);
   printer.Bind(job.printerDevice);
   printer.Append();
-  printer.Write(LabelText(job.content, job.shape));
+  printer.Write(WriteLabel(job.content, job.shape));
   printer.Close();
 }
 
@@ -44,7 +44,7 @@ void SendToFile(const LabelJob& job) {
   qsl.Bind(job.qslFileName);
   qsl.Append();
   qsl.WriteLine(job.printerInit);
-  qsl.Write(LabelText(job.content, job.shape));
+  qsl.Write(WriteLabel(job.content, job.shape));
   qsl.Close();
   Beep();
 }
@@ -53,9 +53,9 @@ void SendToFile(const LabelJob& job) {
 
 bool CheckPrinter(int biosPort) {
   PrinterPort* port = BoundPort(biosPort);
-  bool notReady = port == nullptr || port->Status() != kStatusReady;
-  if (notReady) ShowError(kPrinterErrorMessage);
-  return notReady;
+  bool ready = port != nullptr && port->Status() == kStatusReady;
+  if (!ready) ShowError(kPrinterErrorMessage);
+  return ready;
 }
 
 void SendPrinterInit(std::string_view printerInit, int biosPort) {

@@ -18,8 +18,8 @@ struct LabelJob {
   std::string_view qslFileName;    // an existing ".QSL" file of the current folder
 };
 
-// Whether the printer on biosPort is NOT ready (the new PrinterError); ready is status 90h
-// exactly. When not ready, shows the " Printer error - " box and waits for ESC first.
+// Whether the printer on biosPort is ready: status 90h exactly. When it is not, shows the
+// " Printer error - " box and waits for ESC before returning false.
 bool CheckPrinter(int biosPort);
 
 // Hands each byte of printerInit to the printer on biosPort; the status it reports is not looked

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
@@ -20,8 +21,6 @@ constexpr std::uint8_t kItemTextAttr = kWhite;
 constexpr std::uint8_t kItemHotAttr = kLightCyan;
 constexpr std::uint8_t kSubTitleAttr = kLightCyan;
 constexpr std::uint8_t kSubFrameAttr = kWhite;
-constexpr int kPanelBackground = kBlue;  // the main screen's panels
-
 
 constexpr std::array<std::string_view, 16> kRowItems = {
     "A.  5",  "B.  6",  "C.  7",  "D.  8",  "E.  9",  "F.  10", "G.  11", "H.  12",
@@ -52,8 +51,8 @@ void ChooseUserRowsAndFont(LabelSettings& label) {
   OpenSubMenu(4, 3, 15, 20, " ROW`s ");
   WriteItems(3, kRowItems);
   label.UserRows = static_cast<std::uint8_t>(
-      kUserRowsMin + PickMenuRevert(2, 1, 10, 16, label.UserRows - kUserRowsMin,
-                                       kHighlightMask, "ABCDEFGHIJKLMNOP"));
+      kUserRowsMin + PickMenuRevert(2, 1, 10, 16, label.UserRows - kUserRowsMin, kHighlightMask,
+                                    "ABCDEFGHIJKLMNOP"));
   OpenSubMenu(14, 5, 32, 8, " FONT ");
   WriteItems(3, std::array<std::string_view, 2>{"A. STANDARD", "B. CONDENSED"});
   label.UserFont = PickMenuRevert(2, 1, 17, 2, label.UserFont, kHighlightMask, "AB");
@@ -85,23 +84,24 @@ void ProbePrinterDevice(const OutputTarget& output) {
 }  // namespace
 
 void ChooseLabelSize(LabelSettings& label) {
-  SetWindow(2, 13, 25, 18);
+  SetWindow(kLabelSizePanel.Inner());
   label.LabelSize = PickMenuRevert(2, 1, 23, 6, label.LabelSize, kHighlightMask, "ABCDEF");
   if (label.LabelSize == kSizeF) ChooseUserRowsAndFont(label);
   FlushKeys();
-  SetBackground(kPanelBackground);
+  // The form's background, which the command loop writes in next.
+  SetBackground(kVariablePanel.background);
 }
 
 void ChoosePrintingDevice(OutputTarget& output, std::uint8_t printersInstalled,
                           std::string_view qslFileName) {
-  SetWindow(61, 13, 78, 14);
+  SetWindow(kDevicePanel.Inner());
   output.OutputKind = PickMenuRevert(3, 1, 18, 2, output.OutputKind, kHighlightMask, "AB");
   if (output.OutputKind == kToFile) EnsureQslFile(qslFileName);
   if (output.OutputKind == kToPrinter && printersInstalled > 1) {
     ChoosePort(output);
     ProbePrinterDevice(output);
   }
-  SetBackground(kPanelBackground);
+  SetBackground(kVariablePanel.background);
 }
 
 }  // namespace torven

@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "model/file_names.h"
+#include "model/label_settings.h"
+#include "platform/ascii_case.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"
-#include "model/label_settings.h"
 #include "records/qsl_file.h"
 #include "records/user_file.h"
 #include "screen/menu.h"
@@ -16,12 +18,6 @@
 namespace torven {
 
 namespace {
-
-constexpr std::string_view kUserPattern = "*.USR";
-constexpr std::string_view kUserExtension = "USR";
-constexpr std::string_view kUserSuffix = ".USR";
-constexpr std::string_view kQslSuffix = ".QSL";
-constexpr char kExtensionDot = '.';
 
 constexpr int kWindowLeft = 54;
 constexpr int kWindowTop = 2;
@@ -80,8 +76,8 @@ std::uint8_t PickRow(const UserFiles& users, bool atStartUp) {
 void UseListedFile(UserFiles& users, std::uint8_t row, std::uint8_t outputKind) {
   const std::string base = users.List.Names[row - 1].str();
   users.UserFileSaved = true;
-  users.UserFileName = base + std::string(kUserSuffix);
-  users.QslFileName = base + std::string(kQslSuffix);
+  users.UserFileName = UserFileNameOf(base);
+  users.QslFileName = QslFileNameOf(base);
   if (outputKind == kToFile) EnsureQslFile(users.QslFileName);
   LoadUserFile(users);
 }
