@@ -60,12 +60,6 @@ void ListEntries(const PrintedCalls& printed) {
 
 }  // namespace
 
-void RecordPrintedCall(PrintedCalls& printed, std::string_view call) {
-  if (printed.PrintedCount >= kPrintedCallsMax) return;
-  ++printed.PrintedCount;
-  printed.Calls[static_cast<std::size_t>(printed.PrintedCount - 1)] = call;
-}
-
 void ShowPrintedCalls(const PrintedCalls& printed) {
   if (printed.PrintedCount <= 0) return;
   int rows = std::min<int>(printed.PrintedCount, kMaxViewRows);
