@@ -7,7 +7,6 @@
 #include "app/label_job.h"
 #include "app/main_screen.h"
 #include "app/state.h"
-#include "app/user_files.h"
 #include "app/version.h"
 #include "entry/field_editor.h"
 #include "labels/label_layout.h"
@@ -21,6 +20,7 @@
 #include "records/last_contact.h"
 #include "records/printed_calls_view.h"
 #include "records/settings_menus.h"
+#include "records/user_file_choice.h"
 #include "screen/popup.h"
 #include "screen/screen_saver.h"
 
@@ -73,7 +73,9 @@ int Carry(EditCommand command, int field) {
       ShowPrintedCalls(State.Printed);
       return 1;
     case CmdChangeUser:
-      ChangeUserFile(field > 1);
+      ChangeUserFile(State.Users, State.Output.OutputKind, field > 1);
+      DrawCommandsPanel();
+      DrawUserInfoPanel();
       return 1;
     case CmdLabelView:
       return field;

@@ -4,13 +4,13 @@
 #include "app/command_loop.h"
 #include "app/main_screen.h"
 #include "app/state.h"
-#include "app/user_files.h"
 #include "labels/label_layout.h"
 #include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/devices.h"
 #include "platform/printer_device.h"
+#include "records/user_file_choice.h"
 
 namespace torven {
 
@@ -39,7 +39,7 @@ void StartUp() {
   State.Output.OutputKind = kToPrinter;
   State.Users.UserFileSaved = true;
 
-  ChooseUserFileAtStartUp();
+  ChooseUserFileAtStartUp(State.Users, State.Output.OutputKind);
 
   State.Printed = PrintedCalls{};
   State.Contact = ContactEntry{};

@@ -115,4 +115,15 @@ void ChooseUserFile(UserFiles& users, std::uint8_t outputKind, bool atStartUp) {
   ClosePopup();
 }
 
+void ChooseUserFileAtStartUp(UserFiles& users, std::uint8_t outputKind) {
+  ScanUserFiles(users);
+  ChooseUserFile(users, outputKind, true);
+}
+
+void ChangeUserFile(UserFiles& users, std::uint8_t outputKind, bool reload) {
+  ScanUserFiles(users);
+  ChooseUserFile(users, outputKind, false);
+  if (reload && !FileLookup(users.UserFileName).empty()) LoadUserFile(users);
+}
+
 }  // namespace torven
