@@ -36,21 +36,21 @@ constexpr char kPrinterFailure[] = "Program terminated - printer error !";
 // The label through the DOS printer device, which hands it on at every write.
 void SendToPrinter(const LabelJob& job) {
   SendPrinterInit(job.printerInit, job.biosPort);
-  TextFile printer(kPrintLabelWhere);
-  printer.Bind(job.printerDevice);
-  printer.Append();
-  printer.Write(WriteLabel(job.content, job.shape));
-  printer.Close();
+  TextFile printerFile(kPrintLabelWhere);
+  printerFile.Bind(job.printerDevice);
+  printerFile.Append();
+  printerFile.Write(WriteLabel(job.content, job.shape));
+  printerFile.Close();
 }
 
 // One record at the end of the ".QSL" file: its own initialisation line, then the label.
 void SendToFile(const LabelJob& job) {
-  TextFile qsl(kPrintLabelWhere);
-  qsl.Bind(job.qslFileName);
-  qsl.Append();
-  qsl.WriteLine(job.printerInit);
-  qsl.Write(WriteLabel(job.content, job.shape));
-  qsl.Close();
+  TextFile qslFile(kPrintLabelWhere);
+  qslFile.Bind(job.qslFileName);
+  qslFile.Append();
+  qslFile.WriteLine(job.printerInit);
+  qslFile.Write(WriteLabel(job.content, job.shape));
+  qslFile.Close();
   Beep();
 }
 

@@ -6,10 +6,10 @@
 namespace torven {
 
 void ProbePrinterDevice(std::string_view device, std::string_view where) {
-  TextFile printer(where);
-  printer.Bind(device);
-  printer.Rewrite();
-  printer.Close();
+  TextFile printerFile(where);
+  printerFile.Bind(device);
+  printerFile.Rewrite();
+  printerFile.Close();
 }
 
 }  // namespace torven
