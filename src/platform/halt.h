@@ -27,7 +27,6 @@ enum DosError : int {
   kFileNotOpenForOutput = 105,
   kHeapOverflow = 203,
   kDeviceWriteFault = 160,
-  kDeviceReadFault = 161,
   kHardwareFailure = 162,
 };
 

@@ -54,7 +54,7 @@ std::string ReadFile(const fs::path& path) {
 std::string FirstRecord() {
   LabelContent content{"Q1AA", "12-03-26", "1200",   "14",  "SSB",
                        "59",   "IC-7300",  "DIPOLE", "Ann", "DL1ABC"};
-  return std::string(kInitCondensed) + "\r\n" + LabelText(content, LabelShape{0, 8});
+  return std::string(kInitCondensed) + "\r\n" + WriteLabel(content, LabelShape{0, 8});
 }
 
 // Hidden names in folder: a save's temporary file would be one.
