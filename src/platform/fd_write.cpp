@@ -37,8 +37,9 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes, std::chrono::milliseco
   Clock::time_point lastProgress = Clock::now();
   while (!bytes.empty()) {
     ssize_t done = write(fd, bytes.data(), bytes.size());
+    // A signal may cut a write short as well as make it fail.
+    HaltIfStopRequested();
     if (done < 0 && errno == EINTR) {
-      HaltIfStopRequested();
       if (Clock::now() - lastProgress >= stallLimit) return ETIMEDOUT;
       continue;
     }
