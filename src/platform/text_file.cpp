@@ -392,7 +392,8 @@ void TextFile::FailErrno(int err, bool reading) {
 void RemoveStaleTemporaries() {
   for (const std::string& name : HiddenFiles()) {
     pid_t owner = TemporaryOwner(name);
-    // A live owner may still be writing it; one that is gone was killed before its rename.
+    // A live owner may still be writing it; one that is gone was killed before its rename. A file
+    // that cannot be removed stays as it was, which harms nothing.
     if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) static_cast<void>(unlink(name.c_str()));
   }
 }
