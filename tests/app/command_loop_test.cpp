@@ -228,11 +228,11 @@ TEST_F(CommandLoopTest, PrinterThatStaysNotReadyEndsAfterThreeChecks) {
 
 TEST_F(CommandLoopTest, FileTargetPrintsWithoutCheckAndBeepsAfter) {
   State.Output.OutputKind = kToFile;
-  TempFolder::Write("HOME.QSL", "");
+  folder.Write("HOME.QSL", "");
   TypeContact("Q1AA");
   devices.Press('Y');
   RunLoop();
-  std::string file = TempFolder::Read("HOME.QSL");
+  std::string file = folder.Read("HOME.QSL");
   EXPECT_EQ(file.substr(0, 5), "\x1B@\x0F\r\n");
   ASSERT_EQ(devices.Tones().size(), 1u);
   EXPECT_EQ(devices.Tones()[0].hz, 400);
@@ -275,7 +275,7 @@ TEST_F(CommandLoopTest, ChangeUserFileFromALaterFieldKeepsUnsavedData) {
   RunLoop();
   EXPECT_EQ(State.Users.UserFileName, "NEW.USR");
   EXPECT_FALSE(State.Users.UserFileSaved);
-  EXPECT_FALSE(TempFolder::Exists("NEW.USR"));
+  EXPECT_FALSE(folder.Exists("NEW.USR"));
   EXPECT_EQ(State.Users.Profile.OwnCall, "DL9NEW");
   EXPECT_EQ(ScreenText(10, 9, 37), "Name of the USER file:   not saved...");
   EXPECT_EQ(EditedField(), 1);

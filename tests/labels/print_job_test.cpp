@@ -57,7 +57,7 @@ class PrintJobTest : public PlatformTest {
     return std::string(init) + "\r\n" + WriteLabel(content, shape);
   }
 
-  TempFolder folder;
+  TempCurrentFolder folder;
   FakePrinterPort lpt2;
   CellGrid before_;
 };
@@ -118,23 +118,22 @@ TEST_F(PrintJobTest, PrinterTargetSendsInitThroughBiosAndLabelThroughDevice) {
 }
 
 TEST_F(PrintJobTest, FileTargetAppendsOneRecordAndOneBeepPerLabel) {
-  TempFolder::Write("MY.QSL", "");
+  folder.Write("MY.QSL", "");
   SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
   SendLabel(ToFile(kSecond, LabelShape{kC, 8}, kStandard));
   SendLabel(ToFile(kSecond, LabelShape{kF, 11}, kCondensed));
-  EXPECT_EQ(TempFolder::Read("MY.QSL"), Record(kSampleLabel, LabelShape{kA, 8}, kCondensed) +
-                                            Record(kSecond, LabelShape{kC, 8}, kStandard) +
-                                            Record(kSecond, LabelShape{kF, 11}, kCondensed));
+  EXPECT_EQ(folder.Read("MY.QSL"), Record(kSampleLabel, LabelShape{kA, 8}, kCondensed) +
+                                       Record(kSecond, LabelShape{kC, 8}, kStandard) +
+                                       Record(kSecond, LabelShape{kF, 11}, kCondensed));
   EXPECT_EQ(devices.Tones(),
             (std::vector<ToneRecord>{{400, 0, 200}, {400, 200, 200}, {400, 400, 200}}));
   EXPECT_EQ(lpt1.biosBytes + lpt1.deviceBytes, "");
 }
 
 TEST_F(PrintJobTest, FileTargetCutsACtrlZTailFirst) {
-  TempFolder::Write("MY.QSL", "OLD\r\n\x1A\x1A\x1A");
+  folder.Write("MY.QSL", "OLD\r\n\x1A\x1A\x1A");
   SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
-  EXPECT_EQ(TempFolder::Read("MY.QSL"),
-            "OLD\r\n" + Record(kSampleLabel, LabelShape{kA, 8}, kCondensed));
+  EXPECT_EQ(folder.Read("MY.QSL"), "OLD\r\n" + Record(kSampleLabel, LabelShape{kA, 8}, kCondensed));
 }
 
 TEST_F(PrintJobTest, MissingQslFileEndsWithErrorTwoAndNoBeep) {

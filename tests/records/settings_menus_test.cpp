@@ -114,7 +114,7 @@ class SettingsMenusTest : public ::testing::Test {
     EXPECT_EQ(ScreenAttrs(x1 - 1, y, static_cast<int>(plain.size()) + 2), want) << plain;
   }
 
-  TempFolder folder;
+  TempCurrentFolder folder;
   FakePrinterPort lpt1;
   FakePrinterPort lpt2;
   FakeDevices devices{&lpt1, &lpt2};
@@ -330,9 +330,9 @@ TEST_F(SettingsMenusTest, ChoosingTheFileCreatesTheMissingQslFileOnly) {
   ASSERT_TRUE(fs::is_regular_file("OP.QSL"));
   EXPECT_EQ(fs::file_size("OP.QSL"), 0u);
 
-  TempFolder::Write("OP.QSL", "\x1B@\x0F\r\nQ1AA\r\n");
+  folder.Write("OP.QSL", "\x1B@\x0F\r\nQ1AA\r\n");
   RunDeviceMenu(Output(kToFile), 2, {kEnter});
-  EXPECT_EQ(TempFolder::Read("OP.QSL"), "\x1B@\x0F\r\nQ1AA\r\n");
+  EXPECT_EQ(folder.Read("OP.QSL"), "\x1B@\x0F\r\nQ1AA\r\n");
 
   // The printer as target leaves the folder alone.
   fs::remove("OP.QSL");

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/video_bios.h"
 #include "model/label_settings.h"
+#include "platform/video_bios.h"
 #include "screen/popup.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
@@ -27,8 +27,8 @@ class UserFileChoiceTest : public PlatformTest {
   UserFileChoiceTest() { Video().cells.Fill(Cell{'.', 0x1E}); }
   ~UserFileChoiceTest() override { CloseAllPopups(); }
 
-  static void WriteUserFile(const std::string& name, const std::string& call) {
-    TempFolder::Write(name, call + "\r\nRIG\r\nANT\r\nNAME\r\n");
+  void WriteUserFile(const std::string& name, const std::string& call) const {
+    folder.Write(name, call + "\r\nRIG\r\nANT\r\nNAME\r\n");
   }
   // Scans and runs the window until the scripted keys run out; whether they did.
   bool ChooseUntilKeysEnd(bool atStartUp, std::uint8_t outputKind = kToPrinter) {
@@ -47,7 +47,7 @@ class UserFileChoiceTest : public PlatformTest {
     return names;
   }
 
-  TempFolder folder;
+  TempCurrentFolder folder;
   UserFiles users;
 };
 
@@ -152,7 +152,7 @@ TEST_F(UserFileChoiceTest, ChoosingAFileLoadsItAndClosesTheWindow) {
   EXPECT_EQ(users.Profile.OwnCall, "W1AW");
   EXPECT_EQ(users.Profile.OwnName, "NAME");
   EXPECT_EQ(Video().cells, before);
-  EXPECT_FALSE(TempFolder::Exists("HOME.QSL"));
+  EXPECT_FALSE(folder.Exists("HOME.QSL"));
 }
 
 TEST_F(UserFileChoiceTest, ALowerCaseFileIsOpenedAgainUnderItsUpperCaseName) {
@@ -168,16 +168,16 @@ TEST_F(UserFileChoiceTest, ALowerCaseFileIsOpenedAgainUnderItsUpperCaseName) {
 TEST_F(UserFileChoiceTest, ChoosingAFileWhileLabelsGoToAFileMakesTheQslFile) {
   WriteUserFile("HOME.USR", "W1AW");
   WriteUserFile("CLUB.USR", "K1ABC");
-  TempFolder::Write("CLUB.QSL", "old label\r\n");
+  folder.Write("CLUB.QSL", "old label\r\n");
   devices.Type("c\r");
   ScanUserFiles(users);
   ChooseUserFile(users, kToFile, true);
-  ASSERT_TRUE(TempFolder::Exists("HOME.QSL"));
-  EXPECT_EQ(TempFolder::Read("HOME.QSL"), "");
+  ASSERT_TRUE(folder.Exists("HOME.QSL"));
+  EXPECT_EQ(folder.Read("HOME.QSL"), "");
   devices.Type("b\r");
   ScanUserFiles(users);
   ChooseUserFile(users, kToFile, false);
-  EXPECT_EQ(TempFolder::Read("CLUB.QSL"), "old label\r\n");
+  EXPECT_EQ(folder.Read("CLUB.QSL"), "old label\r\n");
 }
 
 TEST_F(UserFileChoiceTest, NewFileOpensTheDataDialogOverTheWindow) {
@@ -257,7 +257,7 @@ TEST_F(UserFileChoiceTest, EscAfterF3KeepsEverythingAsItWas) {
   EXPECT_EQ(users.UserFileChoice, 2);
   EXPECT_EQ(users.Profile.OwnCall, "DL1XYZ");
   EXPECT_EQ(Video().cells, before);
-  EXPECT_FALSE(TempFolder::Exists("NEW.QSL"));
+  EXPECT_FALSE(folder.Exists("NEW.QSL"));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ class UserFileTest : public PlatformTest {
     return false;
   }
 
-  TempFolder folder;
+  TempCurrentFolder folder;
   UserFiles users;
 };
 
@@ -80,7 +80,7 @@ TEST_F(UserFileTest, LoadTakesEachLineAsItStands) {
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder::Write("HOME.USR", c.bytes);
+    folder.Write("HOME.USR", c.bytes);
     users.Profile.OwnCall = "OLDCALL";
     users.Profile.Rig = "OLDRIG";
     users.Profile.Antenna = "OLDANT";
@@ -131,7 +131,7 @@ TEST_F(UserFileTest, TypedNameIsCutAtEightThenAtTheDotAndUpperCased) {
     EXPECT_EQ(users.QslFileName, c.qslFile);
     EXPECT_EQ(devices.KeysLeft(), 0u);
   }
-  EXPECT_TRUE(TempFolder::Entries().empty());
+  EXPECT_TRUE(folder.Entries().empty());
 }
 
 TEST_F(UserFileTest, BadNamesAreRefusedAndAskedForAgain) {
@@ -145,7 +145,7 @@ TEST_F(UserFileTest, BadNamesAreRefusedAndAskedForAgain) {
     EXPECT_EQ(DialogRow(2), Padded("  Enter name of the USER file : "));
     EXPECT_EQ(DialogRow(3), Padded(""));
     EXPECT_EQ(users.UserFileName, "");
-    EXPECT_TRUE(TempFolder::Entries().empty());
+    EXPECT_TRUE(folder.Entries().empty());
   }
 }
 
@@ -162,7 +162,7 @@ TEST_F(UserFileTest, AnExistingFileIsLoadedAndTheWindowClosesAtOnce) {
   const std::string onDisk[] = {"HOME.USR", "home.usr"};
   for (const std::string& name : onDisk) {
     SCOPED_TRACE(name);
-    TempFolder::Write(name, "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n");
+    folder.Write(name, "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n");
     const CellGrid before = Video().cells;
     users.UserFileSaved = false;
     devices.Type("Home\rX");  // the X must still be waiting: nothing more is asked
@@ -173,7 +173,7 @@ TEST_F(UserFileTest, AnExistingFileIsLoadedAndTheWindowClosesAtOnce) {
     EXPECT_EQ(users.Profile.OwnName, "Ann");
     EXPECT_TRUE(users.UserFileSaved);
     EXPECT_EQ(Video().cells, before);
-    EXPECT_EQ(TempFolder::Read(name), "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n");
+    EXPECT_EQ(folder.Read(name), "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n");
     std::filesystem::remove(name);
     devices.ReadKey();
   }
@@ -220,14 +220,14 @@ TEST_F(UserFileTest, NewDataDialogRowByRowWithTheCursorOnTheY) {
   EXPECT_EQ(users.Profile.Rig, "FT-991A");
   EXPECT_EQ(users.Profile.Antenna, "DIPOLE");
   EXPECT_EQ(users.Profile.OwnName, "Ann");
-  EXPECT_TRUE(TempFolder::Entries().empty());
+  EXPECT_TRUE(folder.Entries().empty());
 }
 
 TEST_F(UserFileTest, SavingWritesTheFourLinesAndSaysSo) {
   devices.Type("home\rx1yz\x82/p\rft\rgp\rAnn\rY");
   ASSERT_TRUE(RunDialogUntilKeysEnd());
   EXPECT_TRUE(users.UserFileSaved);
-  EXPECT_EQ(TempFolder::Read("HOME.USR"), "X1YZ\x82/P\r\nFT\r\nGP\r\nAnn\r\n");
+  EXPECT_EQ(folder.Read("HOME.USR"), "X1YZ\x82/P\r\nFT\r\nGP\r\nAnn\r\n");
   EXPECT_EQ(DialogRow(17), Padded("  Info saved in HOME.USR file !  any key..."));
 }
 
@@ -241,7 +241,7 @@ TEST_F(UserFileTest, ASavedFileHoldsAtMost57BytesAndEveryWaitingKeyIsDropped) {
   EditUserData(users, kToPrinter);
   EXPECT_EQ(devices.KeysLeft(), 0u);
   EXPECT_EQ(Video().cells, before);
-  const std::string saved = TempFolder::Read("FULL.USR");
+  const std::string saved = folder.Read("FULL.USR");
   EXPECT_EQ(saved, "ABCDEFGHIJKLM\r\nRIGRIGRIGRIGRI\r\nANTANTANTANTAN\r\nNAMENAME\r\n");
   EXPECT_EQ(saved.size(), 57u);
   EXPECT_TRUE(users.UserFileSaved);
@@ -267,7 +267,7 @@ TEST_F(UserFileTest, AnyAnswerButYOrEnterSavesNothing) {
     EXPECT_EQ(users.Profile.OwnCall, "W1AW");  // kept for the labels all the same
     EXPECT_EQ(users.UserFileName, "HOME.USR");
     EXPECT_EQ(devices.KeysLeft(), 0u);  // no half of an extended key is left over
-    EXPECT_TRUE(TempFolder::Entries().empty());
+    EXPECT_TRUE(folder.Entries().empty());
   }
 }
 
@@ -278,7 +278,7 @@ TEST_F(UserFileTest, LowerCaseYAndEnterSaveToo) {
     devices.Press(' ');
     EditUserData(users, kToPrinter);
     EXPECT_TRUE(users.UserFileSaved);
-    EXPECT_EQ(TempFolder::Read("HOME.USR"), "W1AW\r\nFT\r\nGP\r\nann\r\n");
+    EXPECT_EQ(folder.Read("HOME.USR"), "W1AW\r\nFT\r\nGP\r\nann\r\n");
     std::filesystem::remove("HOME.USR");
   }
 }
@@ -299,20 +299,20 @@ TEST_F(UserFileTest, QslFileExistsAfterTheDialogWhenLabelsGoToAFile) {
                            {"loaded, file there", true, true, ""}};
   for (const QslCase& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& name : TempFolder::Entries()) std::filesystem::remove(name);
-    if (c.userFileThere) TempFolder::Write("HOME.USR", "W1AW\r\n");
-    if (c.qslFileThere) TempFolder::Write("HOME.QSL", "\x1B@\x0F\r\nold label\r\n");
+    for (const auto& name : folder.Entries()) std::filesystem::remove(name);
+    if (c.userFileThere) folder.Write("HOME.USR", "W1AW\r\n");
+    if (c.qslFileThere) folder.Write("HOME.QSL", "\x1B@\x0F\r\nold label\r\n");
     devices.Type(std::string("home\r") + (c.userFileThere ? "" : "w1aw\rft\rgp\rann\r") + c.answer);
     EditUserData(users, kToFile);
-    ASSERT_TRUE(TempFolder::Exists("HOME.QSL"));
-    EXPECT_EQ(TempFolder::Read("HOME.QSL"), c.qslFileThere ? "\x1B@\x0F\r\nold label\r\n" : "");
+    ASSERT_TRUE(folder.Exists("HOME.QSL"));
+    EXPECT_EQ(folder.Read("HOME.QSL"), c.qslFileThere ? "\x1B@\x0F\r\nold label\r\n" : "");
   }
 }
 
 TEST_F(UserFileTest, NoQslFileIsMadeWhenLabelsGoToThePrinter) {
   devices.Type("home\rw1aw\rft\rgp\rann\rN");
   EditUserData(users, kToPrinter);
-  EXPECT_FALSE(TempFolder::Exists("HOME.QSL"));
+  EXPECT_FALSE(folder.Exists("HOME.QSL"));
 }
 
 // ---- A failed save ----
@@ -335,7 +335,7 @@ TEST_F(UserFileTest, AFailedSaveLeavesTheFileThereAndEndsWithARunTimeError) {
   std::optional<FileSizeLimit> limit;
   // Another station writes HOME.USR while this one is still typing; then the disk fills up.
   HookedDevices racing([&] {
-    TempFolder::Write("HOME.USR", old);
+    folder.Write("HOME.USR", old);
     limit.emplace(static_cast<rlim_t>(old.size()));
   });
   racing.Type("home\rw1aw\rft-991\rdipole\rann\rY");
@@ -348,8 +348,8 @@ TEST_F(UserFileTest, AFailedSaveLeavesTheFileThereAndEndsWithARunTimeError) {
   }
   limit.reset();
   EXPECT_FALSE(users.UserFileSaved);
-  EXPECT_EQ(TempFolder::Read("HOME.USR"), old);
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"HOME.USR"});
+  EXPECT_EQ(folder.Read("HOME.USR"), old);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"HOME.USR"});
 }
 
 }  // namespace
