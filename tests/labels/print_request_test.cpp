@@ -39,7 +39,7 @@ class PrintRequestTest : public PlatformTest {
     return WriteLabel(LabelContentOf(contact, profile, date), LabelShapeOf(label));
   }
 
-  TempFolder folder;
+  TempCurrentFolder folder;
   ContactEntry contact;
   UserProfile profile;
   LabelSettings label;
@@ -50,14 +50,14 @@ class PrintRequestTest : public PlatformTest {
 
 TEST_F(PrintRequestTest, FileRecordsCarryTheDashedDateAndAnEmptyDateKeepsTheOneBefore) {
   output.OutputKind = kToFile;
-  TempFolder::Write("MY.QSL", "");
+  folder.Write("MY.QSL", "");
   Print();
   std::string first = kCondensed + "\r\n" + Expected("12-03-94");
   contact.HisCall = "G4XYZ";
   contact.Date.clear();
   Print();
   EXPECT_EQ(labelDate.str(), "12-03-94");
-  EXPECT_EQ(TempFolder::Read("MY.QSL"), first + kCondensed + "\r\n" + Expected("12-03-94"));
+  EXPECT_EQ(folder.Read("MY.QSL"), first + kCondensed + "\r\n" + Expected("12-03-94"));
   ASSERT_EQ(printed.PrintedCount, 2);
   EXPECT_EQ(printed.Calls[0].str(), "DL1ABC");
   EXPECT_EQ(printed.Calls[1].str(), "G4XYZ");
