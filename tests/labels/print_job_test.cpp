@@ -10,6 +10,7 @@
 
 #include "platform/halt.h"
 #include "screen/popup.h"
+#include "support/expect_halt.h"
 #include "support/sample_label.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
@@ -44,10 +45,7 @@ class BrokenBiosPort : public FakePrinterPort {
 // Both printer ports bound, and a fresh empty folder as the current folder.
 class PrintJobTest : public PlatformTest {
  protected:
-  PrintJobTest() {
-    InstallDevices(Devices{&devices, &devices, &devices, {&lpt1, &lpt2}});
-    before_ = Video().cells;
-  }
+  PrintJobTest() : PlatformTest(BoundPorts::kLpt1AndLpt2) { before_ = Video().cells; }
   ~PrintJobTest() override { CloseAllPopups(); }
 
   static LabelJob ToFile(const LabelContent& content, LabelShape shape, std::string_view init) {
@@ -58,7 +56,6 @@ class PrintJobTest : public PlatformTest {
   }
 
   TempCurrentFolder folder;
-  FakePrinterPort lpt2;
   CellGrid before_;
 };
 
@@ -75,7 +72,7 @@ TEST_F(PrintJobTest, EveryOtherStatusShowsTheErrorBoxUntilEsc) {
     SCOPED_TRACE(int{status});
     lpt1.status = status;
     devices.Type("x");
-    devices.Press(kKeyEsc);
+    devices.Press(kEsc);
     EXPECT_FALSE(CheckPrinter(0));
     EXPECT_EQ(devices.KeysLeft(), 0u);  // 'x' did not end the box, ESC did
     EXPECT_TRUE(Video().cells == before_);
@@ -94,7 +91,7 @@ TEST_F(PrintJobTest, ChecksTheChosenPortAndCountsAnUnboundOneNotReady) {
   EXPECT_TRUE(CheckPrinter(1));
   InstallDevices(Devices{&devices, &devices, &devices, {&lpt1, nullptr}});
   lpt1.status = kStatusReady;
-  devices.Press(kKeyEsc);
+  devices.Press(kEsc);
   EXPECT_FALSE(CheckPrinter(1));
   EXPECT_EQ(devices.KeysLeft(), 0u);
 }
@@ -137,27 +134,24 @@ TEST_F(PrintJobTest, FileTargetCutsACtrlZTailFirst) {
 }
 
 TEST_F(PrintJobTest, MissingQslFileEndsWithErrorTwoAndNoBeep) {
-  try {
+  ProgramHalt halt = ExpectHalt([] {
     SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
-    ADD_FAILURE() << "no run-time error";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_EQ(halt.code, kFileNotFound);
-    EXPECT_TRUE(halt.toStderr);
-  }
+  });
+  EXPECT_EQ(halt.code, kFileNotFound);
+  EXPECT_TRUE(halt.toStderr);
   EXPECT_TRUE(fs::is_empty("."));
   EXPECT_TRUE(devices.Tones().empty());
 }
 
 TEST_F(PrintJobTest, FailedDeviceWriteEndsWithARunTimeError) {
   lpt1.writeError = ENOSPC;
-  try {
+  ProgramHalt halt = ExpectHalt([] {
     SendLabel(LabelJob{kSampleLabel, LabelShape{kA, 8}, kCondensed, false, 0, "LPT1", ""});
-    ADD_FAILURE() << "no run-time error";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_NE(halt.code, 0);
-    EXPECT_TRUE(halt.toStderr);
-    EXPECT_NE(halt.message.find("PrintLabel"), std::string::npos) << halt.message;
-  }
+  });
+  EXPECT_NE(halt.code, 0);
+  EXPECT_NE(halt.code, kDidNotHalt);
+  EXPECT_TRUE(halt.toStderr);
+  EXPECT_NE(halt.message.find("PrintLabel"), std::string::npos) << halt.message;
   EXPECT_EQ(lpt1.biosBytes, kCondensed);
   EXPECT_FALSE(lpt1.open);
 }
@@ -167,14 +161,11 @@ TEST_F(PrintJobTest, InitThatCannotBeHandedOverEndsWithARunTimeError) {
   InstallDevices(Devices{&devices, &devices, &devices, {&broken, nullptr}});
   for (int port : {0, 1}) {  // a port that refuses bytes, and one not bound at all
     SCOPED_TRACE(port);
-    try {
-      SendPrinterInit(kCondensed, port);
-      ADD_FAILURE() << "no run-time error";
-    } catch (const ProgramHalt& halt) {
-      EXPECT_NE(halt.code, 0);
-      EXPECT_TRUE(halt.toStderr);
-      EXPECT_NE(halt.message.find("SendPrinterInit"), std::string::npos) << halt.message;
-    }
+    ProgramHalt halt = ExpectHalt([&] { SendPrinterInit(kCondensed, port); });
+    EXPECT_NE(halt.code, 0);
+    EXPECT_NE(halt.code, kDidNotHalt);
+    EXPECT_TRUE(halt.toStderr);
+    EXPECT_NE(halt.message.find("SendPrinterInit"), std::string::npos) << halt.message;
   }
   EXPECT_EQ(broken.deviceBytes, "");
 }

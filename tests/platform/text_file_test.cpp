@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/halt.h"
-#include "support/fake_devices.h"
+#include "support/expect_halt.h"
 #include "support/temp_folder.h"
+#include "support/test_platform.h"
 #include "support/write_failure.h"
 
 namespace torven::testing {
@@ -21,24 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Both printer ports bound, in a fresh empty current folder.
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public PlatformTest {
  protected:
-  TempCurrentFolder folder;
-  FakePrinterPort lpt1;
-  FakePrinterPort lpt2;
-  FakeDevices devices{&lpt1, &lpt2};
-};
+  TextFileTest() : PlatformTest(BoundPorts::kLpt1AndLpt2) {}
 
-// How the program would end when action runs; a failed expectation if it does not end.
-ProgramHalt HaltOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramHalt& halt) {
-    return halt;
-  }
-  ADD_FAILURE() << "expected a run-time error";
-  return {};
-}
+  TempCurrentFolder folder;
+};
 
 constexpr std::size_t kFieldMax[] = {13, 14, 14, 8};  // the four lines of an operator file
 
@@ -203,7 +192,7 @@ TEST_F(TextFileTest, FailuresEndWithTheirDosErrorNumber) {
   for (const Case& c : cases) {
     TextFile file("LoadUserFile");
     file.Bind(c.name);
-    ProgramHalt halt = HaltOf([&] { c.action(file); });
+    ProgramHalt halt = ExpectHalt([&] { c.action(file); });
     EXPECT_EQ(halt.code, c.code) << c.what;
     EXPECT_TRUE(halt.toStderr) << c.what;
     EXPECT_FALSE(file.IsOpen()) << c.what;
@@ -215,12 +204,12 @@ TEST_F(TextFileTest, FailuresEndWithTheirDosErrorNumber) {
 TEST_F(TextFileTest, ErrorReportNamesTheOperationAndTheFile) {
   TextFile file("LoadUserFile");
   file.Bind("HOME.USR");
-  ProgramHalt halt = HaltOf([&] { file.Reset(); });
+  ProgramHalt halt = ExpectHalt([&] { file.Reset(); });
   EXPECT_EQ(halt.code, 2);
   EXPECT_EQ(halt.message, "Runtime error 2 at LoadUserFile: HOME.USR: No such file or directory");
 
   TextFile unbound("PrintLabel");
-  EXPECT_EQ(HaltOf([&] { unbound.Rewrite(); }).code, kFileNotAssigned);
+  EXPECT_EQ(ExpectHalt([&] { unbound.Rewrite(); }).code, kFileNotAssigned);
 }
 
 TEST_F(TextFileTest, FailedRewriteLeavesTheOldFileByteForByte) {
@@ -233,7 +222,7 @@ TEST_F(TextFileTest, FailedRewriteLeavesTheOldFileByteForByte) {
   ProgramHalt halt;
   {
     FileSizeLimit limit(4);
-    halt = HaltOf([&] { file.Close(); });
+    halt = ExpectHalt([&] { file.Close(); });
   }
   EXPECT_EQ(halt.code, kDiskWriteError);
   EXPECT_EQ(halt.message, "Runtime error 101 at EditUserData: HOME.USR: File too large");
@@ -264,7 +253,7 @@ TEST_F(TextFileTest, FailedAppendLeavesTheFileAsBeforeTheAppend) {
     ProgramHalt halt;
     {
       FileSizeLimit limit(before.size());
-      halt = HaltOf([&] { file.Close(); });
+      halt = ExpectHalt([&] { file.Close(); });
     }
     EXPECT_EQ(halt.code, kDiskWriteError);
     EXPECT_EQ(folder.Read("HOME.QSL"), before);
@@ -296,18 +285,18 @@ TEST_F(TextFileTest, PrinterFailuresEndWithARunTimeError) {
   TextFile file("PrintLabel");
   file.Bind("LPT1");
   lpt1.openError = EACCES;
-  ProgramHalt halt = HaltOf([&] { file.Append(); });
+  ProgramHalt halt = ExpectHalt([&] { file.Append(); });
   EXPECT_EQ(halt.code, kAccessDenied);
   EXPECT_EQ(halt.message, "Runtime error 5 at PrintLabel: LPT1 (fake printer): Permission denied");
 
   lpt1.openError = 0;
   lpt1.writeError = EIO;
   file.Rewrite();
-  EXPECT_EQ(HaltOf([&] { file.WriteLine("X"); }).code, kDiskWriteError);
+  EXPECT_EQ(ExpectHalt([&] { file.WriteLine("X"); }).code, kDiskWriteError);
   EXPECT_FALSE(lpt1.open);
   EXPECT_FALSE(file.IsOpen());
 
-  EXPECT_EQ(HaltOf([&] { file.Reset(); }).code, kAccessDenied);
+  EXPECT_EQ(ExpectHalt([&] { file.Reset(); }).code, kAccessDenied);
 }
 
 TEST(TextFileDeviceTest, UnboundPrinterEndsWithARunTimeError) {
@@ -315,7 +304,7 @@ TEST(TextFileDeviceTest, UnboundPrinterEndsWithARunTimeError) {
   FakeDevices devices{&lpt1, nullptr};
   TextFile file("PrintLabel");
   file.Bind("LPT2");
-  EXPECT_EQ(HaltOf([&] { file.Append(); }).code, kHardwareFailure);
+  EXPECT_EQ(ExpectHalt([&] { file.Append(); }).code, kHardwareFailure);
   EXPECT_EQ(lpt1.opens, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/halt.h"
+#include "support/expect_halt.h"
 #include "support/fake_devices.h"
 #include "support/temp_folder.h"
 
@@ -52,7 +53,9 @@ TEST_F(QslFileTest, AnEndOfFileMarkIsCutAsByEveryAppend) {
 
 TEST_F(QslFileTest, AFolderInTheWayEndsTheProgram) {
   fs::create_directory("OP.QSL");
-  EXPECT_THROW(EnsureQslFile("OP.QSL"), ProgramHalt);
+  ProgramHalt halt = ExpectHalt([] { EnsureQslFile("OP.QSL"); });
+  EXPECT_EQ(halt.code, kAccessDenied);
+  EXPECT_TRUE(halt.toStderr);
   EXPECT_TRUE(fs::is_directory("OP.QSL"));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"OP.QSL"});
 }

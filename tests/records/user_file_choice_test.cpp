@@ -157,8 +157,8 @@ TEST_F(UserFileChoiceTest, ChoosingAFileLoadsItAndClosesTheWindow) {
 
 TEST_F(UserFileChoiceTest, ALowerCaseFileIsOpenedAgainUnderItsUpperCaseName) {
   WriteUserFile("home.usr", "W1AW");
-  devices.PressExtended(kScanDown);
-  devices.Press('\r');
+  devices.Press(kDown);
+  devices.Press(kEnter);
   ScanUserFiles(users);
   ChooseUserFile(users, kToPrinter, true);
   EXPECT_EQ(users.UserFileName, "HOME.USR");
@@ -220,14 +220,14 @@ TEST_F(UserFileChoiceTest, NoFileGoesStraightToTheDataDialog) {
 TEST_F(UserFileChoiceTest, EscAtStartUpKeepsTheWindowUntilARowIsChosen) {
   WriteUserFile("HOME.USR", "W1AW");
   WriteUserFile("CLUB.USR", "K1ABC");
-  devices.Press(27);
+  devices.Press(kEsc);
   ASSERT_TRUE(ChooseUntilKeysEnd(true));
   EXPECT_EQ(ScreenText(55, 4, 23), "     B.  CLUB          ");
   EXPECT_EQ(users.UserFileChoice, 0);
   CloseAllPopups();
 
   const CellGrid before = Video().cells;
-  devices.Press(27);
+  devices.Press(kEsc);
   devices.Type("b\r");
   ScanUserFiles(users);
   ChooseUserFile(users, kToPrinter, true);
@@ -246,8 +246,8 @@ TEST_F(UserFileChoiceTest, EscAfterF3KeepsEverythingAsItWas) {
   users.UserFileChoice = 2;
   users.Profile.OwnCall = "DL1XYZ";
   const CellGrid before = Video().cells;
-  devices.PressExtended(kScanUp);
-  devices.Press(27);
+  devices.Press(kUp);
+  devices.Press(kEsc);
   ScanUserFiles(users);
   ChooseUserFile(users, kToFile, false);
   EXPECT_EQ(devices.KeysLeft(), 0u);

@@ -16,6 +16,7 @@
 #include "platform/halt.h"
 #include "platform/video_bios.h"
 #include "screen/popup.h"
+#include "support/expect_halt.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
 #include "support/write_failure.h"
@@ -96,13 +97,9 @@ TEST_F(UserFileTest, LoadTakesEachLineAsItStands) {
 
 TEST_F(UserFileTest, LoadOfAMissingFileIsARunTimeError) {
   users.UserFileName = "NONE.USR";
-  try {
-    LoadUserFile(users);
-    ADD_FAILURE() << "expected a run-time error";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_EQ(halt.code, kFileNotFound);
-    EXPECT_TRUE(halt.toStderr);
-  }
+  ProgramHalt halt = ExpectHalt([&] { LoadUserFile(users); });
+  EXPECT_EQ(halt.code, kFileNotFound);
+  EXPECT_TRUE(halt.toStderr);
 }
 
 TEST_F(UserFileTest, UpperCaseRaisesOnlyAsciiLetters) {
@@ -234,9 +231,9 @@ TEST_F(UserFileTest, SavingWritesTheFourLinesAndSaysSo) {
 TEST_F(UserFileTest, ASavedFileHoldsAtMost57BytesAndEveryWaitingKeyIsDropped) {
   // Each answer is typed longer than its field; the line input stops at the field's maximum.
   devices.Type("full\rabcdefghijklmnop\rRIGRIGRIGRIGRIGRIG\rANTANTANTANTANTANT\rNAMENAMENAME\r");
-  devices.Press('\r');
+  devices.Press(kEnter);
   devices.Type("qw");
-  devices.PressExtended(kScanF1);
+  devices.Press(kF1);
   const CellGrid before = Video().cells;
   EditUserData(users, kToPrinter);
   EXPECT_EQ(devices.KeysLeft(), 0u);
@@ -252,16 +249,13 @@ TEST_F(UserFileTest, AnyAnswerButYOrEnterSavesNothing) {
     const char* what;
     KeyEvent key;
   };
-  const Answer answers[] = {{"N", {'N', 0}},
-                            {"ESC", {27, 0}},
-                            {"x", {'x', 0}},
-                            {"blank", {' ', 0}},
-                            {"F1", {0, kScanF1}}};
+  const Answer answers[] = {
+      {"N", Char('N')}, {"ESC", kEsc}, {"x", Char('x')}, {"blank", Char(' ')}, {"F1", kF1}};
   for (const Answer& a : answers) {
     SCOPED_TRACE(a.what);
     users.UserFileSaved = true;
     devices.Type("home\rw1aw\rft\rgp\rann\r");
-    devices.PressAt(0, a.key);
+    devices.Press(a.key);
     EditUserData(users, kToPrinter);
     EXPECT_FALSE(users.UserFileSaved);
     EXPECT_EQ(users.Profile.OwnCall, "W1AW");  // kept for the labels all the same
@@ -274,8 +268,8 @@ TEST_F(UserFileTest, AnyAnswerButYOrEnterSavesNothing) {
 TEST_F(UserFileTest, LowerCaseYAndEnterSaveToo) {
   for (char answer : {'y', '\r'}) {
     devices.Type("home\rw1aw\rft\rgp\rann\r");
-    devices.Press(static_cast<std::uint8_t>(answer));
-    devices.Press(' ');
+    devices.Press(Char(static_cast<std::uint8_t>(answer)));
+    devices.Type(" ");
     EditUserData(users, kToPrinter);
     EXPECT_TRUE(users.UserFileSaved);
     EXPECT_EQ(folder.Read("HOME.USR"), "W1AW\r\nFT\r\nGP\r\nann\r\n");
@@ -339,13 +333,9 @@ TEST_F(UserFileTest, AFailedSaveLeavesTheFileThereAndEndsWithARunTimeError) {
     limit.emplace(static_cast<rlim_t>(old.size()));
   });
   racing.Type("home\rw1aw\rft-991\rdipole\rann\rY");
-  try {
-    EditUserData(users, kToPrinter);
-    ADD_FAILURE() << "expected a run-time error";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_EQ(halt.code, kDiskWriteError);
-    EXPECT_TRUE(halt.toStderr);
-  }
+  ProgramHalt halt = ExpectHalt([&] { EditUserData(users, kToPrinter); });
+  EXPECT_EQ(halt.code, kDiskWriteError);
+  EXPECT_TRUE(halt.toStderr);
   limit.reset();
   EXPECT_FALSE(users.UserFileSaved);
   EXPECT_EQ(folder.Read("HOME.USR"), old);
