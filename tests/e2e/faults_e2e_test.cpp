@@ -22,6 +22,7 @@
 
 #include "labels/label_layout.h"
 #include "started_session.h"
+#include "still_screen.h"
 #include "support/cups_test_server.h"
 #include "terminal_given_back.h"
 #include "vterm_session.h"
@@ -32,8 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 using torven::testing::CupsTestServer;
 
-constexpr int kWaitMs = 5000;
-constexpr int kStopMs = 1500;        // SIGTERM ends the program within a second in every state
+constexpr int kStopMs = 1500;
+constexpr int kStillMs = 300;  // no change for this long: the program waits        // SIGTERM ends
+                               // the program within a second in every state
 constexpr int kHungServerMs = 8000;  // a check of a hung server gives up within seconds
 constexpr int kSmallestPipe = 4096;
 constexpr char kEsc[] = "\x1b";
@@ -68,18 +70,27 @@ std::vector<std::string> HiddenNames(const fs::path& folder) {
 class FaultsE2eTest : public ::testing::Test {
  protected:
   std::string Screen() const { return session_ ? session_->ScreenText() : std::string(); }
+  // The rows joined without breaks, so that a message wrapped at the right edge reads whole.
+  std::string Rows() const {
+    std::string rows;
+    for (int row = 1; row <= VtermSession::kRows; ++row) rows += session_->Row(row);
+    return rows;
+  }
 
   void AnswerYes(const std::string& keys) {
     session_->SendKeys(keys);
-    ASSERT_TRUE(session_->WaitForText("Print this label ?", kWaitMs)) << Screen();
+    ASSERT_TRUE(session_->WaitForText("Print this label ?"));
     session_->SendKeys("Y");
   }
 
   void ChooseFileTarget() {
-    session_->SendKeys(std::string(kCtrlRight) + "B\r");
-    ASSERT_TRUE(session_->WaitForText("TARGET: FILE", kWaitMs)) << Screen();
-    ASSERT_TRUE(session_->WaitForQuiet(kQuietMs, kWaitMs));
+    ASSERT_TRUE(OpenMenu(*session_, kCtrlRight));
+    ASSERT_TRUE(ChooseAndClose(*session_, "B\r"));
+    ASSERT_TRUE(session_->WaitForText("TARGET: FILE"));
   }
+
+  // Waits until the program has done what it was given and waits for more, or blocks.
+  void WaitUntilStill() { ASSERT_TRUE(WaitForStillScreen(*session_, kStillMs, kWaitMs)); }
 
   // Ends the program by SIGTERM, which must take effect at once, terminal given back.
   void ExpectSigtermEndsItAtOnce() {
@@ -92,16 +103,19 @@ class FaultsE2eTest : public ::testing::Test {
   void EscapeThePrinterChecks(int timeoutMs) {
     for (int check = 1; check <= kPrinterChecks; ++check) {
       ASSERT_TRUE(session_->WaitUntil(
-          [&] { return Screen().find(" Printer error - ") != std::string::npos; }, timeoutMs))
-          << "check " << check << "\n"
-          << Screen();
+          "the error box", [&] { return Screen().find(" Printer error - ") != std::string::npos; },
+          timeoutMs))
+          << "check " << check;
       session_->SendKeys(kEsc);
-      session_->WaitUntil([&] { return Screen().find(" Printer error - ") == std::string::npos; },
-                          kQuietMs);
+      // The box closes for the tone after each check and the next check opens it anew; an ESC
+      // sent early still waits for the next box, which reads it.
+      static_cast<void>(session_->WaitUntil(
+          "the error box closed",
+          [&] { return Screen().find(" Printer error - ") == std::string::npos; }, kStillMs));
     }
   }
 
-  ScratchFolder folder_;
+  TempFolder folder_;
   std::optional<VtermSession> session_;
 };
 
@@ -110,11 +124,11 @@ class FaultsE2eTest : public ::testing::Test {
 TEST_F(FaultsE2eTest, AFifoWithoutAReaderIsAPrinterThatIsNotReady) {
   fs::path fifo = folder_.Path() / "p.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path(), {}, fifo.string())) << Screen();
+  ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, fifo.string()));
   AnswerYes(kFirstContact);
   EscapeThePrinterChecks(kWaitMs);
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 0) << Screen();
-  EXPECT_NE(Screen().find(kPrinterFailure), std::string::npos) << Screen();
+  EXPECT_NE(Rows().find(kPrinterFailure), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
 }
 
@@ -122,10 +136,10 @@ TEST_F(FaultsE2eTest, AFifoAsTheFoldersOwnPrinterFileIsRefusedAtOnce) {
   std::ofstream(folder_.Path() / "HOME.USR", std::ios::binary) << "DL1ABC\r\n";
   ASSERT_EQ(mkfifo((folder_.Path() / "LPT1.PRN").c_str(), 0600), 0);
   session_.emplace(folder_.Path());
-  ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs)) << Screen();
+  ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs));
   session_->SendKeys("B\r");
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 5) << Screen();
-  EXPECT_NE(Screen().find("LPT1 (LPT1.PRN): not a regular"), std::string::npos) << Screen();
+  EXPECT_NE(Rows().find("LPT1 (LPT1.PRN): not a regular"), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
 }
 
@@ -135,13 +149,13 @@ TEST_F(FaultsE2eTest, AReaderThatNeverReadsCannotHoldTheProgramAgainstSigterm) {
   int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, kSmallestPipe), 0);
-  ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path(), {}, fifo.string())) << Screen();
+  ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, fifo.string()));
   AnswerYes(kFirstContact);
-  ASSERT_TRUE(session_->WaitForText("  1. Q1AA", kWaitMs)) << Screen();
+  ASSERT_TRUE(session_->WaitForText("  1. Q1AA"));
   // Repeats until the pipe is full and the program waits in a write nobody takes.
   for (int i = 0; i < 3 * kSmallestPipe / static_cast<int>(FirstRecord().size()); ++i)
     session_->SendKeys(kF1);
-  session_->WaitForQuiet(kQuietMs, kWaitMs);
+  WaitUntilStill();
   ExpectSigtermEndsItAtOnce();
   EXPECT_EQ(close(reader), 0);
 }
@@ -156,7 +170,7 @@ class HungCupsE2eTest : public FaultsE2eTest {
     ASSERT_TRUE(server_.AddRawQueue("LABELS"));
     if (const char* old = getenv("CUPS_SERVER")) oldServer_ = old;
     ASSERT_EQ(setenv("CUPS_SERVER", server_.Socket().c_str(), 1), 0);
-    ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path(), {}, "cups:LABELS")) << Screen();
+    ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, "cups:LABELS")) << Screen();
     ASSERT_TRUE(server_.Freeze(true));
   }
   void TearDown() override {
@@ -172,13 +186,13 @@ TEST_F(HungCupsE2eTest, IsAPrinterThatIsNotReadyWithinSeconds) {
   AnswerYes(kFirstContact);
   EscapeThePrinterChecks(kHungServerMs);
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 0) << Screen();
-  EXPECT_NE(Screen().find(kPrinterFailure), std::string::npos) << Screen();
+  EXPECT_NE(Rows().find(kPrinterFailure), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
 }
 
 TEST_F(HungCupsE2eTest, SigtermEndsTheWaitForIt) {
   AnswerYes(kFirstContact);
-  session_->WaitForQuiet(kQuietMs, kWaitMs);
+  WaitUntilStill();
   ExpectSigtermEndsItAtOnce();
 }
 
@@ -187,9 +201,9 @@ TEST_F(HungCupsE2eTest, SigtermEndsTheWaitForIt) {
 TEST_F(FaultsE2eTest, AKillDuringASaveLeavesNoTemporaryFileForGood) {
   for (int kill = 0; kill < 10; ++kill) {
     session_.emplace(folder_.Path());
-    ASSERT_TRUE(session_->WaitForText("Enter name of the USER file :", kStartMs)) << Screen();
+    ASSERT_TRUE(session_->WaitForText("Enter name of the USER file :", kStartMs));
     session_->SendKeys("NEWOP\rQ1AA\rRIG\rANT\rAnn\r");
-    ASSERT_TRUE(session_->WaitForText("Do you wish to save ?", kWaitMs)) << Screen();
+    ASSERT_TRUE(session_->WaitForText("Do you wish to save ?"));
     session_->SendKeys("Y");
     usleep(static_cast<useconds_t>(kill * 300));  // from before the save to after it
     session_->SendSignal(SIGKILL);
@@ -202,7 +216,7 @@ TEST_F(FaultsE2eTest, AKillDuringASaveLeavesNoTemporaryFileForGood) {
   int status = 0;
   ASSERT_EQ(waitpid(gone, &status, 0), gone);
   std::ofstream(folder_.Path() / (".NEWOP.USR." + std::to_string(gone) + "-1")) << "Q1AA\r\n";
-  ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path())) << Screen();
+  ASSERT_TRUE(StartWithHomeUser(session_, folder_)) << Screen();
   EXPECT_EQ(HiddenNames(folder_.Path()), std::vector<std::string>{});
 }
 
@@ -214,18 +228,18 @@ TEST_F(FaultsE2eTest, AFileSizeLimitLeavesOnlyWholeRecords) {
                    std::vector<std::string>{"-c", "ulimit -f 1; exec \"$0\" \"$@\"", TorvenBinary(),
                                             "--lpt1", (folder_.Path() / "LPT1.PRN").string()},
                    "/bin/sh");
-  ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs)) << Screen();
+  ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs));
   session_->SendKeys("B\r");
-  ASSERT_TRUE(session_->WaitForText(" USER`S INFO ON LABEL ", kStartMs)) << Screen();
-  ASSERT_TRUE(session_->WaitForQuiet(kQuietMs, kWaitMs));
+  ASSERT_TRUE(session_->WaitForText(" USER`S INFO ON LABEL ", kStartMs));
+  ASSERT_TRUE(session_->WaitForCursor(kCallField, kStartMs));
   ChooseFileTarget();
   AnswerYes(kFirstContact);
   for (int i = 0; i < 8 && !session_->Exited(); ++i) {
-    session_->WaitForQuiet(kQuietMs, kWaitMs);
+    WaitUntilStill();
     session_->SendKeys(kF1);
   }
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 101) << Screen();
-  EXPECT_NE(Screen().find("Runtime error 101 at PrintLabel"), std::string::npos) << Screen();
+  EXPECT_NE(Rows().find("Runtime error 101 at PrintLabel"), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
   std::string qsl = ReadFile(folder_.Path() / "HOME.QSL");
   ASSERT_FALSE(qsl.empty());
@@ -250,11 +264,11 @@ TEST_F(FaultsE2eTest, AFullDiskLeavesTheCaptureFileAsItWas) {
     std::ofstream filler(disk / "filler", std::ios::binary);
     for (int i = 0; i < 64 && filler; ++i) filler << std::string(1024, '.') << std::flush;
   }
-  ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path(), {}, (disk / "capture.prn").string()))
+  ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, (disk / "capture.prn").string()))
       << Screen();
   AnswerYes(kFirstContact);
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 101) << Screen();
-  EXPECT_NE(Screen().find("No space left on device"), std::string::npos) << Screen();
+  EXPECT_NE(Rows().find("No space left on device"), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
   EXPECT_EQ(ReadFile(disk / "capture.prn"), before);
 }
@@ -262,29 +276,29 @@ TEST_F(FaultsE2eTest, AFullDiskLeavesTheCaptureFileAsItWas) {
 // ---- Links out of the folder ----
 
 TEST_F(FaultsE2eTest, ALinkedQslFileIsRefusedAndItsTargetLeftAlone) {
-  ScratchFolder elsewhere;
+  TempFolder elsewhere;
   fs::path outside = elsewhere.Path() / "notes.txt";
   std::ofstream(outside, std::ios::binary) << kOutsideText;
   fs::create_symlink(outside, folder_.Path() / "HOME.QSL");
-  ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path())) << Screen();
+  ASSERT_TRUE(StartWithHomeUser(session_, folder_)) << Screen();
   session_->SendKeys(std::string(kCtrlRight) + "B\r");
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 5) << Screen();
-  EXPECT_NE(Screen().find("a symbolic link"), std::string::npos) << Screen();
+  EXPECT_NE(Rows().find("a symbolic link"), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
   EXPECT_EQ(ReadFile(outside), kOutsideText);
 }
 
 TEST_F(FaultsE2eTest, ALinkedDefaultPrinterFileIsRefusedAndItsTargetLeftAlone) {
-  ScratchFolder elsewhere;
+  TempFolder elsewhere;
   fs::path outside = elsewhere.Path() / "notes.txt";
   std::ofstream(outside, std::ios::binary) << kOutsideText;
   fs::create_symlink(outside, folder_.Path() / "LPT1.PRN");
   std::ofstream(folder_.Path() / "HOME.USR", std::ios::binary) << "DL1ABC\r\n";
   session_.emplace(folder_.Path());
-  ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs)) << Screen();
+  ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs));
   session_->SendKeys("B\r");
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 3) << Screen();
-  EXPECT_NE(Screen().find("a symbolic link"), std::string::npos) << Screen();
+  EXPECT_NE(Rows().find("a symbolic link"), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
   EXPECT_EQ(ReadFile(outside), kOutsideText);
 }

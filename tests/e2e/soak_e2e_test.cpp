@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "started_session.h"
+#include "still_screen.h"
 #include "terminal_given_back.h"
 #include "vterm_session.h"
 
@@ -33,6 +34,7 @@ constexpr char kKeysVariable[] = "TORVEN_SOAK_KEYS";
 constexpr std::size_t kKeysPerBurst = 25;
 constexpr int kAnswerMs = 10000;  // most a burst of keys may keep the program busy
 constexpr int kStopMs = 1500;
+constexpr int kStillMs = 100;  // no change for this long: the program waits for more keys
 constexpr char kCapture[] = "capture.prn";
 constexpr std::string_view kInitPrefix = "\x1b@";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -92,13 +94,12 @@ void ExpectWholeLabels(const std::string& name, const std::string& bytes, std::s
 }
 
 TEST(SoakE2eTest, RandomKeysLeaveTheProgramAnsweringAndEveryLabelWhole) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::optional<VtermSession> session;
   std::mt19937 random(20240612);
   const int keys = KeysToType();
   int exits = 0;
-  ASSERT_TRUE(StartWithHomeUser(session, folder.Path(), {}, (folder.Path() / kCapture).string()))
-      << session->ScreenText();
+  ASSERT_TRUE(StartWithHomeUser(session, folder, {}, (folder.Path() / kCapture).string()));
   for (int typed = 0; typed < keys;) {
     std::string burst;
     for (std::size_t i = 0; i < kKeysPerBurst; ++i, ++typed) {
@@ -111,9 +112,7 @@ TEST(SoakE2eTest, RandomKeysLeaveTheProgramAnsweringAndEveryLabelWhole) {
         burst += kTypedKeys[random() % kTypedKeys.size()];
     }
     if (!session->Exited()) session->SendKeys(burst);
-    ASSERT_TRUE(session->WaitForQuiet(kQuietMs / 3, kAnswerMs))
-        << "still busy after key " << typed << "\n"
-        << session->ScreenText();
+    ASSERT_TRUE(WaitForStillScreen(*session, kStillMs, kAnswerMs)) << "after key " << typed;
     if (!session->Exited()) continue;
     // Only the exit question ends the program here; the terminal must be the shell's again.
     ASSERT_EQ(session->WaitForExit(kAnswerMs), 0) << "after key " << typed << "\n"
@@ -122,7 +121,7 @@ TEST(SoakE2eTest, RandomKeysLeaveTheProgramAnsweringAndEveryLabelWhole) {
     ++exits;
     session.emplace(folder.Path(),
                     std::vector<std::string>{"--lpt1", (folder.Path() / kCapture).string()});
-    ASSERT_TRUE(session->WaitForText("NEW FILE...", kStartMs)) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText("NEW FILE...", kStartMs));
   }
   // A program that still runs answers a stop at once, whatever it was doing.
   if (!session->Exited()) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -14,8 +13,6 @@
 namespace torven::e2e {
 namespace {
 
-constexpr int kWaitMs = 5000;
-
 struct SignalCase {
   const char* name;
   int signo;
@@ -25,9 +22,9 @@ struct SignalCase {
 class SignalE2eTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalE2eTest, EndsTheProgramWithTheTerminalGivenBack) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::optional<VtermSession> session;
-  ASSERT_TRUE(StartWithHomeUser(session, folder.Path())) << session->ScreenText();
+  ASSERT_TRUE(StartWithHomeUser(session, folder));
   session->SendSignal(GetParam().signo);
   EXPECT_EQ(session->WaitForExit(kWaitMs), GetParam().exitCode) << session->ScreenText();
   EXPECT_EQ(session->Signal(), 0) << "the program handles the signal itself";
@@ -47,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, SignalE2eTest,
 class EndingSignalE2eTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndingSignalE2eTest, GivesTheTerminalBackBeforeTheSignalEndsIt) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::optional<VtermSession> session;
-  ASSERT_TRUE(StartWithHomeUser(session, folder.Path())) << session->ScreenText();
+  ASSERT_TRUE(StartWithHomeUser(session, folder));
   session->SendSignal(GetParam().signo);
   EXPECT_EQ(session->WaitForExit(kWaitMs), -1) << session->ScreenText();
   EXPECT_FALSE(session->TimedOut());
@@ -69,29 +66,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A broken pipe and a file too large are errors of a write, which the program reports itself.
 TEST(IgnoredSignalE2eTest, PipeAndFileSizeSignalsEndNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::optional<VtermSession> session;
-  ASSERT_TRUE(StartWithHomeUser(session, folder.Path())) << session->ScreenText();
+  ASSERT_TRUE(StartWithHomeUser(session, folder));
   session->SendSignal(SIGPIPE);
   session->SendSignal(SIGXFSZ);
   session->SendKeys("Q1AA");
-  EXPECT_TRUE(session->WaitForText("Q1AA", kWaitMs)) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText("Q1AA"));
   session->SendSignal(SIGTERM);
   EXPECT_EQ(session->WaitForExit(kWaitMs), 143) << session->ScreenText();
   ExpectTerminalGivenBack(*session);
 }
 
 TEST(RunTimeErrorE2eTest, IsReportedOnTheTerminalGivenBack) {
-  ScratchFolder folder;
-  std::ofstream(folder.Path() / "HOME.USR", std::ios::binary) << "DL1ABC\r\n";
+  TempFolder folder;
+  folder.Write("HOME.USR", "DL1ABC\r\n");
   std::string unreachable = (folder.Path() / "no-such-folder" / "LPT1.PRN").string();
   VtermSession session(folder.Path(), {"--lpt1", unreachable});
-  ASSERT_TRUE(session.WaitForText("NEW FILE...", kStartMs)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText("NEW FILE...", kStartMs));
   session.SendKeys("B\r");
   EXPECT_EQ(session.WaitForExit(kWaitMs), 2) << session.ScreenText();
-  EXPECT_NE(session.ScreenText().find("Runtime error 2 at StartUp: "), std::string::npos)
-      << session.ScreenText();
-  EXPECT_NE(session.ScreenText().find("No such file or directory"), std::string::npos)
+  // The line wraps at the right edge wherever the folder's name makes it.
+  std::string rows;
+  for (int row = 1; row <= VtermSession::kRows; ++row) rows += session.Row(row);
+  EXPECT_NE(rows.find("Runtime error 2 at StartUp: LPT1 (" + unreachable +
+                      "): No such file or directory"),
+            std::string::npos)
       << session.ScreenText();
   ExpectTerminalGivenBack(session);
 }

@@ -20,12 +20,12 @@
 #include "platform/video_bios.h"
 #include "screen/popup.h"
 #include "support/fake_devices.h"
+#include "support/key_script.h"
 
 namespace {
 
 char folder[] = "/tmp/torven-program-fuzz-XXXXXX";
 constexpr std::uint64_t kLastKeyMs = 60'000;  // virtual time
-constexpr std::uint8_t kEsc = 27;
 
 void RemoveScratchFolder() {
   std::error_code ignored;
@@ -80,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InitConsole();
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0 && i + 1 < size)
-      devices.PressExtended(data[++i]);
+      devices.Press(testing::Extended(data[++i]));
     else
-      devices.Press(data[i]);
+      devices.Press(testing::Char(data[i]));
   }
   // A key a minute later ends the waits that look for keys without reading one (the screen
   // saver); after it, the next read ends the run.
-  devices.PressAt(kLastKeyMs, KeyEvent{kEsc, 0});
+  devices.PressAt(kLastKeyMs, testing::kEsc);
   try {
     RunProgram();
   } catch (const testing::KeysExhausted&) {

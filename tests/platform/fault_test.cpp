@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include "platform/dir_search.h"
 #include "platform/halt.h"
 #include "platform/text_file.h"
+#include "support/expect_halt.h"
 #include "support/fake_devices.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
@@ -39,16 +39,6 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-ProgramHalt HaltOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramHalt& halt) {
-    return halt;
-  }
-  ADD_FAILURE() << "expected a run-time error";
-  return {};
-}
-
 // A pid that no process has: a child that has ended and been reaped.
 pid_t GonePid() {
   pid_t child = fork();
@@ -60,12 +50,12 @@ pid_t GonePid() {
 
 class FaultTest : public ::testing::Test {
  protected:
-  TempFolder folder;
+  TempCurrentFolder folder;
   // A file elsewhere: in a subfolder, standing for any file the operator can write.
   std::string OutsideFile() {
     fs::create_directory("elsewhere");
     std::string path = (folder.Path() / "elsewhere" / kOutside).string();
-    TempFolder::Write(path, kOutsideText);
+    folder.Write(path, kOutsideText);
     return path;
   }
 };
@@ -120,7 +110,7 @@ TEST_F(FaultTest, TheFoldersOwnCaptureFileIsNeverALinkOrSomethingElse) {
     EXPECT_EQ(port.Open(), c.err) << c.name;
     EXPECT_EQ(port.PrintByte('x'), c.err) << c.name;
   }
-  EXPECT_EQ(TempFolder::Read(outside), kOutsideText);
+  EXPECT_EQ(folder.Read(outside), kOutsideText);
   EXPECT_FALSE(fs::exists("elsewhere/none.txt"));
   EXPECT_EQ(PortErrorText(ELOOP), "a symbolic link, which is not followed");
 
@@ -128,7 +118,7 @@ TEST_F(FaultTest, TheFoldersOwnCaptureFileIsNeverALinkOrSomethingElse) {
     CapturePort chosen("LPT1.PRN", CaptureOrigin::kOperator);  // the operator's own choice
     EXPECT_EQ(chosen.PrintByte('!'), 0);
   }
-  EXPECT_EQ(TempFolder::Read(outside), std::string(kOutsideText) + "!");
+  EXPECT_EQ(folder.Read(outside), std::string(kOutsideText) + "!");
 }
 
 TEST_F(FaultTest, AppendAndRewriteRefuseLinksAndLeaveTheirTargetsAlone) {
@@ -137,32 +127,32 @@ TEST_F(FaultTest, AppendAndRewriteRefuseLinksAndLeaveTheirTargetsAlone) {
   fs::create_symlink(outside, "HOME.USR");
   TextFile qsl("PrintLabel");
   qsl.Bind("HOME.QSL");
-  ProgramHalt append = HaltOf([&] { qsl.Append(); });
+  ProgramHalt append = ExpectHalt([&] { qsl.Append(); });
   EXPECT_EQ(append.code, kAccessDenied);
   EXPECT_NE(append.message.find("a symbolic link"), std::string::npos) << append.message;
   TextFile usr("EditUserData");
   usr.Bind("HOME.USR");
-  EXPECT_EQ(HaltOf([&] { usr.Rewrite(); }).code, kAccessDenied);
-  EXPECT_EQ(TempFolder::Read(outside), kOutsideText);
+  EXPECT_EQ(ExpectHalt([&] { usr.Rewrite(); }).code, kAccessDenied);
+  EXPECT_EQ(folder.Read(outside), kOutsideText);
   EXPECT_TRUE(fs::is_symlink("HOME.USR"));
-  EXPECT_EQ(TempFolder::Entries(), (std::vector<std::string>{"HOME.QSL", "HOME.USR", "elsewhere"}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"HOME.QSL", "HOME.USR", "elsewhere"}));
 }
 
 // ---- Whole or not at all ----
 
 TEST_F(FaultTest, ACaptureFileGetsALabelWholeOrNotAtAll) {
-  TempFolder::Write("LPT1.PRN", "FIRST LABEL\r\n");
+  folder.Write("LPT1.PRN", "FIRST LABEL\r\n");
   FileSizeLimit limit(20);
   CapturePort port("LPT1.PRN", CaptureOrigin::kOwnFolder);
   ASSERT_EQ(port.Open(), 0);
   EXPECT_EQ(port.Write(Bytes("SECOND LABEL, TOO LONG\r\n")), 0);
   EXPECT_EQ(port.Close(), EFBIG);
-  EXPECT_EQ(TempFolder::Read("LPT1.PRN"), "FIRST LABEL\r\n");
+  EXPECT_EQ(folder.Read("LPT1.PRN"), "FIRST LABEL\r\n");
 
   ASSERT_EQ(port.Open(), 0);
   EXPECT_EQ(port.Write(Bytes("HALF")), 0);
   port.Abandon();  // a stop or failure half-way: nothing of it lands
-  EXPECT_EQ(TempFolder::Read("LPT1.PRN"), "FIRST LABEL\r\n");
+  EXPECT_EQ(folder.Read("LPT1.PRN"), "FIRST LABEL\r\n");
 }
 
 TEST_F(FaultTest, StartUpRemovesOnlyTheTemporariesOfSavesThatDied) {
@@ -174,9 +164,9 @@ TEST_F(FaultTest, StartUpRemovesOnlyTheTemporariesOfSavesThatDied) {
                                           ".NEWOP.USR.x" + dead + "-1",
                                           ".profile",
                                           "NEWOP.USR." + dead + "-1"};
-  for (const std::string& name : names) TempFolder::Write(name, "x");
+  for (const std::string& name : names) folder.Write(name, "x");
   RemoveStaleTemporaries();
-  EXPECT_EQ(TempFolder::Entries(),
+  EXPECT_EQ(folder.Entries(),
             (std::vector<std::string>{".HOME.USR." + alive + "-1", ".NEWOP.USR.x" + dead + "-1",
                                       ".profile", "NEWOP.USR." + dead + "-1"}));
 }
@@ -184,7 +174,7 @@ TEST_F(FaultTest, StartUpRemovesOnlyTheTemporariesOfSavesThatDied) {
 // ---- Names ----
 
 TEST_F(FaultTest, NamesTakenByAnythingButARegularFileAreFound) {
-  TempFolder::Write("HOME.USR", "x");
+  folder.Write("HOME.USR", "x");
   fs::create_directory("DIR.USR");
   ASSERT_EQ(mkfifo("pipe.usr", 0600), 0);
   fs::create_symlink("HOME.USR", "LINK.USR");
@@ -196,7 +186,7 @@ TEST_F(FaultTest, NamesTakenByAnythingButARegularFileAreFound) {
 }
 
 TEST_F(FaultTest, OfNamesThatDifferOnlyInCaseTheLookupTakesTheClosest) {
-  for (const char* name : {"HOME.USR", "home.usr", "Home.Usr"}) TempFolder::Write(name, name);
+  for (const char* name : {"HOME.USR", "home.usr", "Home.Usr"}) folder.Write(name, name);
   EXPECT_EQ(FileLookup("HOME.USR"), "HOME.USR");
   EXPECT_EQ(FileLookup("home.USR"), "home.usr");
   EXPECT_EQ(FileLookup("Home.USR"), "Home.Usr");
