@@ -45,7 +45,8 @@ bool IsPlainAsciiName(std::string_view name) {
 std::string TakeBaseName(std::string_view typed) {
   std::string base(typed.substr(0, typed.find(kExtensionDot)));
   if (!IsPlainAsciiName(base) || !FitsDosName(base)) return {};
-  if (NameTakenByNonFile(UserFileNameOf(base)) || NameTakenByNonFile(QslFileNameOf(base))) return {};
+  if (NameTakenByNonFile(UserFileNameOf(base)) || NameTakenByNonFile(QslFileNameOf(base)))
+    return {};
   return base;
 }
 
