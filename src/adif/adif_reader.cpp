@@ -116,9 +116,11 @@ class Reader {
       Damage(open, "the tag " + Shown(tag) + " has no valid length");
       return data;
     }
+    // The rest of the file is this value, cut short: reading on inside it would make records
+    // of its data, which the next read of a marked (longer) file would not.
     if (*length > text_.size() - data) {
       Damage(open, "the data of " + Shown(name) + " runs past the end of the file");
-      return data;
+      return text_.size();
     }
     std::size_t end = data + *length;
     // Some programs count the length in characters: a value cut inside a character, or
