@@ -95,7 +95,7 @@ class Reader {
     if (stop == std::string_view::npos || text_[stop] == kTagOpen) return Unclosed(open, stop);
     std::string name = UpperCaseAscii(text_.substr(open + 1, stop - open - 1));
     if (text_[stop] == kTagClose) {
-      Mark(open, stop + 1, name);
+      TagWithoutLength(open, stop + 1, name);
       return stop + 1;
     }
     std::size_t lengthEnd = text_.find_first_of(kTagStops, stop + 1);
@@ -134,7 +134,7 @@ class Reader {
   }
 
   // A tag without a length: the end of a record or a header, or a tag that carries nothing.
-  void Mark(std::size_t open, std::size_t after, const std::string& name) {
+  void TagWithoutLength(std::size_t open, std::size_t after, const std::string& name) {
     if (name == kEor) return EndRecord(open, after);
     if (name == kEoh) return EndHeader();
     if (!name.starts_with(kApplicationPrefix))

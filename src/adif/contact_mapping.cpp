@@ -19,15 +19,22 @@ constexpr char32_t kSlashedZeroSmall = U'ø';
 constexpr char kUnshown = '?';
 constexpr std::size_t kShownMax = 20;  // characters of a value quoted in a problem
 
-constexpr std::size_t kDateDigits = 8;  // YYYYMMDD
+// QSO_DATE is YYYYMMDD, TIME_ON HHMM or HHMMSS: where each part stands.
+constexpr std::size_t kDateDigits = 8;
+constexpr std::size_t kYearAt = 0, kYearDigits = 4;
+constexpr std::size_t kCenturyDigits = 2;  // the label shows the year without its century
+constexpr std::size_t kMonthAt = 4, kDayAt = 6, kTwoDigits = 2;
+constexpr std::size_t kShortTimeDigits = 4;
+constexpr std::size_t kLongTimeDigits = 6;
+constexpr std::size_t kHourAt = 0, kMinuteAt = 2, kSecondAt = 4;
 constexpr int kFirstYear = 1930;
 constexpr int kMonths = 12;
 constexpr std::array<int, kMonths> kMonthDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kFebruary = 2;
-constexpr std::size_t kShortTimeDigits = 4;  // HHMM
-constexpr std::size_t kLongTimeDigits = 6;   // HHMMSS
+constexpr int kLeapDay = 29;
 constexpr int kHours = 24;
 constexpr int kMinutes = 60;
+constexpr int kDecimal = 10;
 
 std::string Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -43,10 +50,11 @@ bool AllDigits(std::string_view text) {
 
 int Number(std::string_view digits) {
   int number = 0;
-  for (char digit : digits) number = number * 10 + (digit - '0');
+  for (char digit : digits) number = number * kDecimal + (digit - '0');
   return number;
 }
 
+// The Gregorian rule.
 bool IsLeapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -54,23 +62,26 @@ bool IsLeapYear(int year) {
 // DDMMYY of a YYYYMMDD date, or nullopt when it is no such date from 1930 on.
 std::optional<std::string> LabelDate(std::string_view date) {
   if (date.size() != kDateDigits || !AllDigits(date)) return std::nullopt;
-  int year = Number(date.substr(0, 4));
-  int month = Number(date.substr(4, 2));
-  int day = Number(date.substr(6, 2));
+  int year = Number(date.substr(kYearAt, kYearDigits));
+  int month = Number(date.substr(kMonthAt, kTwoDigits));
+  int day = Number(date.substr(kDayAt, kTwoDigits));
   if (year < kFirstYear || month < 1 || month > kMonths || day < 1) return std::nullopt;
-  if (day > kMonthDays[month - 1] || (month == kFebruary && day == 29 && !IsLeapYear(year)))
+  if (day > kMonthDays[month - 1] || (month == kFebruary && day == kLeapDay && !IsLeapYear(year)))
     return std::nullopt;
-  return std::string(date.substr(6, 2)) + std::string(date.substr(4, 2)) +
-         std::string(date.substr(2, 2));
+  return std::string(date.substr(kDayAt, kTwoDigits)) +
+         std::string(date.substr(kMonthAt, kTwoDigits)) +
+         std::string(date.substr(kYearAt + kYearDigits - kCenturyDigits, kCenturyDigits));
 }
 
 // HHMM of an HHMM or HHMMSS time, or nullopt when it is no such time.
 std::optional<std::string> LabelTime(std::string_view time) {
   if ((time.size() != kShortTimeDigits && time.size() != kLongTimeDigits) || !AllDigits(time))
     return std::nullopt;
-  if (Number(time.substr(0, 2)) >= kHours || Number(time.substr(2, 2)) >= kMinutes)
+  if (Number(time.substr(kHourAt, kTwoDigits)) >= kHours ||
+      Number(time.substr(kMinuteAt, kTwoDigits)) >= kMinutes)
     return std::nullopt;
-  if (time.size() == kLongTimeDigits && Number(time.substr(4, 2)) >= kMinutes) return std::nullopt;
+  if (time.size() == kLongTimeDigits && Number(time.substr(kSecondAt, kTwoDigits)) >= kMinutes)
+    return std::nullopt;
   return std::string(time.substr(0, kShortTimeDigits));
 }
 
