@@ -7,10 +7,10 @@
 #include "app/label_job.h"
 #include "app/main_screen.h"
 #include "app/state.h"
-#include "app/user_files.h"
 #include "app/version.h"
 #include "entry/field_editor.h"
 #include "labels/label_layout.h"
+#include "labels/last_printed.h"
 #include "labels/print_job.h"
 #include "model/panels.h"
 #include "platform/ascii_case.h"
@@ -20,9 +20,9 @@
 #include "records/last_contact.h"
 #include "records/printed_calls_view.h"
 #include "records/settings_menus.h"
+#include "records/user_file_choice.h"
 #include "screen/popup.h"
 #include "screen/screen_saver.h"
-#include "screen/video_writer.h"
 
 namespace torven {
 
@@ -32,11 +32,6 @@ constexpr int kDateField = 2;
 constexpr std::uint8_t kQuestionTitleAttr = kLightRed;
 constexpr std::uint8_t kQuestionFrameAttr = kYellow;
 constexpr char kArrowUp = 24;
-constexpr std::uint16_t kCheckToneHz = 200;
-constexpr std::uint32_t kCheckToneMs = 100;
-constexpr int kPrinterChecks = 3;
-constexpr int kLastPrintedRowsMax = 8;
-constexpr char kPrinterFailure[] = "Program terminated - printer error !";
 
 void RefreshPreviewDate() {
   if (!State.Contact.Date.empty()) State.PreviewDate = DashedDate(State.Contact.Date);
@@ -78,7 +73,9 @@ int Carry(EditCommand command, int field) {
       ShowPrintedCalls(State.Printed);
       return 1;
     case CmdChangeUser:
-      ChangeUserFile(field > 1);
+      ChangeUserFile(State.Users, State.Output.OutputKind, field > 1);
+      DrawCommandsPanel();
+      DrawUserInfoPanel();
       return 1;
     case CmdLabelView:
       return field;
@@ -101,49 +98,17 @@ EditCommand EditContactField(int field) {
                    [] { ShowCurrentPreview(PreviewMode::WaitForKey); });
 }
 
-// Up to three checks, each followed by a short tone; a printer still not ready ends the program.
-void CheckPrinterOrEnd() {
-  for (int check = 0; check < kPrinterChecks; ++check) {
-    State.PrinterError = !CheckPrinter(State.Output.BiosPort);
-    Tone(kCheckToneHz);
-    Pause(kCheckToneMs);
-    ToneOff();
-    if (!State.PrinterError) return;
-  }
-  SetWindow(kWholeScreen);
-  ResetAttr();
-  ClearWindow();
-  WriteText(kPrinterFailure);
-  WriteLineEnd();
-  Halt(0, kPrinterFailure);
-}
-
-// The numbered line of the newest print; the panel scrolls once its eight rows are used.
-void AddLastPrintedLine() {
-  SetBackground(kLastPrintedPanel.background);
-  SetForeground(kLightGrey);
-  SetWindow(kLastPrintedPanel.Inner());
-  if (State.LastPrintedRows < kLastPrintedRowsMax) {
-    ++State.LastPrintedRows;
-  } else {
-    MoveCursor(1, kLastPrintedRowsMax);
-    WriteLineEnd();
-  }
-  std::string number = std::to_string(State.Printed.PrintedCount);
-  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
-  // Written cut at the panel's edge: a long line must neither wrap nor scroll the panel.
-  VideoWriteString(1, State.LastPrintedRows, number + ". " + State.Contact.HisCall, CurrentAttr);
-}
-
 void PrintFromQuestion() {
-  if (State.Output.OutputKind == kToPrinter) CheckPrinterOrEnd();
+  if (State.Output.OutputKind == kToPrinter)
+    CheckPrinterOrEnd(State.Output.BiosPort, State.PrinterError);
   PrintLabel();
   for (int n = 1; n <= kFieldCount; ++n) {
     MoveCursor(kFieldValueColumn, n);
     WriteText(std::string(14, ' '));
   }
   SaveLastContact(State.Contact, State.LastContact);
-  if (!State.Contact.HisCall.empty()) AddLastPrintedLine();
+  if (!State.Contact.HisCall.empty())
+    AddLastPrintedLine(State.LastPrintedRows, State.Printed.PrintedCount, State.Contact.HisCall);
   State.Contact.HisCall.clear();
 }
 

@@ -70,9 +70,9 @@ std::string BannerRow(int row) {
 
 void DrawTitlePanel() {
   SetWindow(kWholeScreen);
-  DrawBox(kTitleFrame.left, kTitleFrame.top, kTitleFrame.right, kTitleFrame.bottom, kWhite);
-  SetBackground(kTitleBackground);
-  SetWindow(kTitleWindow);
+  const ScreenRect& frame = kTitlePanel.frame;
+  DrawBox(frame.left, frame.top, frame.right, frame.bottom, kTitlePanel.frameColour);
+  EnterPanel(kTitlePanel);
   ClearWindow();
   for (int row = 0; row < kBannerRows; ++row) WriteAt(5, row + 1, BannerRow(row));
   WriteAt(5, 7, " T  O  R  V  E  N");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/label_settings.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "screen/keys.h"
 #include "screen/popup.h"
@@ -15,8 +16,8 @@ namespace torven {
 
 namespace {
 
-constexpr std::uint8_t kTitleAttr = 14;  // yellow on black
-constexpr std::uint8_t kFrameAttr = 13;  // light magenta on black
+constexpr std::uint8_t kTitleAttr = kYellow;  // on black
+constexpr std::uint8_t kFrameAttr = kLightMagenta;
 
 constexpr int kScreenRows = 25;
 

@@ -39,11 +39,9 @@ inline constexpr std::array<Panel, 7> kMainPanels{kCommandsPanel,   kLabelSizePa
                                                   kDevicePanel,     kSelectedPanel,  kUserInfoPanel,
                                                   kLastPrintedPanel};
 
-// The title panel: a white frame around the banner, whose window is red (only the low three bits
-// of light red count for a background).
-inline constexpr ScreenRect kTitleFrame{54, 1, 79, 11};
-inline constexpr ScreenRect kTitleWindow{55, 2, 78, 10};
-inline constexpr int kTitleBackground = kLightRed;
+// The banner in a white frame without a title; its window is red, as only the low three bits of
+// light red count for a background.
+inline constexpr Panel kTitlePanel{{54, 1, 79, 11}, kWhite, "", 0, kLightRed};
 
 // The whole screen, as the window for drawing frames and clearing.
 inline constexpr ScreenRect kWholeScreen{1, 1, 80, 25};

@@ -99,14 +99,14 @@ bool AnswerIsYes() {
 }
 
 void SaveUserFile(const UserFiles& users) {
-  TextFile file("EditUserData");
-  file.Bind(users.UserFileName);
-  file.Rewrite();
-  file.WriteLine(users.Profile.OwnCall);
-  file.WriteLine(users.Profile.Rig);
-  file.WriteLine(users.Profile.Antenna);
-  file.WriteLine(users.Profile.OwnName);
-  file.Close();
+  TextFile userFile("EditUserData");
+  userFile.Bind(users.UserFileName);
+  userFile.Rewrite();
+  userFile.WriteLine(users.Profile.OwnCall);
+  userFile.WriteLine(users.Profile.Rig);
+  userFile.WriteLine(users.Profile.Antenna);
+  userFile.WriteLine(users.Profile.OwnName);
+  userFile.Close();
 }
 
 // Waits for a key and drops it with every other key waiting.
@@ -134,15 +134,15 @@ void TakeNewData(UserFiles& users, std::uint8_t outputKind) {
 }  // namespace
 
 void LoadUserFile(UserFiles& users) {
-  TextFile file("LoadUserFile");
-  file.Bind(users.UserFileName);
-  file.Reset();
+  TextFile userFile("LoadUserFile");
+  userFile.Bind(users.UserFileName);
+  userFile.Reset();
   UserProfile& profile = users.Profile;
-  profile.OwnCall = file.ReadLine(profile.OwnCall.kMax);
-  profile.Rig = file.ReadLine(profile.Rig.kMax);
-  profile.Antenna = file.ReadLine(profile.Antenna.kMax);
-  profile.OwnName = file.ReadLine(profile.OwnName.kMax);
-  file.Close();
+  profile.OwnCall = userFile.ReadLine(profile.OwnCall.kMax);
+  profile.Rig = userFile.ReadLine(profile.Rig.kMax);
+  profile.Antenna = userFile.ReadLine(profile.Antenna.kMax);
+  profile.OwnName = userFile.ReadLine(profile.OwnName.kMax);
+  userFile.Close();
 }
 
 void EditUserData(UserFiles& users, std::uint8_t outputKind) {
