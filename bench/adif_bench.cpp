@@ -24,13 +24,15 @@ constexpr int kRuns = 5;
 std::string WsjtxLog(std::size_t count) {
   std::string text = "WSJT-X ADIF Export<eoh>\n";
   for (std::size_t i = 0; i < count; ++i) {
-    std::string call = "K" + std::to_string(i % 10) + "A" + std::string(1, 'A' + i % 26) +
-                       std::string(1, 'A' + i / 26 % 26);
-    std::string time = std::to_string(100000 + i % 140000).substr(0, 6);
+    std::string call = "K" + std::to_string(i % 10);  // a call of its own for every contact
+    for (std::size_t rest = i / 10, letters = 0; letters < 3; ++letters, rest /= 26)
+      call += static_cast<char>('A' + rest % 26);
+    char time[8];
+    std::snprintf(time, sizeof time, "%02zu%02zu%02zu", i / 3600 % 24, i / 60 % 60, i % 60);
     text += "<call:" + std::to_string(call.size()) + ">" + call +
             " <gridsquare:4>FN31 <mode:3>FT8 <rst_sent:3>-08 <rst_rcvd:3>+03 "
             "<qso_date:8>20240315 <time_on:6>" +
-            time + " <qso_date_off:8>20240315 <time_off:6>" + time +
+            std::string(time) + " <qso_date_off:8>20240315 <time_off:6>" + std::string(time) +
             " <band:3>20m <freq:9>14.075500 <station_callsign:6>DL1ABC <my_gridsquare:6>JO62QM ";
     if (i % 10 == 0) text += "<name:6>Jorgé ";
     text += "<eor>\n";

@@ -21,7 +21,6 @@ constexpr char kTagSeparator = ':';
 constexpr std::string_view kTagStops = ":<>";
 constexpr std::string_view kTypeStops = "<>";
 constexpr std::string_view kApplicationPrefix = "APP_";  // application tags are left alone
-constexpr std::size_t kFieldsPerRecord = 24;             // a guess that saves regrowing
 constexpr int kDecimalBase = 10;
 constexpr std::size_t kShownMax = 24;  // characters of a tag quoted in a problem
 
@@ -154,7 +153,6 @@ class Reader {
     if (record_.fields.empty()) {
       record_.begin = tag;
       record_.line = lines_.At(tag);
-      record_.fields.reserve(kFieldsPerRecord);
     }
     if (record_.Find(name) != nullptr) {
       Report(tag, Shown(name) + " is given twice in a record; the first is kept");

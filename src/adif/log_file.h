@@ -49,7 +49,8 @@ struct WriteResult {
 // in BackupPathOf(path).
 class LogWriter {
  public:
-  /// A writer for file, which must outlive it; file follows every write made.
+  /// A writer for file, which must outlive it; file follows every write made (file.log is read
+  /// again: record indexes stay valid, references into the old file.log do not).
   explicit LogWriter(LogFile& file);
 
   /// Marks the cards of records (indexes into file.log.records) sent in the log on disk, in one

@@ -16,7 +16,7 @@ struct ShortForm {
 };
 
 // Every ADIF mode longer than the column, and the old modes that are now submodes of PSK.
-constexpr std::array<ShortForm, 17> kShortForms = {{
+constexpr std::array<ShortForm, 18> kShortForms = {{
     {"ARDOP", "ARDP"},
     {"CONTESTI", "CONT"},
     {"DIGITALVOICE", "DV"},
@@ -25,6 +25,7 @@ constexpr std::array<ShortForm, 17> kShortForms = {{
     {"FSK441", "F441"},
     {"ISCAT", "ISCT"},
     {"MSK144", "MSK"},
+    {"MTONE", "MTON"},
     {"OLIVIA", "OLIV"},
     {"OPERA", "OPRA"},
     {"PSK2K", "P2K"},
