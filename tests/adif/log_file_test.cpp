@@ -201,6 +201,20 @@ TEST(LogFileTest, ARemovedLogSendsTheMarksBesideIt) {
   EXPECT_EQ(UnmarkedRecords("log.adi"), (std::vector<std::string>{"K1AA Y"}));
 }
 
+TEST(LogFileTest, ALogReachedThroughALinkStaysALink) {
+  TempFolder folder;
+  ASSERT_EQ(mkdir("wsjt", 0755), 0);
+  TempFolder::Write("wsjt/wsjtx_log.adi", kLog);
+  ASSERT_EQ(symlink("wsjt/wsjtx_log.adi", "log.adi"), 0);
+  LogFile file = Load("log.adi");
+  LogWriter writer(file);
+  EXPECT_EQ(writer.MarkSent(kFirst, kToday).outcome, WriteOutcome::kMarked);
+  struct stat info {};
+  ASSERT_EQ(lstat("log.adi", &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(TempFolder::Read("wsjt/wsjtx_log.adi"), kFirstMarked);
+}
+
 TEST(LogFileTest, LoadingSaysWhyALogCannotBeRead) {
   TempFolder folder;
   adif::LogLoad missing = adif::LoadLogFile("none.adi");
