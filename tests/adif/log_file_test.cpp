@@ -62,8 +62,8 @@ LogFile Load(const std::string& path) {
 }
 
 // The records of the unmarked file, as their calls and QSL_SENT.
-std::vector<std::string> UnmarkedRecords(const std::string& path) {
-  adif::AdifLog log = adif::ReadAdif(TempFolder::Read(adif::UnmarkedPathOf(path)));
+std::vector<std::string> UnmarkedRecords(const TempFolder& folder, const std::string& path) {
+  adif::AdifLog log = adif::ReadAdif(folder.Read(adif::UnmarkedPathOf(path)));
   EXPECT_TRUE(log.problems.empty());
   std::vector<std::string> shown;
   for (const adif::AdifRecord& record : log.records)
@@ -73,72 +73,71 @@ std::vector<std::string> UnmarkedRecords(const std::string& path) {
 }
 
 TEST(LogFileTest, MarksReplaceTheLogAndTheFirstWriteKeepsTheOldOne) {
-  TempFolder folder;
-  TempFolder::Write("wsjtx_log.adi", kLog);
+  TempCurrentFolder folder;
+  folder.Write("wsjtx_log.adi", kLog);
   ASSERT_EQ(chmod("wsjtx_log.adi", 0640), 0);
   LogFile file = Load("wsjtx_log.adi");
   LogWriter writer(file);
 
   adif::WriteResult result = writer.MarkSent(kFirst, kToday);
   EXPECT_EQ(result.outcome, WriteOutcome::kMarked) << result.message;
-  EXPECT_EQ(TempFolder::Read("wsjtx_log.adi"), kFirstMarked);
+  EXPECT_EQ(folder.Read("wsjtx_log.adi"), kFirstMarked);
   EXPECT_EQ(file.text, kFirstMarked);
-  EXPECT_EQ(TempFolder::Read("wsjtx_log.adi.bak"), kLog);
+  EXPECT_EQ(folder.Read("wsjtx_log.adi.bak"), kLog);
   struct stat info {};
   ASSERT_EQ(stat("wsjtx_log.adi", &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 
   EXPECT_EQ(writer.MarkSent(kSecond, kToday).outcome, WriteOutcome::kMarked);
-  adif::AdifLog again = adif::ReadAdif(TempFolder::Read("wsjtx_log.adi"));
+  adif::AdifLog again = adif::ReadAdif(folder.Read("wsjtx_log.adi"));
   ASSERT_EQ(again.records.size(), 2u);
   EXPECT_EQ(again.records[1].Value("QSL_SENT"), "Y");
-  EXPECT_EQ(TempFolder::Read("wsjtx_log.adi.bak"), kLog);
-  EXPECT_EQ(TempFolder::Entries(),
-            (std::vector<std::string>{"wsjtx_log.adi", "wsjtx_log.adi.bak"}));
+  EXPECT_EQ(folder.Read("wsjtx_log.adi.bak"), kLog);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"wsjtx_log.adi", "wsjtx_log.adi.bak"}));
 
-  std::string foundByNextRun = TempFolder::Read("wsjtx_log.adi");
+  std::string foundByNextRun = folder.Read("wsjtx_log.adi");
   LogWriter nextRun(file);
   EXPECT_EQ(nextRun.MarkSent(kFirst, {"20241225", 'B'}).outcome, WriteOutcome::kMarked);
-  EXPECT_EQ(TempFolder::Read("wsjtx_log.adi.bak"), foundByNextRun);
+  EXPECT_EQ(folder.Read("wsjtx_log.adi.bak"), foundByNextRun);
 }
 
 TEST(LogFileTest, ALogThatGrewAtItsEndTakesTheMarksAndKeepsItsNewEnd) {
-  TempFolder folder;
-  TempFolder::Write("wsjtx_log.adi", kLog);
+  TempCurrentFolder folder;
+  folder.Write("wsjtx_log.adi", kLog);
   LogFile file = Load("wsjtx_log.adi");
   LogWriter writer(file);
-  TempFolder::Write("wsjtx_log.adi", kLog + kAppended);  // WSJT-X logs one more contact
+  folder.Write("wsjtx_log.adi", kLog + kAppended);  // WSJT-X logs one more contact
 
   adif::WriteResult result = writer.MarkSent(kFirst, kToday);
   EXPECT_EQ(result.outcome, WriteOutcome::kMarkedAfterGrowth);
   EXPECT_NE(result.message.find("grown"), std::string::npos) << result.message;
-  EXPECT_EQ(TempFolder::Read("wsjtx_log.adi"), kFirstMarked + kAppended);
+  EXPECT_EQ(folder.Read("wsjtx_log.adi"), kFirstMarked + kAppended);
   EXPECT_EQ(file.log.records.size(), 3u);
-  EXPECT_EQ(TempFolder::Read("wsjtx_log.adi.bak"), kLog + kAppended);
+  EXPECT_EQ(folder.Read("wsjtx_log.adi.bak"), kLog + kAppended);
 }
 
 TEST(LogFileTest, ALogChangedOtherwiseIsLeftAndTheMarksGoBesideIt) {
-  TempFolder folder;
-  TempFolder::Write("log.adi", kLog);
+  TempCurrentFolder folder;
+  folder.Write("log.adi", kLog);
   LogFile file = Load("log.adi");
   LogWriter writer(file);
   std::string edited = kLog;
   edited.replace(edited.find("K1AB"), 4, "K1XX");
-  TempFolder::Write("log.adi", edited);
+  folder.Write("log.adi", edited);
 
   adif::WriteResult result = writer.MarkSent(kFirst, kToday);
   EXPECT_EQ(result.outcome, WriteOutcome::kUnmarkedFile);
   EXPECT_NE(result.message.find("changed on disk"), std::string::npos) << result.message;
   EXPECT_NE(result.message.find("log.adi.unmarked.adi"), std::string::npos) << result.message;
-  EXPECT_EQ(TempFolder::Read("log.adi"), edited);
+  EXPECT_EQ(folder.Read("log.adi"), edited);
   EXPECT_EQ(writer.MarkSent(kSecond, kToday).outcome, WriteOutcome::kUnmarkedFile);
-  EXPECT_EQ(UnmarkedRecords("log.adi"), (std::vector<std::string>{"K1AA Y", "K1AB Y"}));
-  EXPECT_EQ(TempFolder::Entries(), (std::vector<std::string>{"log.adi", "log.adi.unmarked.adi"}));
+  EXPECT_EQ(UnmarkedRecords(folder, "log.adi"), (std::vector<std::string>{"K1AA Y", "K1AB Y"}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"log.adi", "log.adi.unmarked.adi"}));
 }
 
 TEST(LogFileTest, AReadOnlyLogIsLeftAndTheMarksGoBesideIt) {
-  TempFolder folder;
-  TempFolder::Write("log.adi", kLog);
+  TempCurrentFolder folder;
+  folder.Write("log.adi", kLog);
   ASSERT_EQ(chmod("log.adi", 0444), 0);
   ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
   LogFile file = Load("log.adi");
@@ -148,13 +147,13 @@ TEST(LogFileTest, AReadOnlyLogIsLeftAndTheMarksGoBesideIt) {
   adif::WriteResult result = writer.MarkSent(kFirst, kToday);
   EXPECT_EQ(result.outcome, WriteOutcome::kUnmarkedFile);
   EXPECT_NE(result.message.find("log.adi cannot be written"), std::string::npos) << result.message;
-  EXPECT_EQ(TempFolder::Read("log.adi"), kLog);
-  EXPECT_EQ(UnmarkedRecords("log.adi"), (std::vector<std::string>{"K1AA Y"}));
+  EXPECT_EQ(folder.Read("log.adi"), kLog);
+  EXPECT_EQ(UnmarkedRecords(folder, "log.adi"), (std::vector<std::string>{"K1AA Y"}));
 }
 
 TEST(LogFileTest, InAReadOnlyFolderNothingIsWrittenAndTheCallerIsTold) {
-  TempFolder folder;
-  TempFolder::Write("log.adi", kLog);
+  TempCurrentFolder folder;
+  folder.Write("log.adi", kLog);
   LogFile file = Load("log.adi");
   LogWriter writer(file);
   ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
@@ -163,16 +162,16 @@ TEST(LogFileTest, InAReadOnlyFolderNothingIsWrittenAndTheCallerIsTold) {
   adif::WriteResult result = writer.MarkSent(kFirst, kToday);
   EXPECT_EQ(result.outcome, WriteOutcome::kNotWritten);
   EXPECT_NE(result.message.find("cannot be written either"), std::string::npos) << result.message;
-  EXPECT_EQ(TempFolder::Read("log.adi"), kLog);
+  EXPECT_EQ(folder.Read("log.adi"), kLog);
   EXPECT_EQ(file.text, kLog);
-  EXPECT_EQ(TempFolder::Entries(), (std::vector<std::string>{"log.adi"}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"log.adi"}));
 }
 
 TEST(LogFileTest, AFullDiskLeavesTheLogWholeAndTheMarksGoBesideIt) {
-  TempFolder folder;
+  TempCurrentFolder folder;
   std::string log = kLog;
   for (int i = 0; i < 20; ++i) log += kAppended;  // larger than the unmarked file will be
-  TempFolder::Write("log.adi", log);
+  folder.Write("log.adi", log);
   LogFile file = Load("log.adi");
   LogWriter writer(file);
   {
@@ -182,29 +181,29 @@ TEST(LogFileTest, AFullDiskLeavesTheLogWholeAndTheMarksGoBesideIt) {
     EXPECT_NE(result.message.find("log.adi cannot be written: File too large"), std::string::npos)
         << result.message;
   }
-  EXPECT_EQ(TempFolder::Read("log.adi"), log);
-  EXPECT_EQ(UnmarkedRecords("log.adi"), (std::vector<std::string>{"K1AA Y"}));
-  EXPECT_EQ(TempFolder::Entries(),
+  EXPECT_EQ(folder.Read("log.adi"), log);
+  EXPECT_EQ(UnmarkedRecords(folder, "log.adi"), (std::vector<std::string>{"K1AA Y"}));
+  EXPECT_EQ(folder.Entries(),
             (std::vector<std::string>{"log.adi", "log.adi.bak", "log.adi.unmarked.adi"}));
 }
 
 TEST(LogFileTest, ARemovedLogSendsTheMarksBesideIt) {
-  TempFolder folder;
-  TempFolder::Write("log.adi", kLog);
+  TempCurrentFolder folder;
+  folder.Write("log.adi", kLog);
   LogFile file = Load("log.adi");
   LogWriter writer(file);
   ASSERT_EQ(unlink("log.adi"), 0);
   adif::WriteResult result = writer.MarkSent(kFirst, kToday);
   EXPECT_EQ(result.outcome, WriteOutcome::kUnmarkedFile);
   EXPECT_NE(result.message.find("cannot be read again"), std::string::npos) << result.message;
-  EXPECT_FALSE(TempFolder::Exists("log.adi"));
-  EXPECT_EQ(UnmarkedRecords("log.adi"), (std::vector<std::string>{"K1AA Y"}));
+  EXPECT_FALSE(folder.Exists("log.adi"));
+  EXPECT_EQ(UnmarkedRecords(folder, "log.adi"), (std::vector<std::string>{"K1AA Y"}));
 }
 
 TEST(LogFileTest, ALogReachedThroughALinkStaysALink) {
-  TempFolder folder;
+  TempCurrentFolder folder;
   ASSERT_EQ(mkdir("wsjt", 0755), 0);
-  TempFolder::Write("wsjt/wsjtx_log.adi", kLog);
+  folder.Write("wsjt/wsjtx_log.adi", kLog);
   ASSERT_EQ(symlink("wsjt/wsjtx_log.adi", "log.adi"), 0);
   LogFile file = Load("log.adi");
   LogWriter writer(file);
@@ -212,17 +211,17 @@ TEST(LogFileTest, ALogReachedThroughALinkStaysALink) {
   struct stat info {};
   ASSERT_EQ(lstat("log.adi", &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
-  EXPECT_EQ(TempFolder::Read("wsjt/wsjtx_log.adi"), kFirstMarked);
+  EXPECT_EQ(folder.Read("wsjt/wsjtx_log.adi"), kFirstMarked);
 }
 
 TEST(LogFileTest, LoadingSaysWhyALogCannotBeRead) {
-  TempFolder folder;
+  TempCurrentFolder folder;
   adif::LogLoad missing = adif::LoadLogFile("none.adi");
   EXPECT_FALSE(missing.file.has_value());
   EXPECT_EQ(missing.error, "none.adi cannot be read: No such file or directory");
   ASSERT_EQ(mkdir("folder.adi", 0755), 0);
   EXPECT_EQ(adif::LoadLogFile("folder.adi").error, "folder.adi cannot be read: not a regular file");
-  TempFolder::Write("log.adi", kLog);
+  folder.Write("log.adi", kLog);
   adif::LogLoad load = adif::LoadLogFile("log.adi");
   ASSERT_TRUE(load.file.has_value());
   EXPECT_EQ(load.file->text, kLog);
