@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/contact_form.h"
-#include "app/log_queue.h"
 #include "app/label_job.h"
+#include "app/log_queue.h"
 #include "app/main_screen.h"
 #include "app/state.h"
 #include "app/version.h"
@@ -140,10 +140,6 @@ void PrintFromQuestion() {
 }  // namespace
 
 void CommandLoop() {
-  if (HasLog()) {
-    ShowLogReport();
-    TakeNextQueued();
-  }
   int field = 1;
   for (;;) field = Carry(EditContactField(field), field);
 }

@@ -88,7 +88,7 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
                     std::string& error) {
   std::string_view arg = argv[i];
   using Parser = bool (*)(std::string_view, LogOptions&, std::string&);
-  Parser parser = arg == "--size"  ? ParseSize
+  Parser parser = arg == "--size"   ? ParseSize
                   : arg == "--rows" ? ParseRows
                   : arg == "--font" ? ParseFont
                   : arg == "--to"   ? ParseTarget
@@ -137,17 +137,18 @@ std::string CheckLogOptions(const LogOptions& log) {
 }
 
 std::string_view LogUsageText() {
-  return "  --adif FILE    fill the form with the log's QSL queue (QSL_SENT R or Q) and mark\n"
-         "                 each card printed as sent in FILE\n"
+  return "  --adif FILE    fill the form with the QSL queue of the log FILE (QSL_SENT R or\n"
+         "                 Q) and mark each card printed as sent there\n"
          "  --adif-all     take every record of the log, not only the queue\n"
          "  --via B|D|M    QSL_SENT_VIA for a record that has none (default B, bureau)\n"
          "  --no-mark      leave the log as it is\n"
          "  --print-queue  print the whole queue at once, without the screen:\n"
-         "    --user NAME      the operator file NAME.USR (default: the only .USR file here)\n"
-         "    --size A..F      the label size (default A); F takes --rows 5..20 (default 8)\n"
-         "                     and --font standard|condensed (default standard)\n"
-         "    --to lpt1|lpt2|qsl  the printer port or the operator's .QSL file (default lpt1)\n"
-         "    --dry-run        list what would be printed, and change nothing\n";
+         "    --user NAME    the operator file NAME.USR (default: the only .USR file here)\n"
+         "    --size A..F    the label size (default A); F takes --rows 5..20 (default 8)\n"
+         "                   and --font standard|condensed (default standard)\n"
+         "    --to lpt1|lpt2|qsl  the printer port or the operator's .QSL file (default\n"
+         "                   lpt1)\n"
+         "    --dry-run      list what would be printed, and change nothing\n";
 }
 
 }  // namespace torven

@@ -149,9 +149,10 @@ void MarkQueuedPrinted() {
   LogQueue& log = *State.Log;
   if (!log.inForm || !log.options.mark) return;
   if (!log.writer) log.writer = std::make_unique<adif::LogWriter>(log.file);
-  std::size_t record = log.queue.contacts[*log.inForm].record;
+  log.unwritten.push_back(log.queue.contacts[*log.inForm].record);
   adif::MarkSettings settings{adif::AdifDateUtc(std::time(nullptr)), log.options.via};
-  adif::WriteResult result = log.writer->MarkSent({&record, 1}, settings);
+  adif::WriteResult result = log.writer->MarkSent(log.unwritten, settings);
+  if (result.outcome != adif::WriteOutcome::kNotWritten) log.unwritten.clear();
   if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth)
     ShowLogMessage(result.message);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "adif/log_file.h"
 #include "adif/qsl_queue.h"
@@ -21,6 +22,7 @@ struct LogQueue {
   std::unique_ptr<adif::LogWriter> writer;  // made on the first mark, bound to file
   std::size_t next = 0;                     // the queued contact the form takes next
   std::optional<std::size_t> inForm;        // the queued contact the form holds, if any
+  std::vector<std::size_t> unwritten;       // records printed whose marks no file could take yet
 };
 
 /// Reads the log of options.adifPath; "" or why it cannot be read. On success the state holds it
@@ -43,7 +45,8 @@ void ShowLogReport();
 void TakeNextQueued();
 
 /// Marks the card of the queued contact in the form sent in the log (unless marking is off). A
-/// log that cannot take the mark is reported in a pop-up with what was done instead.
+/// log that cannot take the mark is reported in a pop-up with what was done instead; a mark that
+/// no file could take is tried again with the next one.
 void MarkQueuedPrinted();
 
 /// " QUEUE : 41 to print" before the first contact, " QUEUE : 3 of 41" while a queued contact is

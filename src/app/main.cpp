@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
   std::string error;
   std::optional<torven::Options> options = torven::ParseOptions(argc, argv, error);
   if (!options) {
-    std::fprintf(stderr, "torven: %s\n%s", error.c_str(), torven::UsageText().c_str());
+    // The whole usage would scroll the reason off a small terminal.
+    std::fprintf(stderr, "torven: %s\nTry 'torven --help' for the options.\n", error.c_str());
     return kBadCommandLine;
   }
   if (options->help) {

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "adif/log_file.h"
 #include "adif/qsl_marking.h"
@@ -89,8 +90,7 @@ std::string OperatorBase(const LogOptions& log, std::string& error) {
     error = "no operator file (.USR) in this folder: make one in the program first";
   } else {
     std::string names;
-    for (int i = 0; i < users.List.Count; ++i)
-      names += (i ? ", " : "") + users.List.Names[i].str();
+    for (int i = 0; i < users.List.Count; ++i) names += (i ? ", " : "") + users.List.Names[i].str();
     error = "several operator files here (" + names + "): choose one with --user NAME";
   }
   return "";
@@ -166,8 +166,8 @@ void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue) {
   }
   for (const adif::LeftOutRecord& left : queue.leftOut) {
     std::string_view call = file.log.records[left.record].Value(adif::kCall);
-    std::printf("left out, line %zu  %s: %s\n", left.line, Utf8(adif::ShownInReport(call, 13)).c_str(),
-                Utf8(left.reason).c_str());
+    std::printf("left out, line %zu  %s: %s\n", left.line,
+                Utf8(adif::ShownInReport(call, 13)).c_str(), Utf8(left.reason).c_str());
   }
   for (const adif::AdifProblem& problem : file.log.problems)
     std::printf("line %zu: %s\n", problem.line, Utf8(problem.text).c_str());
@@ -212,6 +212,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   PrintedCalls printed;
   Progress progress;
   std::string lastMessage;
+  std::vector<std::size_t> unwritten;
   std::size_t done = 0;
   int status = kAllDone;
   try {
@@ -225,7 +226,10 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
                  PrintRecord{labelDate, printed});
       ++done;
       if (log.mark) {
-        adif::WriteResult result = writer.MarkSent({&queued.record, 1}, marks);
+        // A mark no file could take is tried again with the next one.
+        unwritten.push_back(queued.record);
+        adif::WriteResult result = writer.MarkSent(unwritten, marks);
+        if (result.outcome != adif::WriteOutcome::kNotWritten) unwritten.clear();
         if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth &&
             result.message != lastMessage) {
           progress.EndLine();
@@ -242,7 +246,9 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   progress.EndLine();
   if (stopSignal != 0) status = StopStatus();
   std::fprintf(stderr, "%zu of %zu labels printed%s\n", done, queue.contacts.size(),
-               !log.mark ? "; the log is left as it is" : done > 0 ? ", marked sent in the log" : "");
+               !log.mark  ? "; the log is left as it is"
+               : done > 0 ? ", marked sent in the log"
+                          : "");
   return status;
 }
 

@@ -57,6 +57,10 @@ void StartUp() {
   ClearScreen();
   ProbePrinterDevice(State.Output.PrinterDevice, "StartUp");
   DrawMainScreen();
+  if (HasLog()) {
+    ShowLogReport();
+    TakeNextQueued();
+  }
 }
 
 void RunProgram() {

@@ -124,14 +124,14 @@ class LogQueueE2eTest : public ::testing::Test {
 
 TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMarks) {
   std::optional<VtermSession> session;
-  session.emplace(folder_.Path(), std::vector<std::string>{
-                                      "--lpt1", (folder_.Path() / "LPT1.PRN").string(), "--adif",
-                                      kLog});
+  session.emplace(
+      folder_.Path(),
+      std::vector<std::string>{"--lpt1", (folder_.Path() / "LPT1.PRN").string(), "--adif", kLog});
   ASSERT_TRUE(session->WaitForText("NEW FILE...", kStartMs));
   session->SendKeys("B\r");
   ASSERT_TRUE(session->WaitForText("log.adi: 5 records, 3 to print", kStartMs));
   EXPECT_TRUE(session->WaitForText("line 5  G4XY: made by G4XYZ, not by DL1ABC"));
-  EXPECT_EQ(session->TextAt(kQueueLine.column, kQueueLine.row, 18), " QUEUE : 3 to print");
+  EXPECT_TRUE(session->WaitForText(kQueueLine, " QUEUE : 3 to print"));
   session->SendKeys(" ");
   for (int n = 0; n < 3; ++n) {
     const Typed& t = kQueued[n];
@@ -139,7 +139,7 @@ TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMa
     ASSERT_TRUE(session->WaitForText({kFormColumn, kFormRow}, t.call));
     ASSERT_TRUE(session->WaitForText(kQueueLine, " QUEUE : " + std::to_string(n + 1) + " of 3"));
     EXPECT_EQ(session->TextAt(kFormColumn, kFormRow + 1, 6), t.date);
-    EXPECT_EQ(session->TextAt(kFormColumn, kFormRow + 5, 3), t.rst);
+    EXPECT_EQ(session->TextAt(kFormColumn, kFormRow + 5, static_cast<int>(t.rst.size())), t.rst);
     session->SendKeys("\r\r\r\r\r\r");
     ASSERT_TRUE(session->WaitForText("Print this label ?"));
     session->SendKeys("Y");
@@ -154,13 +154,14 @@ TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMa
   session->SendKeys("Y");
   EXPECT_EQ(session->WaitForExit(kWaitMs), 0);
 
-  // The same three contacts typed by hand into the program without a log.
+  // The same contacts typed by hand into the program without a log; the form takes no "-", so
+  // the digital report of the first one comes only from the log.
   TempFolder byHand;
   byHand.Write("HOME.USR", "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n");
   std::optional<VtermSession> typed;
   ASSERT_TRUE(StartWithHomeUser(typed, byHand));
   const std::string kErase(13, '\x7f');
-  for (const Typed& t : kQueued) {
+  for (const Typed& t : {kQueued[1], kQueued[2]}) {
     for (const std::string& field : {t.call, t.date, t.time, t.band, t.mode, t.rst})
       typed->SendKeys(kErase + field + "\r");
     ASSERT_TRUE(typed->WaitForText("Print this label ?"));
@@ -168,8 +169,8 @@ TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMa
     ASSERT_TRUE(typed->WaitForText(t.call));
     ASSERT_TRUE(typed->WaitForCursor(kCallField));
   }
-  EXPECT_EQ(byHand.Read("LPT1.PRN"), folder_.Read("LPT1.PRN"));
   EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes());
+  EXPECT_EQ(kInitCondensed + Labels()[0] + byHand.Read("LPT1.PRN"), folder_.Read("LPT1.PRN"));
 }
 
 TEST_F(LogQueueE2eTest, ABatchPrintsTheQueueToTheQslFileAndToThePrinter) {
