@@ -2,8 +2,12 @@
 // speaker, and the signals that end or break the program.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <string_view>
+#include <vector>
 
 #include "platform/cell_grid.h"
 #include "platform/key_decoder.h"
@@ -49,13 +53,22 @@ class CursesTerminal : public Terminal, public Speaker {
     int foregrounds = 0;
     bool pairZeroShared = false;  // too few pairs: light grey on black uses the default pair
   };
-  enum class CursorShape { kUnknown, kHidden, kNormal, kBlock, kUnderline };
+  enum class CursorShape { kUnknown, kHidden, kBlock, kUnderline };
+  // How one screen byte is drawn: a character, or a line-drawing character by its acsc letter.
+  struct Glyph {
+    wchar_t wide = L' ';
+    char lineDrawing = 0;  // 0: the character is drawn
+  };
 
   void TakeOver();
   void SetUpColours();
-  void BindCtrlArrows();
+  void ChooseGlyphs();
   bool Fill();
   bool ReadTerminal();
+  [[noreturn]] void HangUp();
+  void TakeBytes(std::string_view bytes);
+  void Accept(const std::vector<DecodedKey>& decoded);
+  int EscDelayLeftMs() const;
   void WaitForInput();
   void DrainSignals();
   void Resize();
@@ -70,7 +83,11 @@ class CursesTerminal : public Terminal, public Speaker {
   bool restored_ = false;
   screen* screen_ = nullptr;
   Palette palette_;
-  RuntimeKeyCodes keyCodes_;
+  KeyDecoder decoder_;
+  std::chrono::steady_clock::time_point pendingSince_;  // when the unfinished sequence began
+  bool utf8_ = true;                                    // the terminal shows UTF-8
+  bool hasAltScreen_ = true;                            // a screen of its own to leave at the end
+  std::array<Glyph, 256> glyphs_{};
   CellGrid latest_;    // the screen as last handed to Show
   CellGrid onScreen_;  // what the terminal shows, valid when onScreenValid_
   CursorState cursor_;
