@@ -257,20 +257,18 @@ void SendCapability(const char* name, int parameter = kNoParameter) {
 // Ends the program before anything is drawn when TERM names no terminal that can show a screen.
 void RefuseUnusableTerminal() {
   const char* term = std::getenv("TERM");
-  std::string name = term == nullptr ? "" : term;
+  std::string name = term == nullptr || *term == 0 ? "(none)" : term;
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK)
-    throw ProgramHalt{kCannotWork,
-                      "torven: the terminal type \"" + name +
-                          "\" is unknown here; set TERM to your terminal (xterm, linux, vt100)",
-                      true};
+    throw ProgramHalt{
+        kCannotWork, "torven: the terminal " + name + " is not known here; set TERM (xterm, linux)",
+        true};
   bool addressable = Capability("cup") != nullptr && tigetflag("hc") <= 0;
   if (!addressable) {
     static_cast<void>(del_curterm(cur_term));
-    throw ProgramHalt{kCannotWork,
-                      "torven: the terminal \"" + name +
-                          "\" cannot place the cursor; run TORVEN in a full-screen terminal",
-                      true};
+    throw ProgramHalt{
+        kCannotWork,
+        "torven: the terminal " + name + " cannot place the cursor; use a full-screen one", true};
   }
 }
 

@@ -118,6 +118,13 @@ constexpr std::array<KeypadKey, 18> kKeypadKeys = {{
     {'X', '='},
 }};
 
+bool IsKeypadSequence(std::string_view bytes) {
+  if (bytes.size() != kIntroducerBytes + 1 || bytes[0] != kEsc || bytes[1] != kSs3Introducer)
+    return false;
+  return std::any_of(kKeypadKeys.begin(), kKeypadKeys.end(),
+                     [&](const KeypadKey& keypad) { return keypad.final == bytes[2]; });
+}
+
 bool InRange(unsigned char byte, unsigned char first, unsigned char last) {
   return byte >= first && byte <= last;
 }
@@ -297,7 +304,10 @@ DecodedKey TypedKey(char32_t character) {
 
 KeyDecoder::KeyDecoder(std::vector<KeySequence> known, std::optional<HighByteCharacters> highBytes)
     : known_(std::move(known)), highBytes_(highBytes) {
-  std::erase_if(known_, [](const KeySequence& sequence) { return sequence.bytes.empty(); });
+  // The keypad types what is printed on its keys, whatever else a description names it.
+  std::erase_if(known_, [](const KeySequence& sequence) {
+    return sequence.bytes.empty() || IsKeypadSequence(sequence.bytes);
+  });
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<DecodedKey>& out) {

@@ -34,8 +34,9 @@ using HighByteCharacters = std::array<char32_t, 128>;
 // high-byte characters are given.
 class KeyDecoder {
  public:
-  // A decoder that knows the sequences of known (they go before the built-in ones) and reads
-  // characters as UTF-8, or through highBytes where given.
+  // A decoder that knows the sequences of known (they go before the built-in ones, except where
+  // they name the keypad's keys otherwise) and reads characters as UTF-8, or through highBytes
+  // where given.
   explicit KeyDecoder(std::vector<KeySequence> known = {},
                       std::optional<HighByteCharacters> highBytes = std::nullopt);
 

@@ -134,11 +134,14 @@ TEST(KeyDecoderTest, Characters) {
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.expected) << c.family;
 }
 
-TEST(KeyDecoderTest, TerminfoGoesFirst) {
-  // vt100's terminfo has the keypad's 4 as F5.
-  KeyDecoder decoder({{"\x1bOt", KeyEvent{0, kScanF5}}, {"\x7f", KeyEvent{0, kScanDel}}});
-  EXPECT_EQ(Decode(decoder, "\x1bOt\x1bOu\x7f"),
-            (std::vector{Extended(kScanF5), Ordinary('5'), Extended(kScanDel)}));
+TEST(KeyDecoderTest, TerminfoGoesFirstExceptForTheKeypad) {
+  // SCO's console sends DEL for Delete; vt100's terminfo and xterm's name keypad keys F5 and End.
+  KeyDecoder decoder({{"\x7f", KeyEvent{0, kScanDel}},
+                      {"\x1bOt", KeyEvent{0, kScanF5}},
+                      {"\x1bOq", KeyEvent{0, kScanEnd}},
+                      {"\x1b[M", KeyEvent{0, kScanF1}}});
+  EXPECT_EQ(Decode(decoder, "\x7f\x1bOt\x1bOq\x1b[M"),
+            (std::vector{Extended(kScanDel), Ordinary('4'), Ordinary('1'), Extended(kScanF1)}));
 }
 
 TEST(KeyDecoderTest, SequencesSplitAcrossReadsWaitForTheirEnd) {
