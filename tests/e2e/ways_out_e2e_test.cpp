@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -55,9 +56,11 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, SignalE2eTest,
 TEST(RunTimeErrorE2eTest, IsReportedOnTheTerminalGivenBack) {
   ScratchFolder folder;
   std::ofstream(folder.Path() / "HOME.USR", std::ios::binary) << "DL1ABC\r\n";
-  std::string unreachable = (folder.Path() / "no-such-folder" / "LPT1.PRN").string();
-  VtermSession session(folder.Path(), {"--lpt1", unreachable});
+  // The capture file's folder is there at start and gone when the printer is first opened.
+  std::filesystem::create_directory(folder.Path() / "going");
+  VtermSession session(folder.Path(), {"--lpt1", "going/LPT1.PRN"});
   ASSERT_TRUE(session.WaitForText("NEW FILE...", kStartMs)) << session.ScreenText();
+  std::filesystem::remove(folder.Path() / "going");
   session.SendKeys("B\r");
   EXPECT_EQ(session.WaitForExit(kWaitMs), 2) << session.ScreenText();
   EXPECT_NE(session.ScreenText().find("Runtime error 2 at StartUp: "), std::string::npos)
