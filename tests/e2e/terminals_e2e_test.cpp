@@ -37,6 +37,8 @@ int Count(const std::string& text, std::string_view part) {
   return count;
 }
 
+constexpr char kJuergenCp437[] = "J\x81rgen";
+
 struct KeyCase {
   const char* name;
   TerminalKind kind;
@@ -111,6 +113,15 @@ TEST(TerminalKeysE2eTest, KeypadEnterGoesToTheNextField) {
   EXPECT_EQ(CallField(*session), "AB");
 }
 
+TEST(TerminalKeysE2eTest, LettersOutsideCodePage437BecomeTheirClosestOrRing) {
+  ScratchFolder folder;
+  std::optional<VtermSession> session;
+  ASSERT_TRUE(TypeNewOperator(session, folder.Path(), kXterm256, "Łukasz€ő"))
+      << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText("NAME  -  Lukaszö", kWaitMs)) << session->ScreenText();
+  EXPECT_EQ(session->Bells(), 1);
+}
+
 TEST(TerminalKeysE2eTest, CharacterWithNothingNearIsRefusedWithTheTone) {
   ScratchFolder folder;
   std::optional<VtermSession> session;
@@ -171,24 +182,26 @@ TEST(TerminalTooSmallE2eTest, TakesNoKeysButCtrlC) {
 // The main screen under a UTF-8 locale, as the reference for the others.
 std::string ReferenceScreen(const std::filesystem::path& folder) {
   std::optional<VtermSession> session;
-  if (!StartOnTerminal(session, folder, kXterm256)) return "";
+  if (!StartOnTerminal(session, folder, kXterm256, "\r\n", kJuergenCp437)) return "";
   return session->ScreenText();
 }
 
 class TerminalLocaleE2eTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TerminalLocaleE2eTest, UnderAnyLocaleAUtf8TerminalShowsTheSameScreen) {
+  const TerminalKind kind{"xterm-256color", GetParam(), true};
   ScratchFolder reference;
   std::string expected = ReferenceScreen(reference.Path());
-  ASSERT_NE(expected.find("┌"), std::string::npos) << expected;
+  ASSERT_NE(expected.find("NAME :  Jürgen"), std::string::npos) << expected;
   ScratchFolder folder;
   std::optional<VtermSession> session;
-  ASSERT_TRUE(StartOnTerminal(session, folder.Path(), {"xterm-256color", GetParam(), true}))
+  ASSERT_TRUE(StartOnTerminal(session, folder.Path(), kind, "\r\n", kJuergenCp437))
       << session->ScreenText();
   EXPECT_EQ(session->ScreenText(), expected);
-  session->SendKeys("jürgen");
-  ASSERT_TRUE(session->WaitForQuiet(kQuietMs, kWaitMs));
-  EXPECT_EQ(CallField(*session), "JüRGEN") << session->ScreenText();
+  // Typed letters too: the operator dialog takes them as they are.
+  ScratchFolder empty;
+  ASSERT_TRUE(TypeNewOperator(session, empty.Path(), kind, "Jürgen")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText("NAME  -  Jürgen", kWaitMs)) << session->ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TerminalLocaleE2eTest,
