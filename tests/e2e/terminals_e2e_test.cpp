@@ -99,10 +99,11 @@ TEST(TerminalKeysE2eTest, LinuxFunctionKeysAsTmuxSendsThem) {
   EXPECT_EQ(CallField(*session), "DL2XYZ") << session->ScreenText();  // F1 brought it back
 }
 
+// The Linux console's terminfo, like screen's, does not list the keypad's Enter.
 TEST(TerminalKeysE2eTest, KeypadEnterGoesToTheNextField) {
   ScratchFolder folder;
   std::optional<VtermSession> session;
-  ASSERT_TRUE(StartOnTerminal(session, folder.Path(), kXterm256)) << session->ScreenText();
+  ASSERT_TRUE(StartOnTerminal(session, folder.Path(), kLinux)) << session->ScreenText();
   session->SendKeys("AB\x1bOM");
   EXPECT_TRUE(session->WaitUntil(
       [&] {
