@@ -39,7 +39,7 @@ namespace {
 constexpr int kEscDelayMs = 50;  // long enough for a sequence, short enough for a lone ESC
 constexpr std::array<const char*, 2> kTooSmall = {
     "TORVEN needs a terminal of at least 80x25 - please enlarge this window.",
-    "Keys are ignored until then; Ctrl+C ends the program."};
+    "Keys are ignored (each rings) until then; Ctrl+C ends the program."};
 constexpr std::uint8_t kKeyCtrlC = 3;  // what Ctrl+Break reads as
 constexpr int kCannotWork = 1;         // exit code on a terminal the program cannot use
 constexpr std::size_t kReadChunk = 256;
@@ -491,16 +491,15 @@ void CursesTerminal::TakeBytes(std::string_view bytes) {
   Accept(decoded);
 }
 
-// Queues decoded keys; a hidden screen takes none but Ctrl+C, a refused character rings.
+// Queues decoded keys. A hidden screen takes none but Ctrl+C and rings for each, so that the
+// operator hears the key was not taken; a refused character rings too.
 void CursesTerminal::Accept(const std::vector<DecodedKey>& decoded) {
   for (const DecodedKey& key : decoded) {
-    if (TooSmall()) {
-      if (key.key && key.key->ch == kKeyCtrlC) keys_.push_back(*key.key);
-    } else if (key.key) {
+    bool taken = key.key && (!TooSmall() || key.key->ch == kKeyCtrlC);
+    if (taken)
       keys_.push_back(*key.key);
-    } else {
+    else
       static_cast<void>(beep());  // a terminal without a bell stays silent
-    }
   }
 }
 

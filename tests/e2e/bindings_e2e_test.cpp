@@ -17,14 +17,13 @@ namespace {
 
 using torven::testing::CupsTestServer;
 
-constexpr int kWaitMs = 5000;
 constexpr int kRefused = 2;
 constexpr char kCupsServerVariable[] = "CUPS_SERVER";
 
 // Runs torven with args and expects it refused with reason, the screen never started.
-void ExpectRefused(const std::filesystem::path& folder, const std::vector<std::string>& args,
+void ExpectRefused(const TempFolder& folder, const std::vector<std::string>& args,
                    const std::string& reason) {
-  VtermSession session(folder, args);
+  VtermSession session(folder.Path(), args);
   EXPECT_EQ(session.WaitForExit(kWaitMs), kRefused) << session.ScreenText();
   std::string text;  // the rows run together, so that a wrapped line reads whole
   for (int row = 1; row <= VtermSession::kRows; ++row) text += session.Row(row);
@@ -34,20 +33,19 @@ void ExpectRefused(const std::filesystem::path& folder, const std::vector<std::s
 }
 
 TEST(BindingsE2eTest, CaptureFileThatIsAFolderOrInAMissingFolderIsRefused) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::filesystem::create_directory(folder.Path() / "LABELS");
   ExpectRefused(
-      folder.Path(), {"--lpt1", (folder.Path() / "LABELS").string()},
+      folder, {"--lpt1", (folder.Path() / "LABELS").string()},
       "torven: LPT1 cannot print on " + (folder.Path() / "LABELS").string() + ": it is a folder");
-  ExpectRefused(folder.Path(), {"--lpt2", (folder.Path() / "GONE" / "LPT2.PRN").string()},
+  ExpectRefused(folder, {"--lpt2", (folder.Path() / "GONE" / "LPT2.PRN").string()},
                 "No such file or directory");
 }
 
 TEST(BindingsE2eTest, MissingDeviceNodeStartsAsAnUnpluggedPrinter) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::optional<VtermSession> session;
-  EXPECT_TRUE(StartWithHomeUser(session, folder.Path(), {}, "/dev/usb/no-such-lp9"))
-      << session->ScreenText();
+  EXPECT_TRUE(StartWithHomeUser(session, folder, {}, "/dev/usb/no-such-lp9"));
 }
 
 class BindingsCupsE2eTest : public ::testing::Test {
@@ -71,12 +69,11 @@ class BindingsCupsE2eTest : public ::testing::Test {
 };
 
 TEST_F(BindingsCupsE2eTest, QueueTheServerDoesNotKnowIsRefused) {
-  ScratchFolder folder;
-  ExpectRefused(folder.Path(), {"--lpt1", "cups:NOSUCHQUEUE"},
+  TempFolder folder;
+  ExpectRefused(folder, {"--lpt1", "cups:NOSUCHQUEUE"},
                 "the CUPS server has no queue named NOSUCHQUEUE");
   std::optional<VtermSession> session;
-  EXPECT_TRUE(StartWithHomeUser(session, folder.Path(), {}, "cups:LABELS"))
-      << session->ScreenText();
+  EXPECT_TRUE(StartWithHomeUser(session, folder, {}, "cups:LABELS"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The real program started on a terminal of a given kind, with one operator file, HOME, picked at
-// start-up and waiting in the contact form; and how the form's call field reads.
+// The real program started on a terminal of a given kind: with one operator file, HOME, picked at
+// start-up and waiting in the contact form, or typing a new operator file; and how the form's call
+// field reads.
 #pragma once
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,38 +12,42 @@
 
 namespace torven::e2e {
 
-inline constexpr ScreenPos kCallField{43, 13};  // the first cell of HIS CALL
 inline constexpr int kCallLength = 13;
 inline constexpr char32_t kPlaceholder = U'░';
+// Where the cursor waits for the name of a new operator file.
+inline constexpr ScreenPos kNewFileName{35, 3};
 
 // Starts torven on a terminal of kind in folder with HOME.USR (written with lineEnd, the name in
-// code page 437) and LPT1 captured in LPT1.PRN; false when the main screen did not come up.
-inline bool StartOnTerminal(std::optional<VtermSession>& session,
-                            const std::filesystem::path& folder, const TerminalKind& kind,
-                            const std::string& lineEnd = "\r\n", const std::string& name = "Ann") {
-  std::ofstream(folder / "HOME.USR", std::ios::binary)
-      << "DL1ABC" << lineEnd << "IC-7300" << lineEnd << "DIPOLE" << lineEnd << name << lineEnd;
-  std::vector<std::string> args{"--lpt1", (folder / "LPT1.PRN").string()};
-  session.emplace(folder, args, TorvenBinary(), kind);
-  if (!session->WaitForText("NEW FILE...", kStartMs)) return false;
+// code page 437) and LPT1 captured in LPT1.PRN; fails unless the main screen came up with the
+// cursor in the call field.
+inline ::testing::AssertionResult StartOnTerminal(std::optional<VtermSession>& session,
+                                                  const TempFolder& folder,
+                                                  const TerminalKind& kind,
+                                                  const std::string& lineEnd = "\r\n",
+                                                  const std::string& name = "Ann") {
+  folder.Write("HOME.USR",
+               "DL1ABC" + lineEnd + "IC-7300" + lineEnd + "DIPOLE" + lineEnd + name + lineEnd);
+  std::vector<std::string> args{"--lpt1", (folder.Path() / "LPT1.PRN").string()};
+  session.emplace(folder.Path(), args, TorvenBinary(), kind);
+  if (auto asked = session->WaitForText("NEW FILE...", kStartMs); !asked) return asked;
   session->SendKeys("B\r");
-  return session->WaitForText("USER", kStartMs) && session->WaitForQuiet(kQuietMs, kStartMs) &&
-         !session->Exited();
+  if (auto shown = session->WaitForText("USER", kStartMs); !shown) return shown;
+  return session->WaitForCursor(kCallField, kStartMs);
 }
 
 // Starts torven on a terminal of kind in an empty folder and types a new operator file whose
-// name line is name (as UTF-8); false when the dialog did not get to its save question.
-inline bool TypeNewOperator(std::optional<VtermSession>& session,
-                            const std::filesystem::path& folder, const TerminalKind& kind,
-                            const std::string& name) {
-  session.emplace(folder, std::vector<std::string>{"--lpt1", (folder / "LPT1.PRN").string()},
+// name line is name (as UTF-8); fails unless the dialog got to its save question.
+inline ::testing::AssertionResult TypeNewOperator(std::optional<VtermSession>& session,
+                                                  const TempFolder& folder,
+                                                  const TerminalKind& kind,
+                                                  const std::string& name) {
+  session.emplace(folder.Path(),
+                  std::vector<std::string>{"--lpt1", (folder.Path() / "LPT1.PRN").string()},
                   TorvenBinary(), kind);
   // With no operator file to choose from, start-up asks for a new one at once.
-  if (!session->WaitForText("Enter name of the USER file", kStartMs) ||
-      !session->WaitForQuiet(kQuietMs, kStartMs))
-    return false;
+  if (auto asked = session->WaitForCursor(kNewFileName, kStartMs); !asked) return asked;
   session->SendKeys("TEST\rDL1ABC\rRIG\rANT\r" + name + "\r");
-  return session->WaitForText("Do you wish to save ?", kStartMs);
+  return session->WaitForText("Do you wish to save ?");
 }
 
 // What the call field holds, its placeholders and trailing blanks left off.
@@ -55,6 +59,12 @@ inline std::string CallField(const VtermSession& session) {
   }
   cells.erase(cells.find_last_not_of(U' ') + 1);
   return U32ToUtf8(cells);
+}
+
+// Waits until the call field reads text.
+inline ::testing::AssertionResult WaitForCallField(VtermSession& session, const std::string& text) {
+  return session.WaitUntil("the call field reading \"" + text + "\"",
+                           [&] { return CallField(session) == text; });
 }
 
 }  // namespace torven::e2e
