@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "platform/closest_character.h"
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/glyph_fallback.h"
 #include "platform/halt.h"
@@ -40,8 +41,7 @@ constexpr int kEscDelayMs = 50;  // long enough for a sequence, short enough for
 constexpr std::array<const char*, 2> kTooSmall = {
     "TORVEN needs a terminal of at least 80x25 - please enlarge this window.",
     "Keys are ignored (each rings) until then; Ctrl+C ends the program."};
-constexpr std::uint8_t kKeyCtrlC = 3;  // what Ctrl+Break reads as
-constexpr int kCannotWork = 1;         // exit code on a terminal the program cannot use
+constexpr int kCannotWork = 1;  // exit code on a terminal the program cannot use
 constexpr std::size_t kReadChunk = 256;
 constexpr unsigned char kFirstHighByte = 0x80;
 constexpr char kNoGlyph = '?';  // a character the terminal has nothing near
@@ -76,15 +76,13 @@ struct KeyCapability {
   const char* name;
   KeyEvent key;
 };
-constexpr std::uint8_t kPcBackspace = 8;
-constexpr std::uint8_t kPcEnter = 13;
 constexpr std::array<KeyCapability, 28> kKeyCapabilities = {{
     {"kcuu1", {0, kScanUp}},     {"kcud1", {0, kScanDown}},     {"kcub1", {0, kScanLeft}},
     {"kcuf1", {0, kScanRight}},  {"kLFT5", {0, kScanCtrlLeft}}, {"kRIT5", {0, kScanCtrlRight}},
     {"khome", {0, kScanHome}},   {"kend", {0, kScanEnd}},       {"kich1", {0, kScanIns}},
     {"kdch1", {0, kScanDel}},    {"kpp", {0, kScanPageUp}},     {"knp", {0, kScanPageDown}},
     {"ka1", {0, kScanHome}},     {"kc1", {0, kScanEnd}},        {"ka3", {0, kScanPageUp}},
-    {"kc3", {0, kScanPageDown}}, {"kent", {kPcEnter, 0}},       {"kbs", {kPcBackspace, 0}},
+    {"kc3", {0, kScanPageDown}}, {"kent", {kKeyEnter, 0}},      {"kbs", {kKeyBackspace, 0}},
     {"kf1", {0, kScanF1}},       {"kf2", {0, kScanF2}},         {"kf3", {0, kScanF3}},
     {"kf4", {0, kScanF4}},       {"kf5", {0, kScanF5}},         {"kf6", {0, kScanF6}},
     {"kf7", {0, kScanF7}},       {"kf8", {0, kScanF8}},         {"kf9", {0, kScanF9}},
@@ -495,7 +493,7 @@ void CursesTerminal::TakeBytes(std::string_view bytes) {
 // operator hears the key was not taken; a refused character rings too.
 void CursesTerminal::Accept(const std::vector<DecodedKey>& decoded) {
   for (const DecodedKey& key : decoded) {
-    bool taken = key.key && (!TooSmall() || key.key->ch == kKeyCtrlC);
+    bool taken = key.key && (!TooSmall() || key.key->ch == kKeyBreak);
     if (taken)
       keys_.push_back(*key.key);
     else
@@ -534,7 +532,7 @@ void CursesTerminal::DrainSignals() {
     for (ssize_t i = 0; i < count; ++i) {
       int signo = bytes[static_cast<std::size_t>(i)];
       if (signo == SIGINT)
-        keys_.push_front(KeyEvent{kKeyCtrlC, 0});  // Ctrl+Break goes ahead of typed keys
+        keys_.push_front(KeyEvent{kKeyBreak, 0});  // Ctrl+Break goes ahead of typed keys
       else if (signo == SIGWINCH)
         resized = true;
       else

@@ -22,22 +22,26 @@ class CursesTerminal : public Terminal, public Speaker {
  public:
   // Takes over the terminal on stdin and stdout: full screen, raw keys without echo, handlers for
   // SIGINT, SIGTERM, SIGHUP, SIGWINCH, the fatal signals and std::terminate. Only one may exist
-  // at a time. A terminal that curses cannot drive ends the program with a run-time error.
+  // at a time. A TERM that is unknown or cannot place the cursor ends the program with exit code 1
+  // before anything is drawn; a terminal that curses cannot drive, with a run-time error.
   CursesTerminal();
   // Gives the terminal back, as Restore does.
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
-  // Gives the terminal back as it was (normal cursor, cooked mode, the shell's screen) and removes
-  // the handlers; later calls do nothing. Output to stdout belongs after it.
+  // Gives the terminal back as it was (normal cursor, cooked mode, the shell's screen, cleared
+  // where the terminal has no screen of its own for the program) and removes the handlers; later
+  // calls do nothing. Output to stdout belongs after it.
   void Restore();
 
   // Draws the cells that changed since the last call at the top left, then the cursor. While the
   // terminal is smaller than 80x25 it shows a request to enlarge it instead.
   void Show(const CellGrid& grid, const CursorState& cursor) override;
-  // Waits without polling for a key; SIGINT reads as Ctrl+C (3). SIGTERM or SIGHUP, or a terminal
-  // that went away, throws ProgramHalt with 128 + the signal number.
+  // Waits without polling for a key; SIGINT reads as Ctrl+C (3). While the terminal is too small
+  // every other key is dropped with the bell, as is a typed character the PC has nothing near.
+  // SIGTERM or SIGHUP, or a terminal that went away, throws ProgramHalt with 128 + the signal
+  // number.
   KeyEvent ReadKey() override;
   // Whether ReadKey would return at once; throws as ReadKey does.
   bool KeyReady() override;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/closest_character.h"
+#include "platform/console.h"
 #include "platform/scan_codes.h"
 
 namespace torven {
@@ -41,11 +42,6 @@ constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kFirstNonAscii = 0x80;
 constexpr unsigned char kFirstPrintable = 0x20;
-
-// The PC characters for them.
-constexpr std::uint8_t kPcBackspace = 8;
-constexpr std::uint8_t kPcEnter = 13;
-constexpr std::uint8_t kPcEsc = 27;
 
 // UTF-8: lead bytes and the continuation bytes after them.
 constexpr unsigned char kContinuationMask = 0xC0;
@@ -108,7 +104,7 @@ constexpr std::array<KeypadKey, 18> kKeypadKeys = {{
     {'w', '7'},
     {'x', '8'},
     {'y', '9'},
-    {'M', static_cast<char>(kPcEnter)},
+    {'M', static_cast<char>(kKeyEnter)},
     {'j', '*'},
     {'k', '+'},
     {'l', ','},
@@ -347,9 +343,9 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view bytes, bool final) const
   if (match != nullptr) return Step{match->bytes.size(), DecodedKey{match->key}};
 
   if (bytes[0] != kEsc) return DecodeCharacter(bytes, final);
-  if (bytes.size() == 1) return final ? Step{1, DecodedKey{Ordinary(kPcEsc)}} : Step{};
+  if (bytes.size() == 1) return final ? Step{1, DecodedKey{Ordinary(kKeyEsc)}} : Step{};
   if (bytes[1] != kCsiIntroducer && bytes[1] != kSs3Introducer)
-    return Step{1, DecodedKey{Ordinary(kPcEsc)}};  // ESC typed just before another key
+    return Step{1, DecodedKey{Ordinary(kKeyEsc)}};  // ESC typed just before another key
   Parsed parsed = ParseSequence(bytes, final);
   return Step{parsed.used, parsed.key};
 }
@@ -359,10 +355,10 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(std::string_view bytes, bool final)
   switch (byte) {
     case kCtrlH:
     case kDelete:
-      return Step{1, DecodedKey{Ordinary(kPcBackspace)}};
+      return Step{1, DecodedKey{Ordinary(kKeyBackspace)}};
     case kCarriageReturn:
     case kLineFeed:
-      return Step{1, DecodedKey{Ordinary(kPcEnter)}};
+      return Step{1, DecodedKey{Ordinary(kKeyEnter)}};
     case 0:
       return Step{1, std::nullopt};
   }

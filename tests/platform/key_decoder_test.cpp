@@ -38,7 +38,7 @@ std::vector<DecodedKey> Decode(std::string_view bytes) {
 
 struct Case {
   const char* family;
-  const char* bytes;
+  std::string bytes;
   std::vector<DecodedKey> expected;
 };
 
@@ -121,7 +121,7 @@ TEST(KeyDecoderTest, Characters) {
       {"controls", "\x03\t", {Ordinary(3), Ordinary(9)}},
       {"enter", "\r\n", {Ordinary(kEnter), Ordinary(kEnter)}},
       {"backspace", "\x7f\x08", {Ordinary(8), Ordinary(8)}},
-      {"nul", std::string("\0", 1).c_str(), {}},
+      {"nul", std::string("\0", 1), {}},
       {"code page 437 letters", "éü£", {Ordinary(0x82), Ordinary(0x81), Ordinary(0x9C)}},
       {"no-break space", "\u00A0", {Ordinary(0xFF)}},
       {"closest letter", "Łő", {Ordinary('L'), Ordinary(0x94)}},
