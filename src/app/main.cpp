@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "app/log_queue.h"
 #include "app/options.h"
+#include "app/queue_batch.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "platform/console.h"
@@ -21,6 +23,28 @@ namespace {
 
 constexpr int kBadCommandLine = 2;
 
+// Prints what ended the program where it belongs and gives its exit code.
+int Ended(const torven::ProgramHalt& halt) {
+  if (!halt.message.empty())
+    std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
+  return halt.code;
+}
+
+// The log's queue printed in one command, without the screen.
+int RunBatch(const torven::Options& options, const torven::Devices& devices) {
+  using namespace torven;
+  ProgramHalt halt;
+  try {
+    halt.code = RunPrintQueue(options, devices.ports);
+  } catch (const ProgramHalt& ended) {
+    halt = ended;
+  } catch (const std::bad_alloc&) {
+    halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunPrintQueue: heap overflow", true};
+  }
+  InstallDevices(Devices{});
+  return Ended(halt);
+}
+
 int Run(const torven::Options& options) {
   using namespace torven;
   std::array<std::unique_ptr<PrinterPort>, kPrinterPorts> ports;
@@ -29,6 +53,14 @@ int Run(const torven::Options& options) {
     if (options.ports[i].empty()) continue;
     ports[i] = MakePrinterPort(options.ports[i]);
     devices.ports[i] = ports[i].get();
+  }
+  if (options.log.printQueue) return RunBatch(options, devices);
+  // A log that cannot be read is reported before the screen starts.
+  if (!options.log.adifPath.empty()) {
+    if (std::string error = OpenLog(options.log); !error.empty()) {
+      std::fprintf(stderr, "torven: %s\n", error.c_str());
+      return kBadCommandLine;
+    }
   }
   RealClock clock;
   ProgramHalt halt;
@@ -47,9 +79,7 @@ int Run(const torven::Options& options) {
     halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunProgram: heap overflow", true};
   }
   InstallDevices(Devices{});
-  if (!halt.message.empty())
-    std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
-  return halt.code;
+  return Ended(halt);
 }
 
 }  // namespace
@@ -58,7 +88,8 @@ int main(int argc, char** argv) {
   std::string error;
   std::optional<torven::Options> options = torven::ParseOptions(argc, argv, error);
   if (!options) {
-    std::fprintf(stderr, "torven: %s\n%s", error.c_str(), torven::UsageText().c_str());
+    // The whole usage would scroll the reason off a small terminal.
+    std::fprintf(stderr, "torven: %s\nTry 'torven --help' for the options.\n", error.c_str());
     return kBadCommandLine;
   }
   if (options->help) {
