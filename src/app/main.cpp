@@ -16,6 +16,7 @@
 #include "platform/devices.h"
 #include "platform/halt.h"
 #include "platform/port_binding.h"
+#include "platform/port_check.h"
 #include "platform/real_clock.h"
 
 namespace {
@@ -98,6 +99,14 @@ int main(int argc, char** argv) {
   if (options->version) {
     std::printf("TORVEN ver %s\n", torven::kVersion);
     return 0;
+  }
+  // A binding that can never print is refused now, not after the operator has chosen a file.
+  for (std::size_t i = 0; i < options->ports.size(); ++i) {
+    if (std::optional<std::string> problem = torven::PortTargetProblem(options->ports[i])) {
+      std::fprintf(stderr, "torven: LPT%zu cannot print on %s: %s\n", i + 1,
+                   options->ports[i].c_str(), problem->c_str());
+      return kBadCommandLine;
+    }
   }
   return Run(*options);
 }
