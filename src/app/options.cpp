@@ -21,21 +21,26 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       int port = arg == "--lpt1" ? 0 : 1;
       options.ports[port] = argv[++i];
       options.portGiven[port] = true;
+    } else if (ParseLogOption(argc, argv, i, options.log, error)) {
+      if (!error.empty()) return std::nullopt;
     } else {
       error = "unknown option " + std::string(arg);
       return std::nullopt;
     }
   }
+  if (error = CheckLogOptions(options.log); !error.empty()) return std::nullopt;
   if (options.ports[0].empty()) options.ports[0] = kDefaultLpt1;
   return options;
 }
 
 std::string UsageText() {
-  return "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET]\n"
-         "Prints QSL confirmation labels on an Epson ESC/P printer or into a .QSL file.\n"
-         "\n"
-         "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
-         "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
+  return std::string(
+             "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET] [--adif FILE [--print-queue]]\n"
+             "Prints QSL confirmation labels on an Epson ESC/P printer or into a .QSL file.\n"
+             "\n"
+             "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
+             "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n") +
+         std::string(LogUsageText()) +
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"

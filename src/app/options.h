@@ -1,9 +1,11 @@
-// The command line: printer port bindings, --help and --version.
+// The command line: printer port bindings, the log's queue, --help and --version.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
+
+#include "app/log_options.h"
 
 namespace torven {
 
@@ -12,6 +14,7 @@ struct Options {
   std::array<bool, 2> portGiven{};   // the target came from the command line, not the default
   bool help = false;
   bool version = false;
+  LogOptions log;
 };
 
 inline constexpr char kDefaultLpt1[] = "LPT1.PRN";

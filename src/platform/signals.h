@@ -24,4 +24,15 @@ bool StopRequested();
 // Forgets a SIGINT stop request: a key wait takes SIGINT as Ctrl+Break instead.
 void TakeInterruptAsKey();
 
+// The handlers for a run without a terminal (nothing to restore), for as long as it lives.
+class SignalHandlersWithoutTerminal {
+ public:
+  // Installs the handlers with no restore.
+  SignalHandlersWithoutTerminal() { InstallSignalHandlers(nullptr); }
+  // Removes them.
+  ~SignalHandlersWithoutTerminal() { RemoveSignalHandlers(); }
+  SignalHandlersWithoutTerminal(const SignalHandlersWithoutTerminal&) = delete;
+  SignalHandlersWithoutTerminal& operator=(const SignalHandlersWithoutTerminal&) = delete;
+};
+
 }  // namespace torven
