@@ -50,9 +50,9 @@ int main() {
   LabelContent content{"DL2XYZ", "12-03-26", "1200",   "14",  "SSB",
                        "59",     "IC-7300",  "DIPOLE", "Ann", "DL1ABC"};
   std::size_t bytes = 0;
-  Measure("LabelText, size E", 200000, [&] { bytes += LabelText(content, {4, 8}).size(); });
-  Measure("LabelText, size F with 20 rows", 200000, [&] {
-    bytes += LabelText(content, {5, 20}).size();
+  Measure("WriteLabel, size E", 200000, [&] { bytes += WriteLabel(content, {4, 8}).size(); });
+  Measure("WriteLabel, size F with 20 rows", 200000, [&] {
+    bytes += WriteLabel(content, {5, 20}).size();
   });
   std::printf("(%zu label bytes made)\n", bytes);
   rusage usage{};

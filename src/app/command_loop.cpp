@@ -7,20 +7,22 @@
 #include "app/label_job.h"
 #include "app/main_screen.h"
 #include "app/state.h"
-#include "app/user_files.h"
 #include "app/version.h"
 #include "entry/field_editor.h"
 #include "labels/label_layout.h"
+#include "labels/last_printed.h"
 #include "labels/print_job.h"
+#include "model/panels.h"
+#include "platform/ascii_case.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/halt.h"
 #include "records/last_contact.h"
 #include "records/printed_calls_view.h"
 #include "records/settings_menus.h"
+#include "records/user_file_choice.h"
 #include "screen/popup.h"
 #include "screen/screen_saver.h"
-#include "screen/video_writer.h"
 
 namespace torven {
 
@@ -30,15 +32,6 @@ constexpr int kDateField = 2;
 constexpr std::uint8_t kQuestionTitleAttr = kLightRed;
 constexpr std::uint8_t kQuestionFrameAttr = kYellow;
 constexpr char kArrowUp = 24;
-constexpr std::uint16_t kCheckToneHz = 200;
-constexpr std::uint32_t kCheckToneMs = 100;
-constexpr int kPrinterChecks = 3;
-constexpr int kLastPrintedRowsMax = 8;
-constexpr char kPrinterFailure[] = "Program terminated - printer error !";
-
-char Upper(std::uint8_t key) {
-  return static_cast<char>(key >= 'a' && key <= 'z' ? key - 32 : key);
-}
 
 void RefreshPreviewDate() {
   if (!State.Contact.Date.empty()) State.PreviewDate = DashedDate(State.Contact.Date);
@@ -80,7 +73,9 @@ int Carry(EditCommand command, int field) {
       ShowPrintedCalls(State.Printed);
       return 1;
     case CmdChangeUser:
-      ChangeUserFile(field > 1);
+      ChangeUserFile(State.Users, State.Output.OutputKind, field > 1);
+      DrawCommandsPanel();
+      DrawUserInfoPanel();
       return 1;
     case CmdLabelView:
       return field;
@@ -93,59 +88,27 @@ int Carry(EditCommand command, int field) {
 
 EditCommand EditContactField(int field) {
   std::string& text = ContactField(State.Contact, field);
-  SetBackground(kFormBackground);
-  SetWindow(kFormLeft, kFormTop, kFormRight, kFormBottom);
+  SetBackground(kVariablePanel.background);
+  SetWindow(kVariablePanel.Inner());
   SetForeground(kWhite);
   MoveCursor(kFieldValueColumn, field);
   WriteText(text);
   State.Editor.FieldColumn = static_cast<std::uint8_t>(text.size() + 1);
   return EditField(kFieldValueColumn, field, ContactFieldMax(field), text, State.Editor,
-                   [] { ShowCurrentPreview(0); });
-}
-
-// Up to three checks, each followed by a short tone; a printer still not ready ends the program.
-void CheckPrinterOrEnd() {
-  for (int check = 0; check < kPrinterChecks; ++check) {
-    State.PrinterError = CheckPrinter(State.Output.BiosPort);
-    Tone(kCheckToneHz);
-    Pause(kCheckToneMs);
-    ToneOff();
-    if (!State.PrinterError) return;
-  }
-  SetWindow(1, 1, 80, 25);
-  ResetAttr();
-  ClearWindow();
-  WriteText(kPrinterFailure);
-  WriteLineEnd();
-  Halt(0, kPrinterFailure);
-}
-
-// The numbered line of the newest print; the panel scrolls once its eight rows are used.
-void AddLastPrintedLine() {
-  SetBackground(kBlack);
-  SetForeground(kLightGrey);
-  SetWindow(61, 17, 78, 24);
-  if (State.LastPrintedRows < kLastPrintedRowsMax) {
-    ++State.LastPrintedRows;
-  } else {
-    MoveCursor(1, kLastPrintedRowsMax);
-    WriteLineEnd();
-  }
-  std::string number = std::to_string(State.Printed.PrintedCount);
-  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
-  // Written cut at the panel's edge: a long line must neither wrap nor scroll the panel.
-  VideoWriteString(1, State.LastPrintedRows, number + ". " + State.Contact.HisCall, CurrentAttr);
+                   [] { ShowCurrentPreview(PreviewMode::WaitForKey); });
 }
 
 void PrintFromQuestion() {
-  if (State.Output.OutputKind == kToPrinter) CheckPrinterOrEnd();
+  if (State.Output.OutputKind == kToPrinter)
+    CheckPrinterOrEnd(State.Output.BiosPort, State.PrinterError);
   PrintLabel();
   for (int n = 1; n <= kFieldCount; ++n) {
     MoveCursor(kFieldValueColumn, n);
     WriteText(std::string(14, ' '));
   }
   SaveLastContact(State.Contact, State.LastContact);
-  if (!State.Contact.HisCall.empty()) AddLastPrintedLine();
+  if (!State.Contact.HisCall.empty())
+    AddLastPrintedLine(State.LastPrintedRows, State.Printed.PrintedCount, State.Contact.HisCall);
   State.Contact.HisCall.clear();
 }
 
@@ -157,8 +120,8 @@ void CommandLoop() {
 }
 
 void ConfirmPrint() {
-  ShowCurrentPreview(1);
-  SetBackground(kFormBackground);
+  ShowCurrentPreview(PreviewMode::KeepOpen);
+  SetBackground(kVariablePanel.background);
   OpenPopup(22, 22, 62, 24, " PRINT ? ", kQuestionTitleAttr, kQuestionFrameAttr);
   ClearWindow();
   SetForeground(kWhite);
@@ -173,7 +136,7 @@ void ConfirmPrint() {
     WaitKey();  // the scan code of an extended key: no answer
   } else if (key == kKeyEsc) {
     ConfirmExit();
-  } else if (key == kKeyEnter || Upper(key) == 'Y') {
+  } else if (key == kKeyEnter || UpperCaseKey(key) == 'Y') {
     PrintFromQuestion();
   }
 }
@@ -189,9 +152,9 @@ void ConfirmExit() {
   std::uint8_t key = WaitKey();
   if (key == 0) WaitKey();  // an extended key counts as no
   ClosePopup();
-  if (key != kKeyEnter && Upper(key) != 'Y') return;
+  if (key != kKeyEnter && UpperCaseKey(key) != 'Y') return;
   ResetAttr();
-  SetWindow(1, 1, 80, 25);
+  SetWindow(kWholeScreen);
   ClearWindow();
   SetForeground(kLightGrey);
   std::string farewell = std::string(" TORVEN ver ") + kVersion;

@@ -4,14 +4,16 @@
 #include <array>
 #include <string_view>
 
+#include "model/panels.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 
 namespace torven {
 
 namespace {
 
-constexpr int kLabelColour = 15;
-constexpr int kPlaceholderColour = 7;
+constexpr int kLabelColour = kWhite;
+constexpr int kPlaceholderColour = kLightGrey;
 constexpr char kLightShade = static_cast<char>(176);
 
 struct FormField {
@@ -41,8 +43,8 @@ std::size_t ContactFieldMax(int n) {
 }
 
 void DrawContactForm() {
-  SetBackground(kFormBackground);
-  SetWindow(kFormLeft, kFormTop, kFormRight, kFormBottom);
+  SetBackground(kVariablePanel.background);
+  SetWindow(kVariablePanel.Inner());
   ClearWindow();
   for (int n = 1; n <= kFieldCount; ++n) {
     const FormField& field = kFields[n - 1];

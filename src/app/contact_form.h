@@ -11,13 +11,6 @@ namespace torven {
 inline constexpr int kFieldCount = 6;
 inline constexpr int kFieldValueColumn = 15;  // window column where every field's value starts
 
-// Form window, screen coordinates, and its background.
-inline constexpr int kFormLeft = 29;
-inline constexpr int kFormTop = 13;
-inline constexpr int kFormRight = 57;
-inline constexpr int kFormBottom = 18;
-inline constexpr int kFormBackground = 1;  // blue
-
 // The field on form row n (1 to 6) of a contact, and its maximum length.
 std::string& ContactField(ContactEntry& contact, int n);
 std::size_t ContactFieldMax(int n);

@@ -1,38 +1,22 @@
-// Turning the state into a label for the preview and the print job.
+// Handing the state to the print job and the preview.
 #include "app/label_job.h"
 
 #include "app/state.h"
-#include "labels/label_preview.h"
-#include "labels/print_job.h"
-#include "records/printed_calls_view.h"
 
 namespace torven {
 
-LabelContent CurrentLabelContent(std::string_view date) {
-  const ContactEntry& contact = State.Contact;
-  const UserProfile& profile = State.Users.Profile;
-  return LabelContent{contact.HisCall, date,           contact.Time, contact.Band,
-                      contact.Mode,    contact.Rst,    profile.Rig,  profile.Antenna,
-                      profile.OwnName, profile.OwnCall};
+PrintSource CurrentPrintSource() {
+  return PrintSource{State.Contact, State.Users.Profile, State.Label, State.Output,
+                     State.Users.QslFileName};
 }
 
-LabelShape CurrentLabelShape() {
-  return LabelShape{State.Label.LabelSize, State.Label.UserRows};
-}
-
-void ShowCurrentPreview(int keepOpen) {
-  ShowLabelPreview(keepOpen, CurrentLabelContent(State.PreviewDate), CurrentLabelShape(),
-                   State.Label.UserFont);
+void ShowCurrentPreview(PreviewMode mode) {
+  ShowLabelPreview(mode, LabelContentOf(State.Contact, State.Users.Profile, State.PreviewDate),
+                   LabelShapeOf(State.Label), State.Label.UserFont);
 }
 
 void PrintLabel() {
-  // An empty date keeps the date of the label before.
-  if (!State.Contact.Date.empty()) State.LabelDate = DashedDate(State.Contact.Date);
-  RecordPrintedCall(State.Printed, State.Contact.HisCall);
-  const OutputTarget& output = State.Output;
-  SendLabel(LabelJob{CurrentLabelContent(State.LabelDate), CurrentLabelShape(),
-                     State.Label.PrinterInit, output.OutputKind == kToFile, output.BiosPort,
-                     output.PrinterDevice, State.Users.QslFileName});
+  PrintLabel(CurrentPrintSource(), PrintRecord{State.LabelDate, State.Printed});
 }
 
 }  // namespace torven

@@ -1,21 +1,19 @@
-// The application's side of a label: what goes on it, taken from the state, and the print job.
+// The application's side of a label: the print job and the preview asked for with the state's
+// contact, operator, settings and target.
 #pragma once
 
-#include <string_view>
-
-#include "labels/label_layout.h"
+#include "labels/label_preview.h"
+#include "labels/print_job.h"
 
 namespace torven {
 
-// The label contents of the current contact and operator, with date as the label's date.
-LabelContent CurrentLabelContent(std::string_view date);
-// The size and rows of the current label settings.
-LabelShape CurrentLabelShape();
+// The print source of the current contact, operator, label settings and target.
+PrintSource CurrentPrintSource();
 
 // The preview of the current label, with the date the form made when the date field was left.
-void ShowCurrentPreview(int keepOpen);
+void ShowCurrentPreview(PreviewMode mode);
 
-// Prints the current contact to the output target: label date, printed-calls entry, output.
+// Prints the current contact to the output target, updating the label date and printed calls.
 void PrintLabel();
 
 }  // namespace torven

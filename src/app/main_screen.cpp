@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "app/version.h"
 #include "labels/label_layout.h"
+#include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "screen/menu.h"
@@ -30,23 +31,6 @@ constexpr char kBoxVertical = static_cast<char>(179);
 constexpr char kArrowLeft = 27;
 constexpr char kArrowRight = 26;
 
-struct Panel {
-  int x1, y1, x2, y2;
-  int colour;
-  std::string_view title;
-  int titleX, titleY;
-};
-
-constexpr std::array<Panel, 7> kPanels{{
-    {1, 1, 53, 11, kLightCyan, " C O M M A N D S ", 17, 1},
-    {1, 12, 26, 19, kLightGreen, " LABEL SIZE ", 8, 12},
-    {28, 12, 58, 19, kLightRed, " VARIABLE ", 38, 12},
-    {60, 12, 79, 15, kLightMagenta, " DEVICE ", 67, 12},
-    {1, 20, 26, 25, kYellow, " SELECTED ", 9, 20},
-    {28, 20, 58, 25, kWhite, " USER`S INFO ON LABEL ", 33, 20},
-    {60, 16, 79, 25, kLightGreen, " LAST PRINTED ", 63, 16},
-}};
-
 // Block letters of the banner, three columns each, their bottoms on the sixth row.
 constexpr char kFull = static_cast<char>(0xDB);   // full block
 constexpr char kUpper = static_cast<char>(0xDF);  // upper half block
@@ -62,6 +46,12 @@ constexpr std::array<std::array<std::string_view, kBannerRows>, 6> kBannerLetter
     {"FUU", "F  ", "FLL", "F  ", "F  ", "FLL"},  // E
     {"FUL", "F F", "F F", "F F", "F F", "F F"},  // N
 }};
+
+// Makes the window inside the panel's frame current, in the panel's background.
+void EnterPanel(const Panel& panel) {
+  SetBackground(panel.background);
+  SetWindow(panel.Inner());
+}
 
 void WriteAt(int x, int y, std::string_view text) {
   MoveCursor(x, y);
@@ -79,10 +69,10 @@ std::string BannerRow(int row) {
 }
 
 void DrawTitlePanel() {
-  SetWindow(1, 1, 80, 25);
-  DrawBox(54, 1, 79, 11, kWhite);
-  SetBackground(kLightRed);  // only the low three bits count: red
-  SetWindow(55, 2, 78, 10);
+  SetWindow(kWholeScreen);
+  const ScreenRect& frame = kTitlePanel.frame;
+  DrawBox(frame.left, frame.top, frame.right, frame.bottom, kTitlePanel.frameColour);
+  EnterPanel(kTitlePanel);
   ClearWindow();
   for (int row = 0; row < kBannerRows; ++row) WriteAt(5, row + 1, BannerRow(row));
   WriteAt(5, 7, " T  O  R  V  E  N");
@@ -106,10 +96,11 @@ void DrawBox(int x1, int y1, int x2, int y2, int colour) {
 void DrawMainScreen() {
   DrawTitlePanel();
   SetBackground(kBlack);
-  SetWindow(1, 1, 80, 25);
-  for (const Panel& panel : kPanels) {
-    DrawBox(panel.x1, panel.y1, panel.x2, panel.y2, panel.colour);
-    WriteAt(panel.titleX, panel.titleY, panel.title);
+  SetWindow(kWholeScreen);
+  for (const Panel& panel : kMainPanels) {
+    const ScreenRect& frame = panel.frame;
+    DrawBox(frame.left, frame.top, frame.right, frame.bottom, panel.frameColour);
+    WriteAt(panel.titleColumn, frame.top, panel.title);
   }
   DrawSelectedPanel();
   DrawCommandsPanel();
@@ -128,8 +119,7 @@ void DrawSelectedPanel() {
       "LABEL : 2 \" x 4 \"",
   }};
   const LabelSettings& label = State.Label;
-  SetBackground(kBlack);
-  SetWindow(2, 21, 25, 24);
+  EnterPanel(kSelectedPanel);
   ClearWindow();
   SetForeground(kLightRed);
   MoveCursor(2, 2);
@@ -152,8 +142,7 @@ void DrawSelectedPanel() {
 }
 
 void DrawCommandsPanel() {
-  SetBackground(kGreen);
-  SetWindow(2, 2, 52, 10);
+  EnterPanel(kCommandsPanel);
   ClearWindow();
   SetForeground(kWhite);
   WriteAt(5, 1, std::string("Ctr/") + kArrowLeft + "   -  LABEL SIZE;       ESC  -  QUIT;");
@@ -180,16 +169,14 @@ void DrawLabelSizeList() {
       "E.    2 \"   x 4 \"",
       "F.       ???",
   }};
-  SetBackground(kBlack);
-  SetWindow(2, 13, 25, 18);
+  EnterPanel(kLabelSizePanel);
   ClearWindow();
   for (int row = 0; row < static_cast<int>(kSizes.size()); ++row)
     WriteMenuItem(3, row + 1, kSizes[row], kMenuTextAttr, kMenuHotAttr);
 }
 
 void DrawDeviceList() {
-  SetBackground(kBlack);
-  SetWindow(61, 13, 78, 14);
+  EnterPanel(kDevicePanel);
   ClearWindow();
   WriteMenuItem(5, 1, "A.  PRINTER", kMenuTextAttr, kMenuHotAttr);
   WriteMenuItem(5, 2, "B.  FILE   ", kMenuTextAttr, kMenuHotAttr);
@@ -197,8 +184,7 @@ void DrawDeviceList() {
 
 void DrawUserInfoPanel() {
   const UserProfile& profile = State.Users.Profile;
-  SetBackground(kBlack);
-  SetWindow(29, 21, 57, 24);
+  EnterPanel(kUserInfoPanel);
   ClearWindow();
   SetForeground(kLightGreen);
   WriteAt(3, 1, "CALL :  " + profile.OwnCall.str());

@@ -4,12 +4,13 @@
 #include "app/command_loop.h"
 #include "app/main_screen.h"
 #include "app/state.h"
-#include "app/user_files.h"
 #include "labels/label_layout.h"
+#include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/devices.h"
-#include "platform/text_file.h"
+#include "platform/printer_device.h"
+#include "records/user_file_choice.h"
 
 namespace torven {
 
@@ -19,16 +20,8 @@ constexpr std::uint16_t kPrinterBits = 0xC000;  // equipment word bits 14-15
 constexpr int kPrinterShift = 14;
 
 void ClearScreen() {
-  SetWindow(1, 1, 80, 25);
+  SetWindow(kWholeScreen);
   ClearWindow();
-}
-
-// Opening the printer device once shows at start whether its binding can be written.
-void OpenPrinterDevice() {
-  TextFile printer("StartUp");
-  printer.Bind(State.Output.PrinterDevice);
-  printer.Rewrite();
-  printer.Close();
 }
 
 }  // namespace
@@ -46,7 +39,7 @@ void StartUp() {
   State.Output.OutputKind = kToPrinter;
   State.Users.UserFileSaved = true;
 
-  ChooseUserFileAtStartUp();
+  ChooseUserFileAtStartUp(State.Users, State.Output.OutputKind);
 
   State.Printed = PrintedCalls{};
   State.Contact = ContactEntry{};
@@ -56,13 +49,11 @@ void StartUp() {
   State.PrintersInstalled =
       static_cast<std::uint8_t>((EquipmentList() & kPrinterBits) >> kPrinterShift);
 
-  State.Output.PortChoice = 0;
-  State.Output.PrinterDevice = "LPT1";
-  State.Output.BiosPort = 0;
+  SelectPort(State.Output, 0);  // LPT1
 
   SetForeground(kWhite);
   ClearScreen();
-  OpenPrinterDevice();
+  ProbePrinterDevice(State.Output.PrinterDevice, "StartUp");
   DrawMainScreen();
 }
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "entry/editor_state.h"
-#include "platform/bounded_string.h"
 #include "model/contact_entry.h"
 #include "model/label_settings.h"
 #include "model/printed_calls.h"
 #include "model/user_profile.h"
+#include "platform/bounded_string.h"
 
 namespace torven {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/ascii_case.h"
 #include "platform/console.h"
 #include "platform/scan_codes.h"
 #include "platform/video_bios.h"
@@ -33,12 +34,6 @@ struct Edit {
 
 // Empty while the editor goes on reading keys; else the command to return.
 using Outcome = std::optional<EditCommand>;
-
-char UpperCase(std::uint8_t key) {
-  char ch = static_cast<char>(key);
-  if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return ch;
-}
 
 bool IsAccepted(char ch) {
   switch (ch) {
@@ -188,7 +183,7 @@ Outcome OrdinaryKey(Edit& e, std::uint8_t key) {
       EraseLast(e);
       return std::nullopt;
     default:
-      if (char ch = UpperCase(key); IsAccepted(ch)) TypeCharacter(e, ch);
+      if (char ch = UpperCaseKey(key); IsAccepted(ch)) TypeCharacter(e, ch);
       return std::nullopt;
   }
 }

@@ -137,7 +137,7 @@ std::vector<std::string> MarginedLines(const LabelContent& content, LabelBlock b
   return lines;
 }
 
-std::string LabelText(const LabelContent& content, const LabelShape& shape) {
+std::string WriteLabel(const LabelContent& content, const LabelShape& shape) {
   LabelBlock block = BlockFor(shape);
   if (shape.LabelSize >= kSizeF) {
     return WithLineEnds(MarginedLines(content, block), LineEndsOf(shape));

@@ -38,7 +38,7 @@ enum class LabelBlock {
 
 // The label bytes: text lines ended by CR LF, exactly as many line ends as the label has lines.
 // Sizes above F are written as F; UserRows outside 5-20 is taken as the nearer of 5 and 20.
-std::string LabelText(const LabelContent& content, const LabelShape& shape);
+std::string WriteLabel(const LabelContent& content, const LabelShape& shape);
 
 // The arrangement of text lines that the label of shape prints.
 LabelBlock BlockFor(const LabelShape& shape);

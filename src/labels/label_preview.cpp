@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/label_settings.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "screen/keys.h"
 #include "screen/popup.h"
@@ -15,8 +16,8 @@ namespace torven {
 
 namespace {
 
-constexpr std::uint8_t kTitleAttr = 14;  // yellow on black
-constexpr std::uint8_t kFrameAttr = 13;  // light magenta on black
+constexpr std::uint8_t kTitleAttr = kYellow;  // on black
+constexpr std::uint8_t kFrameAttr = kLightMagenta;
 
 constexpr int kScreenRows = 25;
 
@@ -94,7 +95,7 @@ void WaitAndClose() {
 
 }  // namespace
 
-void ShowLabelPreview(int keepOpen, const LabelContent& content, const LabelShape& shape,
+void ShowLabelPreview(PreviewMode mode, const LabelContent& content, const LabelShape& shape,
                       std::uint8_t userFont) {
   std::vector<std::string> lines = MarginedLines(content, BlockFor(shape));
   PreviewPlan plan = PlanFor(shape, userFont, lines.size());
@@ -103,7 +104,7 @@ void ShowLabelPreview(int keepOpen, const LabelContent& content, const LabelShap
   WriteLineEnds(plan.blanksAbove);
   WriteLines(lines, plan.endLastLine);
   WriteLineEnds(plan.blanksBelow);
-  if (keepOpen == 0) WaitAndClose();
+  if (mode == PreviewMode::WaitForKey) WaitAndClose();
 }
 
 }  // namespace torven

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/panels.h"
 #include "platform/console.h"
 #include "platform/devices.h"
 #include "platform/halt.h"
@@ -22,6 +23,10 @@ constexpr std::string_view kPrintLabelWhere = "PrintLabel";
 constexpr std::string_view kSendPrinterInitWhere = "SendPrinterInit";
 constexpr std::uint16_t kBeepHz = 400;
 constexpr std::uint32_t kBeepMs = 200;
+constexpr std::uint16_t kCheckToneHz = 200;
+constexpr std::uint32_t kCheckToneMs = 100;
+constexpr int kPrinterChecks = 3;
+constexpr char kPrinterFailure[] = "Program terminated - printer error !";
 
 [[noreturn]] void PortFailed(int err, std::string_view subject) {
   RunError(DosErrorFromErrno(err, false), kSendPrinterInitWhere,
@@ -31,31 +36,68 @@ constexpr std::uint32_t kBeepMs = 200;
 // The label through the DOS printer device, which hands it on at every write.
 void SendToPrinter(const LabelJob& job) {
   SendPrinterInit(job.printerInit, job.biosPort);
-  TextFile printer(kPrintLabelWhere);
-  printer.Bind(job.printerDevice);
-  printer.Append();
-  printer.Write(LabelText(job.content, job.shape));
-  printer.Close();
+  TextFile printerFile(kPrintLabelWhere);
+  printerFile.Bind(job.printerDevice);
+  printerFile.Append();
+  printerFile.Write(WriteLabel(job.content, job.shape));
+  printerFile.Close();
 }
 
 // One record at the end of the ".QSL" file: its own initialisation line, then the label.
 void SendToFile(const LabelJob& job) {
-  TextFile qsl(kPrintLabelWhere);
-  qsl.Bind(job.qslFileName);
-  qsl.Append();
-  qsl.WriteLine(job.printerInit);
-  qsl.Write(LabelText(job.content, job.shape));
-  qsl.Close();
+  TextFile qslFile(kPrintLabelWhere);
+  qslFile.Bind(job.qslFileName);
+  qslFile.Append();
+  qslFile.WriteLine(job.printerInit);
+  qslFile.Write(WriteLabel(job.content, job.shape));
+  qslFile.Close();
   Beep();
 }
 
 }  // namespace
 
+LabelContent LabelContentOf(const ContactEntry& contact, const UserProfile& profile,
+                            std::string_view date) {
+  return LabelContent{contact.HisCall, date,           contact.Time, contact.Band,
+                      contact.Mode,    contact.Rst,    profile.Rig,  profile.Antenna,
+                      profile.OwnName, profile.OwnCall};
+}
+
+LabelShape LabelShapeOf(const LabelSettings& label) {
+  return LabelShape{label.LabelSize, label.UserRows};
+}
+
+void PrintLabel(const PrintSource& source, PrintRecord record) {
+  if (!source.contact.Date.empty()) record.labelDate = DashedDate(source.contact.Date);
+  RecordPrintedCall(record.printed, source.contact.HisCall);
+  const OutputTarget& output = source.output;
+  SendLabel(LabelJob{LabelContentOf(source.contact, source.profile, record.labelDate),
+                     LabelShapeOf(source.label), source.label.PrinterInit,
+                     output.OutputKind == kToFile, output.BiosPort, output.PrinterDevice,
+                     source.qslFileName});
+}
+
+void CheckPrinterOrEnd(int biosPort, bool& printerError) {
+  for (int check = 0; check < kPrinterChecks; ++check) {
+    printerError = !CheckPrinter(biosPort);
+    Tone(kCheckToneHz);
+    Pause(kCheckToneMs);
+    ToneOff();
+    if (!printerError) return;
+  }
+  SetWindow(kWholeScreen);
+  ResetAttr();
+  ClearWindow();
+  WriteText(kPrinterFailure);
+  WriteLineEnd();
+  Halt(0, kPrinterFailure);
+}
+
 bool CheckPrinter(int biosPort) {
   PrinterPort* port = BoundPort(biosPort);
-  bool notReady = port == nullptr || port->Status() != kStatusReady;
-  if (notReady) ShowError(kPrinterErrorMessage);
-  return notReady;
+  bool ready = port != nullptr && port->Status() == kStatusReady;
+  if (!ready) ShowError(kPrinterErrorMessage);
+  return ready;
 }
 
 void SendPrinterInit(std::string_view printerInit, int biosPort) {

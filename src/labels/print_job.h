@@ -1,9 +1,15 @@
-// The printer status check, the printer initialisation, the beep and the output of one label.
+// The print job: from a contact to its label on the printer or in the ".QSL" file, with the
+// printer status check, the printer initialisation and the beep.
 #pragma once
 
 #include <string_view>
 
 #include "labels/label_layout.h"
+#include "model/contact_entry.h"
+#include "model/label_settings.h"
+#include "model/printed_calls.h"
+#include "model/user_profile.h"
+#include "platform/bounded_string.h"
 
 namespace torven {
 
@@ -18,8 +24,40 @@ struct LabelJob {
   std::string_view qslFileName;    // an existing ".QSL" file of the current folder
 };
 
-// Whether the printer on biosPort is NOT ready (the new PrinterError); ready is status 90h
-// exactly. When not ready, shows the " Printer error - " box and waits for ESC first.
+// What the print of one contact reads: the contact, the operator, the label and the target.
+struct PrintSource {
+  const ContactEntry& contact;
+  const UserProfile& profile;
+  const LabelSettings& label;
+  const OutputTarget& output;
+  std::string_view qslFileName;  // an existing ".QSL" file of the current folder
+};
+
+// What the print of one contact changes: the label's date and the list of printed calls.
+struct PrintRecord {
+  BoundedString<8>& labelDate;
+  PrintedCalls& printed;
+};
+
+// The label contents of contact and profile, with date as the label's date.
+LabelContent LabelContentOf(const ContactEntry& contact, const UserProfile& profile,
+                            std::string_view date);
+
+// The size and rows of label.
+LabelShape LabelShapeOf(const LabelSettings& label);
+
+// Prints the contact of source on its target: the label's date follows the contact's (an empty
+// date keeps the date of the label before), the call is recorded in printed, then the label goes
+// out. A failed open, write or close ends the program with a run-time error.
+void PrintLabel(const PrintSource& source, PrintRecord record);
+
+// Checks the printer on biosPort up to three times, each check followed by a 200 Hz tone of
+// 100 ms, until it is ready; printerError keeps the last answer. A printer still not ready after
+// the third check ends the program with code 0 and "Program terminated - printer error !".
+void CheckPrinterOrEnd(int biosPort, bool& printerError);
+
+// Whether the printer on biosPort is ready: status 90h exactly. When it is not, shows the
+// " Printer error - " box and waits for ESC before returning false.
 bool CheckPrinter(int biosPort);
 
 // Hands each byte of printerInit to the printer on biosPort; the status it reports is not looked

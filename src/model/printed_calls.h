@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/bounded_string.h"
 
@@ -14,5 +16,13 @@ struct PrintedCalls {
   std::array<BoundedString<13>, kPrintedCallsMax> Calls;  // entry k is Calls[k - 1]
   std::int16_t PrintedCount = 0;
 };
+
+/// Adds call as the next numbered entry. A full list (kPrintedCallsMax entries) stays as it is,
+/// so labels beyond it are printed but not listed.
+inline void RecordPrintedCall(PrintedCalls& printed, std::string_view call) {
+  if (printed.PrintedCount >= kPrintedCallsMax) return;
+  ++printed.PrintedCount;
+  printed.Calls[static_cast<std::size_t>(printed.PrintedCount - 1)] = call;
+}
 
 }  // namespace torven

@@ -11,7 +11,6 @@ ScreenCorner WindowTopLeft{0, 0};
 ScreenCorner WindowBottomRight{CellGrid::kColumns - 1, CellGrid::kRows - 1};
 std::uint8_t CurrentAttr = 0x07;
 std::uint8_t StartAttr = 0x07;
-bool SnowCheck = false;
 
 namespace {
 
@@ -20,13 +19,6 @@ constexpr std::uint8_t kBackgroundBits = 0x70;
 constexpr std::uint16_t kBellHz = 800;
 
 int pendingScan = -1;  // second half of an extended key, or -1
-
-int WindowWidth() {
-  return WindowBottomRight.column - WindowTopLeft.column + 1;
-}
-int WindowHeight() {
-  return WindowBottomRight.row - WindowTopLeft.row + 1;
-}
 
 void ScrollUp() {
   CellGrid& cells = Video().cells;
@@ -80,13 +72,24 @@ void Put(std::uint8_t ch) {
 
 }  // namespace
 
+int WindowWidth() {
+  return WindowBottomRight.column - WindowTopLeft.column + 1;
+}
+
+int WindowHeight() {
+  return WindowBottomRight.row - WindowTopLeft.row + 1;
+}
+
 void InitConsole() {
   WindowTopLeft = {0, 0};
   WindowBottomRight = {CellGrid::kColumns - 1, CellGrid::kRows - 1};
   StartAttr = ReadCellAtCursor().attr & ~kBlinkBit;
   CurrentAttr = StartAttr;
-  SnowCheck = false;
   pendingScan = -1;
+}
+
+void SetWindow(const ScreenRect& rect) {
+  SetWindow(rect.left, rect.top, rect.right, rect.bottom);
 }
 
 void SetWindow(int x1, int y1, int x2, int y2) {

@@ -21,7 +21,6 @@ extern ScreenCorner WindowTopLeft;
 extern ScreenCorner WindowBottomRight;
 extern std::uint8_t CurrentAttr;  // bits 0-3 foreground, 4-6 background, 7 blink
 extern std::uint8_t StartAttr;    // the attribute under the cursor at start-up, blink cleared
-extern bool SnowCheck;            // never set: there is no CGA to wait for here
 
 // Key codes the console itself acts on.
 inline constexpr std::uint8_t kKeyBreak = 3;  // Ctrl+C, which stands for Ctrl+Break
@@ -35,9 +34,18 @@ inline constexpr std::uint8_t kKeyEsc = 27;
 // the cursor; no scan code is pending.
 void InitConsole();
 
+// A rectangle in 1-based screen coordinates, as SetWindow and OpenPopup take them.
+struct ScreenRect {
+  int left, top, right, bottom;
+};
+
 // Sets the window (screen coordinates) and puts the cursor on its top-left cell; ignored unless
 // 1 <= x1 <= x2 <= 80 and 1 <= y1 <= y2 <= 25.
 void SetWindow(int x1, int y1, int x2, int y2);
+void SetWindow(const ScreenRect& rect);
+// The current window's size in columns and rows.
+int WindowWidth();
+int WindowHeight();
 // Blanks the window in CurrentAttr and puts the cursor at (1, 1).
 void ClearWindow();
 // Moves the cursor; ignored outside the window.

@@ -1,5 +1,6 @@
 // Directory search and file lookup over the current folder.
 #include "platform/dir_search.h"
+#include "platform/ascii_case.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -27,18 +28,8 @@ constexpr unsigned char kFirstPrintable = 0x21;  // blanks and control bytes are
 constexpr std::string_view kDosForbidden = "\"*+,/:;<=>?[\\]|";
 constexpr char kCurrentFolder[] = ".";
 
-char UpperChar(char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
-std::string UpperAscii(std::string_view name) {
-  std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(), UpperChar);
-  return upper;
-}
-
 bool SameChar(char patternChar, char nameChar) {
-  return patternChar == kAnyOne || UpperChar(patternChar) == UpperChar(nameChar);
+  return patternChar == kAnyOne || UpperCaseChar(patternChar) == UpperCaseChar(nameChar);
 }
 
 // Wildcard match by backtracking to the last "*" only, so no pattern takes more than quadratic
@@ -100,7 +91,7 @@ std::vector<std::string> ScanFolder(const std::function<bool(std::string_view)>&
     if (IsRegularEntry(dir.get(), entry->d_name, where)) names.emplace_back(name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    std::string upperA = UpperAscii(a), upperB = UpperAscii(b);
+    std::string upperA = UpperCaseAscii(a), upperB = UpperCaseAscii(b);
     return upperA != upperB ? upperA < upperB : a < b;
   });
   return names;
@@ -109,7 +100,7 @@ std::vector<std::string> ScanFolder(const std::function<bool(std::string_view)>&
 }  // namespace
 
 bool SameFileName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
+  return a.size() == b.size() && UpperCaseAscii(a) == UpperCaseAscii(b);
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {

@@ -26,8 +26,6 @@ enum DosError : int {
   kFileNotOpenForInput = 104,
   kFileNotOpenForOutput = 105,
   kHeapOverflow = 203,
-  kDeviceWriteFault = 160,
-  kDeviceReadFault = 161,
   kHardwareFailure = 162,
 };
 

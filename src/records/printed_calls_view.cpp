@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "screen/keys.h"
 #include "screen/popup.h"
@@ -16,8 +17,8 @@ constexpr int kViewLeft = 58;
 constexpr int kViewTop = 2;
 constexpr int kViewRight = 78;
 constexpr int kMaxViewRows = 20;  // inside the frame
-constexpr std::uint8_t kTitleAttr = 12;
-constexpr std::uint8_t kFrameAttr = 14;
+constexpr std::uint8_t kTitleAttr = kLightRed;
+constexpr std::uint8_t kFrameAttr = kYellow;
 
 // Lines shown between two pauses; the first page has one line less, as the window's last row is
 // left for the pause line.
@@ -58,12 +59,6 @@ void ListEntries(const PrintedCalls& printed) {
 }
 
 }  // namespace
-
-void RecordPrintedCall(PrintedCalls& printed, std::string_view call) {
-  if (printed.PrintedCount >= kPrintedCallsMax) return;
-  ++printed.PrintedCount;
-  printed.Calls[static_cast<std::size_t>(printed.PrintedCount - 1)] = call;
-}
 
 void ShowPrintedCalls(const PrintedCalls& printed) {
   if (printed.PrintedCount <= 0) return;

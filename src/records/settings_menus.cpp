@@ -3,9 +3,10 @@
 
 #include <array>
 
+#include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
-#include "platform/text_file.h"
+#include "platform/printer_device.h"
 #include "records/qsl_file.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
@@ -15,23 +16,14 @@ namespace torven {
 
 namespace {
 
-constexpr std::uint8_t kHighlightMask = 0x40;
 constexpr std::uint8_t kItemTextAttr = kWhite;
 constexpr std::uint8_t kItemHotAttr = kLightCyan;
 constexpr std::uint8_t kSubTitleAttr = kLightCyan;
 constexpr std::uint8_t kSubFrameAttr = kWhite;
-constexpr int kPanelBackground = kBlue;  // the main screen's panels
-
 
 constexpr std::array<std::string_view, 16> kRowItems = {
     "A.  5",  "B.  6",  "C.  7",  "D.  8",  "E.  9",  "F.  10", "G.  11", "H.  12",
     "I.  13", "J.  14", "K.  15", "L.  16", "M.  17", "N.  18", "O.  19", "P.  20"};
-
-struct PortName {
-  std::string_view device;
-  std::uint8_t biosPort;
-};
-constexpr std::array<PortName, 2> kPorts = {PortName{"LPT1", 0}, PortName{"LPT2", 1}};
 
 // Writes items down the current window's rows from row 1, at column x.
 template <std::size_t N>
@@ -52,11 +44,11 @@ void ChooseUserRowsAndFont(LabelSettings& label) {
   OpenSubMenu(4, 3, 15, 20, " ROW`s ");
   WriteItems(3, kRowItems);
   label.UserRows = static_cast<std::uint8_t>(
-      kUserRowsMin + PickMenuRevert(2, 1, 10, 16, label.UserRows - kUserRowsMin,
-                                       kHighlightMask, "ABCDEFGHIJKLMNOP"));
+      kUserRowsMin + PickMenuRevert(2, 1, 10, 16, label.UserRows - kUserRowsMin, kMenuBarMask,
+                                    "ABCDEFGHIJKLMNOP"));
   OpenSubMenu(14, 5, 32, 8, " FONT ");
   WriteItems(3, std::array<std::string_view, 2>{"A. STANDARD", "B. CONDENSED"});
-  label.UserFont = PickMenuRevert(2, 1, 17, 2, label.UserFont, kHighlightMask, "AB");
+  label.UserFont = PickMenuRevert(2, 1, 17, 2, label.UserFont, kMenuBarMask, "AB");
   ClosePopup();
   ClosePopup();
 }
@@ -66,42 +58,31 @@ void ChoosePort(OutputTarget& output) {
   SetBackground(kBlack);
   OpenSubMenu(59, 15, 76, 18, " PORT ");
   WriteItems(5, std::array<std::string_view, 2>{"A.   LPT1", "B.   LPT2"});
-  output.PortChoice = PickMenuRevert(3, 1, 16, 2, output.PortChoice, kHighlightMask, "AB");
-  const PortName& port = kPorts[output.PortChoice < kPorts.size() ? output.PortChoice : 0];
-  output.PrinterDevice = port.device;
-  output.BiosPort = port.biosPort;
+  SelectPort(output, PickMenuRevert(3, 1, 16, 2, output.PortChoice, kMenuBarMask, "AB"));
   ClosePopup();
-}
-
-// Opens and closes the printer device, so that a port that cannot be opened ends the program
-// now rather than at the first label.
-void ProbePrinterDevice(const OutputTarget& output) {
-  TextFile printerFile("ChoosePrintingDevice");
-  printerFile.Bind(output.PrinterDevice);
-  printerFile.Rewrite();
-  printerFile.Close();
 }
 
 }  // namespace
 
 void ChooseLabelSize(LabelSettings& label) {
-  SetWindow(2, 13, 25, 18);
-  label.LabelSize = PickMenuRevert(2, 1, 23, 6, label.LabelSize, kHighlightMask, "ABCDEF");
+  SetWindow(kLabelSizePanel.Inner());
+  label.LabelSize = PickMenuRevert(2, 1, 23, 6, label.LabelSize, kMenuBarMask, "ABCDEF");
   if (label.LabelSize == kSizeF) ChooseUserRowsAndFont(label);
   FlushKeys();
-  SetBackground(kPanelBackground);
+  // The form's background, which the command loop writes in next.
+  SetBackground(kVariablePanel.background);
 }
 
 void ChoosePrintingDevice(OutputTarget& output, std::uint8_t printersInstalled,
                           std::string_view qslFileName) {
-  SetWindow(61, 13, 78, 14);
-  output.OutputKind = PickMenuRevert(3, 1, 18, 2, output.OutputKind, kHighlightMask, "AB");
+  SetWindow(kDevicePanel.Inner());
+  output.OutputKind = PickMenuRevert(3, 1, 18, 2, output.OutputKind, kMenuBarMask, "AB");
   if (output.OutputKind == kToFile) EnsureQslFile(qslFileName);
   if (output.OutputKind == kToPrinter && printersInstalled > 1) {
     ChoosePort(output);
-    ProbePrinterDevice(output);
+    ProbePrinterDevice(output.PrinterDevice, "ChoosePrintingDevice");
   }
-  SetBackground(kPanelBackground);
+  SetBackground(kVariablePanel.background);
 }
 
 }  // namespace torven

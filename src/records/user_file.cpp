@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "model/file_names.h"
+#include "model/label_settings.h"
+#include "platform/ascii_case.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"
 #include "platform/text_file.h"
-#include "model/label_settings.h"
 #include "records/qsl_file.h"
 #include "screen/keys.h"
 #include "screen/popup.h"
@@ -25,17 +27,10 @@ constexpr std::string_view kDialogTitle = " USER DATA ";
 constexpr std::uint8_t kDialogTitleAttr = kYellow;
 constexpr std::uint8_t kDialogFrameAttr = kLightGreen;
 
-constexpr std::string_view kUserExtension = ".USR";
-constexpr std::string_view kQslExtension = ".QSL";
-constexpr char kExtensionDot = '.';
 constexpr std::size_t kBaseNameMax = 8;
 constexpr int kYesColumnOffset = 25;  // from the question's first column to its "Y"
 constexpr KeyCode kAnswerYes = 'Y';
 constexpr KeyCode kAnswerYesLower = 'y';
-
-char UpperChar(char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
 
 // The typed name before its first ".", or "" when it cannot name a file of the current folder.
 std::string TakeBaseName(std::string_view typed) {
@@ -104,14 +99,14 @@ bool AnswerIsYes() {
 }
 
 void SaveUserFile(const UserFiles& users) {
-  TextFile file("EditUserData");
-  file.Bind(users.UserFileName);
-  file.Rewrite();
-  file.WriteLine(users.Profile.OwnCall);
-  file.WriteLine(users.Profile.Rig);
-  file.WriteLine(users.Profile.Antenna);
-  file.WriteLine(users.Profile.OwnName);
-  file.Close();
+  TextFile userFile("EditUserData");
+  userFile.Bind(users.UserFileName);
+  userFile.Rewrite();
+  userFile.WriteLine(users.Profile.OwnCall);
+  userFile.WriteLine(users.Profile.Rig);
+  userFile.WriteLine(users.Profile.Antenna);
+  userFile.WriteLine(users.Profile.OwnName);
+  userFile.Close();
 }
 
 // Waits for a key and drops it with every other key waiting.
@@ -139,21 +134,15 @@ void TakeNewData(UserFiles& users, std::uint8_t outputKind) {
 }  // namespace
 
 void LoadUserFile(UserFiles& users) {
-  TextFile file("LoadUserFile");
-  file.Bind(users.UserFileName);
-  file.Reset();
+  TextFile userFile("LoadUserFile");
+  userFile.Bind(users.UserFileName);
+  userFile.Reset();
   UserProfile& profile = users.Profile;
-  profile.OwnCall = file.ReadLine(profile.OwnCall.kMax);
-  profile.Rig = file.ReadLine(profile.Rig.kMax);
-  profile.Antenna = file.ReadLine(profile.Antenna.kMax);
-  profile.OwnName = file.ReadLine(profile.OwnName.kMax);
-  file.Close();
-}
-
-std::string UpperCaseAscii(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), UpperChar);
-  return upper;
+  profile.OwnCall = userFile.ReadLine(profile.OwnCall.kMax);
+  profile.Rig = userFile.ReadLine(profile.Rig.kMax);
+  profile.Antenna = userFile.ReadLine(profile.Antenna.kMax);
+  profile.OwnName = userFile.ReadLine(profile.OwnName.kMax);
+  userFile.Close();
 }
 
 void EditUserData(UserFiles& users, std::uint8_t outputKind) {
@@ -161,8 +150,8 @@ void EditUserData(UserFiles& users, std::uint8_t outputKind) {
             kDialogFrameAttr);
   ClearWindow();
   std::string base = AskBaseName();
-  users.UserFileName = base + std::string(kUserExtension);
-  users.QslFileName = base + std::string(kQslExtension);
+  users.UserFileName = UserFileNameOf(base);
+  users.QslFileName = QslFileNameOf(base);
   if (FileLookup(users.UserFileName).empty()) {
     TakeNewData(users, outputKind);
   } else {

@@ -15,9 +15,6 @@ namespace torven {
 // program with a run-time error.
 void LoadUserFile(UserFiles& users);
 
-// A copy of text with a-z raised to A-Z; every other byte, code page 437 letters included, stays.
-std::string UpperCaseAscii(std::string_view text);
-
 // Runs the " USER DATA " dialog: asks for a file name (again until it is a valid DOS name), loads
 // that file when it exists, else takes new data and saves it on Y or Enter. Sets the profile, both
 // file names and UserFileSaved; with outputKind kToFile the ".QSL" file exists afterwards. A failed

@@ -5,9 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/file_names.h"
+#include "model/label_settings.h"
+#include "platform/ascii_case.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"
-#include "model/label_settings.h"
 #include "records/qsl_file.h"
 #include "records/user_file.h"
 #include "screen/menu.h"
@@ -17,27 +20,19 @@ namespace torven {
 
 namespace {
 
-constexpr std::string_view kUserPattern = "*.USR";
-constexpr std::string_view kUserExtension = "USR";
-constexpr std::string_view kUserSuffix = ".USR";
-constexpr std::string_view kQslSuffix = ".QSL";
-constexpr char kExtensionDot = '.';
-
 constexpr int kWindowLeft = 54;
 constexpr int kWindowTop = 2;
 constexpr int kWindowRight = 78;
 constexpr int kWindowBottomBeyondCount = 4;  // frame row 2, NEW FILE..., the files, frame
 constexpr std::string_view kWindowTitle = " USER FILE ";
-constexpr std::uint8_t kWindowTitleAttr = 14;  // yellow
-constexpr std::uint8_t kWindowFrameAttr = 12;  // light red
-constexpr int kNewFileColour = 15;             // white
-constexpr int kFileColour = 7;                 // light grey
-constexpr int kBlackBackground = 0;
+constexpr std::uint8_t kWindowTitleAttr = kYellow;
+constexpr std::uint8_t kWindowFrameAttr = kLightRed;
+constexpr int kNewFileColour = kWhite;
+constexpr int kFileColour = kLightGrey;
 
 constexpr int kItemColumn = 6;
 constexpr int kBarLeft = 5;
 constexpr int kBarRight = 21;
-constexpr std::uint8_t kBarMask = 0x40;
 constexpr std::string_view kHotLetters = "ABCDEFGHIJKLMNOPQRSTU";  // NEW FILE... and 20 files
 constexpr std::string_view kLetterSeparator = ".  ";
 constexpr std::string_view kNewFileItem = "NEW FILE... ";
@@ -72,7 +67,7 @@ std::uint8_t PickRow(const UserFiles& users, bool atStartUp) {
   std::string_view letters = kHotLetters.substr(0, count + 1);
   for (;;) {
     std::uint8_t row =
-        PickMenu(kBarLeft, 1, kBarRight, count + 1, users.UserFileChoice, kBarMask, letters);
+        PickMenu(kBarLeft, 1, kBarRight, count + 1, users.UserFileChoice, kMenuBarMask, letters);
     if (row != kMenuEscaped || !atStartUp) return row;
   }
 }
@@ -80,8 +75,8 @@ std::uint8_t PickRow(const UserFiles& users, bool atStartUp) {
 void UseListedFile(UserFiles& users, std::uint8_t row, std::uint8_t outputKind) {
   const std::string base = users.List.Names[row - 1].str();
   users.UserFileSaved = true;
-  users.UserFileName = base + std::string(kUserSuffix);
-  users.QslFileName = base + std::string(kQslSuffix);
+  users.UserFileName = UserFileNameOf(base);
+  users.QslFileName = QslFileNameOf(base);
   if (outputKind == kToFile) EnsureQslFile(users.QslFileName);
   LoadUserFile(users);
 }
@@ -104,7 +99,7 @@ void ChooseUserFile(UserFiles& users, std::uint8_t outputKind, bool atStartUp) {
     EditUserData(users, outputKind);
     return;
   }
-  SetBackground(kBlackBackground);
+  SetBackground(kBlack);
   OpenPopup(kWindowLeft, kWindowTop, kWindowRight, count + kWindowBottomBeyondCount, kWindowTitle,
             kWindowTitleAttr, kWindowFrameAttr);
   ClearWindow();
@@ -118,6 +113,17 @@ void ChooseUserFile(UserFiles& users, std::uint8_t outputKind, bool atStartUp) {
       UseListedFile(users, row, outputKind);
   }
   ClosePopup();
+}
+
+void ChooseUserFileAtStartUp(UserFiles& users, std::uint8_t outputKind) {
+  ScanUserFiles(users);
+  ChooseUserFile(users, outputKind, true);
+}
+
+void ChangeUserFile(UserFiles& users, std::uint8_t outputKind, bool reload) {
+  ScanUserFiles(users);
+  ChooseUserFile(users, outputKind, false);
+  if (reload && !FileLookup(users.UserFileName).empty()) LoadUserFile(users);
 }
 
 }  // namespace torven

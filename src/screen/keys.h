@@ -15,21 +15,8 @@ inline constexpr KeyCode kFirstExtendedCode = 0x100;
 
 inline constexpr KeyCode kKeyCodeEnter = 0x000D;
 inline constexpr KeyCode kKeyCodeEsc = 0x001B;
-inline constexpr KeyCode kKeyCodeF1 = kScanF1 << 8;
-inline constexpr KeyCode kKeyCodeF2 = kScanF2 << 8;
-inline constexpr KeyCode kKeyCodeF3 = kScanF3 << 8;
-inline constexpr KeyCode kKeyCodeF4 = kScanF4 << 8;
-inline constexpr KeyCode kKeyCodeF5 = kScanF5 << 8;
-inline constexpr KeyCode kKeyCodeHome = kScanHome << 8;
 inline constexpr KeyCode kKeyCodeUp = kScanUp << 8;
-inline constexpr KeyCode kKeyCodeLeft = kScanLeft << 8;
-inline constexpr KeyCode kKeyCodeRight = kScanRight << 8;
-inline constexpr KeyCode kKeyCodeEnd = kScanEnd << 8;
 inline constexpr KeyCode kKeyCodeDown = kScanDown << 8;
-inline constexpr KeyCode kKeyCodeIns = kScanIns << 8;
-inline constexpr KeyCode kKeyCodeDel = kScanDel << 8;
-inline constexpr KeyCode kKeyCodeCtrlLeft = kScanCtrlLeft << 8;
-inline constexpr KeyCode kKeyCodeCtrlRight = kScanCtrlRight << 8;
 
 // Waits for one key: a character other than 0 is the code; a 0 is followed by a second read
 // whose value x 256 is the code.

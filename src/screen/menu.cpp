@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/console.h"
 #include "platform/video_bios.h"
 #include "screen/cursor.h"
@@ -21,10 +22,6 @@ bool InWindow(int x, int y) {
   int row = WindowTopLeft.row + y - 1;
   return x >= 1 && y >= 1 && column <= WindowBottomRight.column && row <= WindowBottomRight.row &&
          column < CellGrid::kColumns && row < CellGrid::kRows;
-}
-
-std::uint8_t UpperCase(std::uint8_t ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
 }
 
 struct Menu {
@@ -93,7 +90,7 @@ void HighlightBar(int x, int y, int width, std::uint8_t mask) {
 }
 
 std::uint8_t HotLetterPos(std::string_view letters, std::uint8_t ch) {
-  std::size_t found = letters.find(static_cast<char>(UpperCase(ch)));
+  std::size_t found = letters.find(UpperCaseKey(ch));
   if (found == std::string_view::npos || found >= kMaxLetters) return 0;
   return static_cast<std::uint8_t>(found + 1);
 }

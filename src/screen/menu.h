@@ -10,6 +10,9 @@ namespace torven {
 // What pick menus return after ESC.
 inline constexpr std::uint8_t kMenuEscaped = 255;
 
+// The program's menus draw their bar by flipping the background's red bit.
+inline constexpr std::uint8_t kMenuBarMask = 0x40;
+
 // Writes the first character of text at window position (x, y) in hotAttr and the rest after it
 // in textAttr, through the direct video writer; an empty text writes nothing.
 void WriteMenuItem(int x, int y, std::string_view text, std::uint8_t textAttr,

@@ -12,13 +12,6 @@ std::unique_ptr<PopupWindow> PopupTop;
 
 namespace {
 
-int WindowWidth() {
-  return WindowBottomRight.column - WindowTopLeft.column + 1;
-}
-int WindowHeight() {
-  return WindowBottomRight.row - WindowTopLeft.row + 1;
-}
-
 std::string_view CutTitle(std::string_view title, std::size_t room) {
   return title.substr(0, std::min(title.size(), room));
 }

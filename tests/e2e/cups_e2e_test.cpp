@@ -34,7 +34,7 @@ constexpr char kPrinterFailure[] = "Program terminated - printer error !";
 std::string SizeALabel(const std::string& call) {
   LabelContent content{call, "12-03-26", "1200",   "14",  "SSB",
                        "59", "IC-7300",  "DIPOLE", "Ann", "DL1ABC"};
-  return LabelText(content, LabelShape{0, 8});
+  return WriteLabel(content, LabelShape{0, 8});
 }
 
 class CupsE2eTest : public ::testing::Test {

@@ -32,7 +32,7 @@ std::string Record(const std::string& init, const std::string& call, std::uint8_
                    std::uint8_t rows) {
   LabelContent content{call, "12-03-26", "1200",   "14",  "SSB",
                        "59", "IC-7300",  "DIPOLE", "Ann", "DL1ABC"};
-  return init + "\r\n" + LabelText(content, LabelShape{size, rows});
+  return init + "\r\n" + WriteLabel(content, LabelShape{size, rows});
 }
 
 class LabelsE2eTest : public ::testing::Test {

@@ -58,7 +58,7 @@ TEST(LabelTextTest, FixedSizesWriteTheirLinesByteForByte) {
     SCOPED_TRACE(::testing::Message() << "size " << int(c.size));
     // UserRows must not matter for the fixed sizes.
     for (std::uint8_t rows : {5, 20}) {
-      std::string text = LabelText(kSampleLabel, {c.size, rows});
+      std::string text = WriteLabel(kSampleLabel, {c.size, rows});
       EXPECT_EQ(text, c.expected);
       EXPECT_EQ(CountOf(text, "\r\n"), c.lineEnds);
       EXPECT_EQ(CountOf(text, "\r"), c.lineEnds + 2);  // the two bare CRs of the call line
@@ -68,8 +68,8 @@ TEST(LabelTextTest, FixedSizesWriteTheirLinesByteForByte) {
 }
 
 TEST(LabelTextTest, SizeCDiffersFromAOnlyInTheJoinedRigLineAndOneMoreBlank) {
-  std::string a = LabelText(kSampleLabel, {kA, 8});
-  std::string c = LabelText(kSampleLabel, {kC, 8});
+  std::string a = WriteLabel(kSampleLabel, {kA, 8});
+  std::string c = WriteLabel(kSampleLabel, {kC, 8});
   std::string split = "RIG :  IC-735\r\nANT :  DIPOLE\r\n";
   a.replace(a.find(split), split.size(), "RIG: IC-735 ANT: DIPOLE\r\n");
   EXPECT_EQ(a + "\r\n", c);
@@ -113,7 +113,7 @@ TEST(LabelTextTest, UserSizeWritesMarginedTextThenBlankLinesUpToItsRows) {
                             {15, kFSplit, 8}, {16, kFBlock, 5}, {20, kFBlock, 9}};
   for (const UserCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "rows " << int(c.rows));
-    std::string text = LabelText(kSampleLabel, {kF, c.rows});
+    std::string text = WriteLabel(kSampleLabel, {kF, c.rows});
     EXPECT_EQ(text, std::string(c.text) + Blanks(c.blanksAfter));
     EXPECT_EQ(CountOf(text, "\r\n"), c.rows);
     EXPECT_EQ(CountOf(text, "\r"), c.rows);  // never overstruck
@@ -122,27 +122,27 @@ TEST(LabelTextTest, UserSizeWritesMarginedTextThenBlankLinesUpToItsRows) {
 
 TEST(LabelTextTest, EmptyFieldsWriteNothingAndKeepTheLiteralsAround) {
   const LabelContent empty{};
-  EXPECT_EQ(LabelText(empty, {kA, 8}),
+  EXPECT_EQ(WriteLabel(empty, {kA, 8}),
             "To radio :      \r                \r                \r\n"
             "Confirming 2-way  contact\r\n"
             " at Z on Mc  RST \r\n"
             "RIG :  \r\nANT :  \r\n"
             "Vy 73 & GL de  - \r\n" +
                 Blanks(2));
-  EXPECT_EQ(LabelText(empty, {kE, 8}),
+  EXPECT_EQ(WriteLabel(empty, {kE, 8}),
             "To radio :      \r                \r                \r\n\r\n"
             "Confirming 2-way contact\r\nDATE  : \r\nTIME  : Z\r\nBAND  : Mc\r\n"
             "RS(T) : \r\nMODE  : \r\n"
             "RIG :  \r\nANT :  \r\nVy 73 & GL de  - \r\n" +
                 Blanks(5));
-  EXPECT_EQ(LabelText(empty, {kF, 5}),
+  EXPECT_EQ(WriteLabel(empty, {kF, 5}),
             "   To radio :      \r\n   Confirming 2-way  contact\r\n    at Z on Mc  RST \r\n"
             "   RIG:  ANT: \r\n   Vy 73 & GL de  - \r\n");
 }
 
 TEST(LabelTextTest, RowsOutsideTheRangeAreTakenAsTheNearestEnd) {
-  EXPECT_EQ(LabelText(kSampleLabel, {kF, 0}), LabelText(kSampleLabel, {kF, 5}));
-  EXPECT_EQ(LabelText(kSampleLabel, {kF, 255}), LabelText(kSampleLabel, {kF, 20}));
+  EXPECT_EQ(WriteLabel(kSampleLabel, {kF, 0}), WriteLabel(kSampleLabel, {kF, 5}));
+  EXPECT_EQ(WriteLabel(kSampleLabel, {kF, 255}), WriteLabel(kSampleLabel, {kF, 20}));
 }
 
 TEST(MarginedLinesTest, GiveTheUserSizeTextLinesWithoutLineEnds) {

@@ -108,7 +108,7 @@ TEST_F(LabelPreviewTest, FixedSizesShowTheirWindowAndRows) {
   for (const FixedCase& c : cases) {
     SCOPED_TRACE(static_cast<char>('A' + c.size));
     Video().cells = before_;
-    ShowLabelPreview(1, kSampleLabel, LabelShape{c.size, 8}, 1);
+    ShowLabelPreview(PreviewMode::KeepOpen, kSampleLabel, LabelShape{c.size, 8}, 1);
     ExpectWindow(c.left, 5, c.right, c.title, c.inside);
     ASSERT_TRUE(PopupTop);
     ClosePopup();
@@ -116,7 +116,7 @@ TEST_F(LabelPreviewTest, FixedSizesShowTheirWindowAndRows) {
 }
 
 TEST_F(LabelPreviewTest, SizeALeavesTheCursorOnTheLastInsideRow) {
-  ShowLabelPreview(1, kSampleLabel, LabelShape{kA, 8}, 0);
+  ShowLabelPreview(PreviewMode::KeepOpen, kSampleLabel, LabelShape{kA, 8}, 0);
   EXPECT_EQ(CursorRow(), 8);
   EXPECT_EQ(CursorColumn(), 1);
 }
@@ -139,7 +139,7 @@ TEST_F(LabelPreviewTest, UserSizeCentresItsTextInBothFonts) {
     for (const UserCase& c : cases) {
       SCOPED_TRACE(::testing::Message() << "rows " << int{c.rows} << " font " << int{font});
       Video().cells = before_;
-      ShowLabelPreview(1, kSampleLabel, LabelShape{kF, c.rows}, font);
+      ShowLabelPreview(PreviewMode::KeepOpen, kSampleLabel, LabelShape{kF, c.rows}, font);
       ExpectWindow(font == 0 ? 15 : 10, c.top, font == 0 ? 65 : 70, " USER DEFINED ", c.inside);
       ClosePopup();
     }
@@ -147,7 +147,7 @@ TEST_F(LabelPreviewTest, UserSizeCentresItsTextInBothFonts) {
 }
 
 TEST_F(LabelPreviewTest, EmptyFieldsLeaveTheirLiteralsAlone) {
-  ShowLabelPreview(1, LabelContent{}, LabelShape{kC, 8}, 0);
+  ShowLabelPreview(PreviewMode::KeepOpen, LabelContent{}, LabelShape{kC, 8}, 0);
   ExpectWindow(10, 5, 70, " V I E W  1 X 4 ",
                Join({Blank(1),
                      {"   To radio :      ", "   Confirming 2-way  contact", "    at Z on Mc  RST ",
@@ -156,7 +156,8 @@ TEST_F(LabelPreviewTest, EmptyFieldsLeaveTheirLiteralsAlone) {
 }
 
 TEST_F(LabelPreviewTest, WaitsForAKeyWithTheLabelShown) {
-  EXPECT_THROW(ShowLabelPreview(0, kSampleLabel, LabelShape{kA, 8}, 0), KeysExhausted);
+  EXPECT_THROW(ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kA, 8}, 0),
+               KeysExhausted);
   EXPECT_EQ(ScreenText(17, 7, 25), kCall);
   EXPECT_TRUE(PopupTop);
 }
@@ -166,7 +167,7 @@ TEST_F(LabelPreviewTest, KeysTypedAheadCloseItAndAreAllDiscarded) {
   devices.PressExtended(kScanF4);
   devices.Press(kKeyEsc);
   devices.PressExtended(kScanUp);
-  ShowLabelPreview(0, kSampleLabel, LabelShape{kE, 8}, 0);
+  ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kE, 8}, 0);
   EXPECT_EQ(devices.KeysLeft(), 0u);
   EXPECT_FALSE(KeyWaiting());  // no scan code half is left behind either
   EXPECT_FALSE(PopupTop);
@@ -181,14 +182,14 @@ TEST_F(LabelPreviewTest, KeysTypedAheadCloseItAndAreAllDiscarded) {
 TEST_F(LabelPreviewTest, ClosesOnALaterKeyAndLeavesKeysNotYetTyped) {
   devices.PressAt(5000, KeyEvent{'a', 0});
   devices.PressAt(9000, KeyEvent{'b', 0});
-  ShowLabelPreview(0, kSampleLabel, LabelShape{kF, 12}, 1);
+  ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kF, 12}, 1);
   EXPECT_EQ(devices.Now(), 5000u);
   EXPECT_EQ(devices.KeysLeft(), 1u);
   EXPECT_TRUE(Video().cells == before_);
 }
 
 TEST_F(LabelPreviewTest, KeepOpenLeavesTheWindowOnTopAsItsInside) {
-  ShowLabelPreview(1, kSampleLabel, LabelShape{kB, 8}, 0);
+  ShowLabelPreview(PreviewMode::KeepOpen, kSampleLabel, LabelShape{kB, 8}, 0);
   ASSERT_TRUE(PopupTop);
   EXPECT_FALSE(PopupTop->link);
   EXPECT_EQ(WindowTopLeft, (ScreenCorner{16, 5}));

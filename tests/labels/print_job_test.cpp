@@ -54,7 +54,7 @@ class PrintJobTest : public PlatformTest {
     return LabelJob{content, shape, init, true, 0, "LPT1", "MY.QSL"};
   }
   static std::string Record(const LabelContent& content, LabelShape shape, std::string_view init) {
-    return std::string(init) + "\r\n" + LabelText(content, shape);
+    return std::string(init) + "\r\n" + WriteLabel(content, shape);
   }
 
   TempFolder folder;
@@ -65,7 +65,7 @@ class PrintJobTest : public PlatformTest {
 TEST_F(PrintJobTest, StatusReadyOnlyAt90h) {
   lpt1.status = 0x90;
   devices.Type("x");
-  EXPECT_FALSE(CheckPrinter(0));
+  EXPECT_TRUE(CheckPrinter(0));
   EXPECT_EQ(devices.KeysLeft(), 1u);  // no box waited for a key
   EXPECT_TRUE(Video().cells == before_);
 }
@@ -76,7 +76,7 @@ TEST_F(PrintJobTest, EveryOtherStatusShowsTheErrorBoxUntilEsc) {
     lpt1.status = status;
     devices.Type("x");
     devices.Press(kKeyEsc);
-    EXPECT_TRUE(CheckPrinter(0));
+    EXPECT_FALSE(CheckPrinter(0));
     EXPECT_EQ(devices.KeysLeft(), 0u);  // 'x' did not end the box, ESC did
     EXPECT_TRUE(Video().cells == before_);
     EXPECT_FALSE(PopupTop);
@@ -91,11 +91,11 @@ TEST_F(PrintJobTest, ErrorBoxNamesThePrinter) {
 
 TEST_F(PrintJobTest, ChecksTheChosenPortAndCountsAnUnboundOneNotReady) {
   lpt1.status = 0x10;
-  EXPECT_FALSE(CheckPrinter(1));
+  EXPECT_TRUE(CheckPrinter(1));
   InstallDevices(Devices{&devices, &devices, &devices, {&lpt1, nullptr}});
   lpt1.status = kStatusReady;
   devices.Press(kKeyEsc);
-  EXPECT_TRUE(CheckPrinter(1));
+  EXPECT_FALSE(CheckPrinter(1));
   EXPECT_EQ(devices.KeysLeft(), 0u);
 }
 
@@ -109,7 +109,7 @@ TEST_F(PrintJobTest, PrinterTargetSendsInitThroughBiosAndLabelThroughDevice) {
     SendLabel(
         LabelJob{kSampleLabel, shape, kStandard, false, port, port == 0 ? "LPT1" : "LPT2", ""});
     EXPECT_EQ(used.biosBytes, kStandard);
-    EXPECT_EQ(used.deviceBytes, LabelText(kSampleLabel, shape));
+    EXPECT_EQ(used.deviceBytes, WriteLabel(kSampleLabel, shape));
     EXPECT_FALSE(used.open);
     EXPECT_EQ(other.biosBytes + other.deviceBytes, "");
   }

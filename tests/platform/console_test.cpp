@@ -14,7 +14,6 @@ TEST_F(ConsoleTest, StartsWithWholeScreenAndPowerOnAttribute) {
   EXPECT_EQ(WindowBottomRight, (ScreenCorner{79, 24}));
   EXPECT_EQ(StartAttr, 0x07);
   EXPECT_EQ(CurrentAttr, 0x07);
-  EXPECT_FALSE(SnowCheck);
 }
 
 TEST_F(ConsoleTest, StartAttrDropsBlinkOfCellUnderCursor) {

@@ -1,6 +1,7 @@
 // The ".USR" operator file: reading it as it stands, and the " USER DATA " dialog that names,
 // types and saves it, drawn row by row.
 #include "records/user_file.h"
+#include "platform/ascii_case.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/label_settings.h"
 #include "platform/halt.h"
 #include "platform/video_bios.h"
-#include "model/label_settings.h"
 #include "screen/popup.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"

@@ -1,0 +1,37 @@
+// Adding a line to the LAST PRINTED panel.
+#include "labels/last_printed.h"
+
+#include <string>
+
+#include "model/panels.h"
+#include "platform/colours.h"
+#include "platform/console.h"
+#include "screen/video_writer.h"
+
+namespace torven {
+
+namespace {
+
+constexpr int kNumberWidth = 3;
+constexpr std::uint8_t kRowsMax =
+    kLastPrintedPanel.frame.bottom - kLastPrintedPanel.frame.top - 1;  // inside the frame
+
+}  // namespace
+
+void AddLastPrintedLine(std::uint8_t& rowsUsed, int printedCount, std::string_view call) {
+  SetBackground(kLastPrintedPanel.background);
+  SetForeground(kLightGrey);
+  SetWindow(kLastPrintedPanel.Inner());
+  if (rowsUsed < kRowsMax) {
+    ++rowsUsed;
+  } else {
+    MoveCursor(1, kRowsMax);
+    WriteLineEnd();
+  }
+  std::string number = std::to_string(printedCount);
+  if (number.size() < kNumberWidth) number.insert(0, kNumberWidth - number.size(), ' ');
+  // Written cut at the panel's edge: a long line must neither wrap nor scroll the panel.
+  VideoWriteString(1, rowsUsed, number + ". " + std::string(call), CurrentAttr);
+}
+
+}  // namespace torven

@@ -1,0 +1,118 @@
+// The print job asked for with plain values, as a batch without the command loop asks for it: the
+// label's date, the printed call, the bytes on each target, and the three printer checks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "labels/last_printed.h"
+#include "labels/print_job.h"
+#include "platform/halt.h"
+#include "screen/popup.h"
+#include "support/temp_folder.h"
+#include "support/test_platform.h"
+
+namespace torven::testing {
+namespace {
+
+const std::string kCondensed = "\x1B@\x0F";
+
+class PrintRequestTest : public PlatformTest {
+ protected:
+  PrintRequestTest() {
+    contact = ContactEntry{"DL1ABC", "120394", "1405", "14", "SSB", "59"};
+    profile.OwnCall = "PA3XYZ";
+    profile.Rig = "IC-735";
+    profile.Antenna = "DIPOLE";
+    profile.OwnName = "PETER";
+    label.LabelSize = kSizeA;
+    label.UserRows = kDefaultUserRows;
+    label.PrinterInit = kCondensed;
+    SelectPort(output, 0);
+  }
+  ~PrintRequestTest() override { CloseAllPopups(); }
+
+  void Print() {
+    PrintLabel(PrintSource{contact, profile, label, output, "MY.QSL"},
+               PrintRecord{labelDate, printed});
+  }
+  std::string Expected(std::string_view date) const {
+    return WriteLabel(LabelContentOf(contact, profile, date), LabelShapeOf(label));
+  }
+
+  TempFolder folder;
+  ContactEntry contact;
+  UserProfile profile;
+  LabelSettings label;
+  OutputTarget output;
+  BoundedString<8> labelDate;
+  PrintedCalls printed;
+};
+
+TEST_F(PrintRequestTest, FileRecordsCarryTheDashedDateAndAnEmptyDateKeepsTheOneBefore) {
+  output.OutputKind = kToFile;
+  TempFolder::Write("MY.QSL", "");
+  Print();
+  std::string first = kCondensed + "\r\n" + Expected("12-03-94");
+  contact.HisCall = "G4XYZ";
+  contact.Date.clear();
+  Print();
+  EXPECT_EQ(labelDate.str(), "12-03-94");
+  EXPECT_EQ(TempFolder::Read("MY.QSL"), first + kCondensed + "\r\n" + Expected("12-03-94"));
+  ASSERT_EQ(printed.PrintedCount, 2);
+  EXPECT_EQ(printed.Calls[0].str(), "DL1ABC");
+  EXPECT_EQ(printed.Calls[1].str(), "G4XYZ");
+  EXPECT_TRUE(lpt1.biosBytes.empty() && lpt1.deviceBytes.empty());
+}
+
+TEST_F(PrintRequestTest, PrinterGetsTheInitialisationThroughTheBiosAndTheLabelThroughTheDevice) {
+  Print();
+  EXPECT_EQ(lpt1.biosBytes, kCondensed);
+  EXPECT_EQ(lpt1.deviceBytes, Expected("12-03-94"));
+  EXPECT_EQ(printed.PrintedCount, 1);
+}
+
+// A printer that is busy at the first check and ready from the second on.
+class ComesBackPort : public FakePrinterPort {
+ public:
+  int checks = 0;
+  std::uint8_t Status() override { return ++checks == 1 ? kStatusSelected : kStatusReady; }
+};
+
+TEST_F(PrintRequestTest, APrinterReadyAtTheSecondCheckEndsTheChecks) {
+  ComesBackPort port;
+  InstallDevices(Devices{&devices, &devices, &devices, {&port, nullptr}});
+  devices.Press(kKeyEsc);  // closes the error box of the first check
+  bool printerError = true;
+  CheckPrinterOrEnd(0, printerError);
+  EXPECT_FALSE(printerError);
+  EXPECT_EQ(port.checks, 2);
+  ASSERT_EQ(devices.Tones().size(), 2u);
+  EXPECT_EQ(devices.Tones()[1], (ToneRecord{200, devices.Tones()[1].startMs, 100}));
+}
+
+TEST_F(PrintRequestTest, APrinterNotReadyThreeTimesEndsTheProgram) {
+  lpt1.status = kStatusSelected;
+  for (int i = 0; i < 3; ++i) devices.Press(kKeyEsc);
+  bool printerError = false;
+  try {
+    CheckPrinterOrEnd(0, printerError);
+    FAIL() << "a printer never ready did not end the program";
+  } catch (const ProgramHalt& halt) {
+    EXPECT_EQ(halt.code, 0);
+    EXPECT_EQ(halt.message, "Program terminated - printer error !");
+  }
+  EXPECT_TRUE(printerError);
+  EXPECT_EQ(devices.Tones().size(), 3u);
+  EXPECT_EQ(ScreenText(1, 1, 36), "Program terminated - printer error !");
+}
+
+TEST_F(PrintRequestTest, LastPrintedLinesAreNumberedAndScrollOnceThePanelIsFull) {
+  std::uint8_t rows = 0;
+  for (int n = 1; n <= 9; ++n) AddLastPrintedLine(rows, n, "Q" + std::to_string(n) + "AA");
+  EXPECT_EQ(rows, 8);
+  EXPECT_EQ(ScreenText(61, 17, 18), "  2. Q2AA         ");
+  EXPECT_EQ(ScreenText(61, 24, 18), "  9. Q9AA         ");
+}
+
+}  // namespace
+}  // namespace torven::testing
