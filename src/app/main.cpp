@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/sheet_binding.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "platform/console.h"
@@ -15,18 +16,19 @@
 #include "platform/halt.h"
 #include "platform/port_binding.h"
 #include "platform/real_clock.h"
+#include "sheets/sheet_geometry.h"
 
 namespace {
 
 constexpr int kBadCommandLine = 2;
 
-int Run(const torven::Options& options) {
+int Run(const torven::Options& options, const std::optional<torven::SheetLayout>& sheets) {
   using namespace torven;
   std::array<std::unique_ptr<PrinterPort>, kPrinterPorts> ports;
   Devices devices;
   for (int i = 0; i < kPrinterPorts; ++i) {
     if (options.ports[i].empty()) continue;
-    ports[i] = MakePrinterPort(options.ports[i]);
+    ports[i] = MakeBoundPort(options.ports[i], options, sheets);
     devices.ports[i] = ports[i].get();
   }
   RealClock clock;
@@ -68,5 +70,14 @@ int main(int argc, char** argv) {
     std::printf("TORVEN ver %s\n", torven::kVersion);
     return 0;
   }
-  return Run(*options);
+  if (options->sheet == "list") {
+    std::fputs(torven::SheetListText().c_str(), stdout);
+    return 0;
+  }
+  std::optional<torven::SheetLayout> sheets = torven::SheetLayoutFor(*options, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "torven: %s\n", error.c_str());
+    return kBadCommandLine;
+  }
+  return Run(*options, sheets);
 }

@@ -19,6 +19,17 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       options.ports[arg == "--lpt1" ? 0 : 1] = argv[++i];
+    } else if (std::string* value = arg == "--sheet"    ? &options.sheet
+                                    : arg == "--start"  ? &options.sheetStart
+                                    : arg == "--offset" ? &options.sheetOffset
+                                                        : nullptr) {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+        error = std::string(arg) + " needs a value";
+        return std::nullopt;
+      }
+      *value = argv[++i];
+    } else if (arg == "--sheet-outline") {
+      options.sheetOutline = true;
     } else {
       error = "unknown option " + std::string(arg);
       return std::nullopt;
@@ -29,18 +40,28 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
 }
 
 std::string UsageText() {
-  return "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET]\n"
+  return "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET] [--sheet NAME|FILE|list] [--start N]\n"
+         "              [--offset X,Y] [--sheet-outline]\n"
          "Prints QSL confirmation labels on an Epson ESC/P printer or into a .QSL file.\n"
          "\n"
          "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
          "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
+         "  --sheet NAME   print the ports' labels onto sheets of labels: a built-in sheet,\n"
+         "                 a sheet FILE of \"key = value\" lines, or list to show the built-in "
+         "ones\n"
+         "  --start N      begin on place N of the first sheet, counted row by row from 1\n"
+         "  --offset X,Y   move everything on the sheets by X and Y millimetres\n"
+         "  --sheet-outline  also draw each label's outline, for a test print on plain paper\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"
          "A TARGET is one of:\n"
          "  cups:QUEUE     a CUPS queue (cups: alone for the default one), one raw job a label\n"
          "  /dev/...       a printer device node, such as /dev/usb/lp0 or /dev/lp0\n"
-         "  any other path a capture file that every byte sent to the port is appended to\n";
+         "  any other path a capture file that every byte sent to the port is appended to\n"
+         "With --sheet, or for a path ending in .pdf (on the sheet for the paper size of\n"
+         "/etc/papersize), a path is a PDF file rewritten after every label and cups:QUEUE\n"
+         "takes each full page as one PDF job, the last page when the program ends.\n";
 }
 
 }  // namespace torven

@@ -1,4 +1,4 @@
-// The command line: printer port bindings, --help and --version.
+// The command line: printer port bindings, label sheets, --help and --version.
 #pragma once
 
 #include <array>
@@ -11,6 +11,10 @@ struct Options {
   std::array<std::string, 2> ports;  // targets of LPT1 and LPT2; empty where not bound
   bool help = false;
   bool version = false;
+  std::string sheet;        // --sheet: a built-in sheet's name, a sheet file, or "list"
+  std::string sheetStart;   // --start as typed; checked against the sheet
+  std::string sheetOffset;  // --offset as typed ("X,Y" in millimetres)
+  bool sheetOutline = false;
 };
 
 inline constexpr char kDefaultLpt1[] = "LPT1.PRN";

@@ -34,8 +34,8 @@ bool SubmitPdfJob(const std::string& queue, std::string_view pdf) {
   if (job == 0) return false;
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, kDocumentName, CUPS_FORMAT_PDF,
                         kLastDocument) == HTTP_STATUS_CONTINUE) {
-    bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) ==
-                   HTTP_STATUS_CONTINUE;
+    bool written =
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE;
     // The answer is read even after a failed write, so that the connection can serve again.
     bool accepted =
         cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;

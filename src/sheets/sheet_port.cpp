@@ -77,8 +77,7 @@ void SheetFilePort::LabelAdded() {
 std::string SheetFilePort::Rewrite() {
   const std::vector<PlacedLabel>& labels = Labels();
   std::string pdf;
-  if (std::string error =
-          RenderSheetPdf(Layout(), Font(), labels, 0, labels.back().slot.page, pdf);
+  if (std::string error = RenderSheetPdf(Layout(), Font(), labels, 0, labels.back().slot.page, pdf);
       !error.empty())
     return error;
   if (int err = ReplaceFile(path_, pdf); err != 0) return std::strerror(err);

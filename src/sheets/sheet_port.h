@@ -112,9 +112,9 @@ class SheetCupsPort : public SheetPort {
   void HoldPage();
 
   std::string queue_;
-  CupsPort state_;                 // asked only for the queue's status
-  std::deque<std::string> held_;   // rendered pages not yet accepted, oldest first
-  std::vector<int> heldNumbers_;   // their page numbers, 1-based, for the messages
+  CupsPort state_;                // asked only for the queue's status
+  std::deque<std::string> held_;  // rendered pages not yet accepted, oldest first
+  std::vector<int> heldNumbers_;  // their page numbers, 1-based, for the messages
   std::string renderError_;
   bool finished_ = false;
 };
