@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "pdf_words.h"
+#include "support/pdf_words.h"
 #include "sheets/pdf_file.h"
 #include "support/cups_test_server.h"
 #include "support/temp_folder.h"

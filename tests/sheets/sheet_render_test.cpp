@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf_words.h"
+#include "support/pdf_words.h"
 #include "sheets/sheet_pdf.h"
 
 namespace torven {

@@ -1,5 +1,5 @@
 // The poppler tools run on a temporary copy of the document, their output parsed with regexes.
-#include "pdf_words.h"
+#include "support/pdf_words.h"
 
 #include <unistd.h>
 
