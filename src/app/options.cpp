@@ -40,18 +40,16 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
 }
 
 std::string UsageText() {
-  return "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET] [--sheet NAME|FILE|list] [--start N]\n"
-         "              [--offset X,Y] [--sheet-outline]\n"
+  return "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET] [--sheet SHEET [--start N]\n"
+         "              [--offset X,Y] [--sheet-outline]]\n"
          "Prints QSL confirmation labels on an Epson ESC/P printer or into a .QSL file.\n"
          "\n"
          "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
          "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
-         "  --sheet NAME   print the ports' labels onto sheets of labels: a built-in sheet,\n"
-         "                 a sheet FILE of \"key = value\" lines, or list to show the built-in "
-         "ones\n"
-         "  --start N      begin on place N of the first sheet, counted row by row from 1\n"
-         "  --offset X,Y   move everything on the sheets by X and Y millimetres\n"
-         "  --sheet-outline  also draw each label's outline, for a test print on plain paper\n"
+         "  --sheet SHEET  print on label sheets: a built-in one (--sheet list) or a file\n"
+         "  --start N      begin on place N of the first sheet, row by row from 1\n"
+         "  --offset X,Y   move the print on the sheets by X, Y millimetres\n"
+         "  --sheet-outline  also draw each label's outline, for a test print\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"
@@ -59,9 +57,7 @@ std::string UsageText() {
          "  cups:QUEUE     a CUPS queue (cups: alone for the default one), one raw job a label\n"
          "  /dev/...       a printer device node, such as /dev/usb/lp0 or /dev/lp0\n"
          "  any other path a capture file that every byte sent to the port is appended to\n"
-         "With --sheet, or for a path ending in .pdf (on the sheet for the paper size of\n"
-         "/etc/papersize), a path is a PDF file rewritten after every label and cups:QUEUE\n"
-         "takes each full page as one PDF job, the last page when the program ends.\n";
+         "On sheets (--sheet, or a path ending in .pdf): a path is a PDF, a queue PDF jobs.\n";
 }
 
 }  // namespace torven
