@@ -57,7 +57,7 @@ std::string UsageText() {
          "  cups:QUEUE     a CUPS queue (cups: alone for the default one), one raw job a label\n"
          "  /dev/...       a printer device node, such as /dev/usb/lp0 or /dev/lp0\n"
          "  any other path a capture file that every byte sent to the port is appended to\n"
-         "On sheets (--sheet, or a path ending in .pdf): a path is a PDF, a queue PDF jobs.\n";
+         "With --sheet or a .pdf path: a path is a PDF file, a queue takes PDF jobs.\n";
 }
 
 }  // namespace torven
