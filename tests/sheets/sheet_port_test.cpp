@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "support/pdf_words.h"
 #include "sheets/pdf_file.h"
 #include "support/cups_test_server.h"
+#include "support/pdf_words.h"
 #include "support/temp_folder.h"
 
 namespace torven::testing {

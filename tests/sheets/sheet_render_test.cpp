@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/pdf_words.h"
 #include "sheets/sheet_pdf.h"
+#include "support/pdf_words.h"
 
 namespace torven {
 namespace {
