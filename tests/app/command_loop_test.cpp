@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "platform/halt.h"
 #include "support/app_fixture.h"
+#include "support/expect_halt.h"
 
 namespace torven::testing {
 namespace {
@@ -30,15 +31,8 @@ class CommandLoopTest : public AppTest {
   }
 
   // Runs the loop and gives the ProgramHalt it ended with.
-  ProgramHalt RunToEnd() {
-    try {
-      CommandLoop();
-    } catch (const ProgramHalt& halt) {
-      return halt;
-    } catch (const KeysExhausted&) {
-      ADD_FAILURE() << "the program did not end";
-    }
-    return {};
+  static ProgramHalt RunToEnd() {
+    return ExpectHalt([] { CommandLoop(); });
   }
 
   // The field the editor waits in, from the cursor's row.
@@ -55,13 +49,13 @@ TEST_F(CommandLoopTest, StartsInTheCallFieldAndMovesWithUpAndDown) {
   RunLoop();
   EXPECT_EQ(EditedField(), 1);
   EXPECT_EQ(Video().cursor.column + 1, 43);
-  devices.PressExtended(kScanUp);
+  devices.Press(kUp);
   RunLoop();
   EXPECT_EQ(EditedField(), 6);
 }
 
 TEST_F(CommandLoopTest, DownFromTheLastFieldWrapsWithoutTheQuestion) {
-  for (int i = 0; i < 6; ++i) devices.PressExtended(kScanDown);
+  for (int i = 0; i < 6; ++i) devices.Press(kDown);
   RunLoop();
   EXPECT_EQ(EditedField(), 1);
   EXPECT_FALSE(PrintQuestionOpen());
@@ -79,16 +73,12 @@ TEST_F(CommandLoopTest, EnterOnTheLastFieldAsksOverThePreview) {
 TEST_F(CommandLoopTest, AnswersToThePrintQuestion) {
   struct Case {
     std::string name;
-    std::string keys;
+    KeyScript keys;
     bool printed;
   };
   const Case cases[] = {
-      {"Y", "Y", true},
-      {"y", "y", true},
-      {"Enter", "\r", true},
-      {"N", "N", false},
-      {"Up", std::string("\0H", 2), false},
-      {"ESC then no", "\x1BN", false},
+      {"Y", Keys("Y"), true},  {"y", Keys("y"), true},   {"Enter", Keys(kEnter), true},
+      {"N", Keys("N"), false}, {"Up", Keys(kUp), false}, {"ESC then no", Keys(kEsc, "N"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,12 +86,7 @@ TEST_F(CommandLoopTest, AnswersToThePrintQuestion) {
     State.Printed.PrintedCount = 0;
     State.Contact = ContactEntry{};
     TypeContact("Q1AA");
-    for (std::size_t i = 0; i < c.keys.size(); ++i) {
-      if (c.keys[i] == '\0')
-        devices.PressExtended(static_cast<std::uint8_t>(c.keys[++i]));
-      else
-        devices.Press(static_cast<std::uint8_t>(c.keys[i]));
-    }
+    devices.Press(c.keys);
     RunLoop();
     EXPECT_EQ(EditedField(), 1);
     EXPECT_FALSE(PrintQuestionOpen());
@@ -114,7 +99,7 @@ TEST_F(CommandLoopTest, AnswersToThePrintQuestion) {
 
 TEST_F(CommandLoopTest, PrintSendsInitAndLabelAndCarriesTheContactOver) {
   TypeContact("q1aa");
-  devices.Press('Y');
+  devices.Type("Y");
   RunLoop();
   EXPECT_EQ(lpt1.biosBytes, "\x1B@\x0F");
   EXPECT_EQ(lpt1.deviceBytes.substr(0, 20), "To radio :      Q1AA");
@@ -133,7 +118,7 @@ TEST_F(CommandLoopTest, PrintSendsInitAndLabelAndCarriesTheContactOver) {
 
 TEST_F(CommandLoopTest, LastPrintedPanelScrollsAfterEightLines) {
   TypeContact("Q1AA");
-  devices.Press('Y');
+  devices.Type("Y");
   for (int i = 2; i <= 9; ++i) devices.Type("Q" + std::to_string(i) + "AA\r\r\r\r\r\rY");
   RunLoop();
   EXPECT_EQ(State.Printed.PrintedCount, 9);
@@ -147,7 +132,7 @@ TEST_F(CommandLoopTest, LastPrintedPanelScrollsAfterEightLines) {
 TEST_F(CommandLoopTest, LongLinesStayInsideTheLastPrintedPanel) {
   State.Printed.PrintedCount = 999;
   TypeContact("ABCDEFGHIJKLM");
-  devices.Press('Y');
+  devices.Type("Y");
   RunLoop();
   EXPECT_EQ(ScreenText(61, 17, 18), "1000. ABCDEFGHIJKL");
   EXPECT_EQ(ScreenText(61, 18, 18), std::string(18, ' '));
@@ -156,7 +141,7 @@ TEST_F(CommandLoopTest, LongLinesStayInsideTheLastPrintedPanel) {
 
 TEST_F(CommandLoopTest, PrintWithAnEmptyCallAddsNoLine) {
   TypeContact("");
-  devices.Press('Y');
+  devices.Type("Y");
   RunLoop();
   EXPECT_EQ(State.Printed.PrintedCount, 1);
   EXPECT_EQ(State.LastPrintedRows, 0);
@@ -164,7 +149,7 @@ TEST_F(CommandLoopTest, PrintWithAnEmptyCallAddsNoLine) {
 }
 
 TEST_F(CommandLoopTest, RepeatBeforeAnyPrintActsAsEnter) {
-  devices.PressExtended(kScanF1);
+  devices.Press(kF1);
   RunLoop();
   EXPECT_EQ(EditedField(), 2);
   EXPECT_EQ(State.Printed.PrintedCount, 0);
@@ -172,9 +157,9 @@ TEST_F(CommandLoopTest, RepeatBeforeAnyPrintActsAsEnter) {
 
 TEST_F(CommandLoopTest, RepeatAfterAPrintPrintsTheLastContactAtOnce) {
   TypeContact("Q1AA");
-  devices.Press('Y');
+  devices.Type("Y");
   devices.Type("Q2BB");
-  devices.PressExtended(kScanF1);
+  devices.Press(kF1);
   RunLoop();
   EXPECT_EQ(State.Printed.PrintedCount, 2);
   EXPECT_EQ(State.Printed.Calls[1], "Q1AA");
@@ -186,9 +171,9 @@ TEST_F(CommandLoopTest, RepeatAfterAPrintPrintsTheLastContactAtOnce) {
 
 TEST_F(CommandLoopTest, EscAnsweredNoGoesBackToFieldOneInOverwriteMode) {
   devices.Type("\r\r");
-  devices.PressExtended(kScanIns);
-  devices.Press(kKeyEsc);
-  devices.Press('N');
+  devices.Press(kIns);
+  devices.Press(kEsc);
+  devices.Type("N");
   RunLoop();
   EXPECT_EQ(EditedField(), 1);
   EXPECT_FALSE(State.Editor.InsertMode);
@@ -197,7 +182,7 @@ TEST_F(CommandLoopTest, EscAnsweredNoGoesBackToFieldOneInOverwriteMode) {
 }
 
 TEST_F(CommandLoopTest, ExitQuestionWaitsOnItsWindow) {
-  devices.Press(kKeyEsc);
+  devices.Press(kEsc);
   RunLoop();
   EXPECT_EQ(ScreenText(41, 22, 6), " EXIT ");
   EXPECT_EQ(ScreenText(25, 23, 38), "  Do you really want to quit ?  (Y/N) ");
@@ -205,8 +190,8 @@ TEST_F(CommandLoopTest, ExitQuestionWaitsOnItsWindow) {
 }
 
 TEST_F(CommandLoopTest, ExitQuestionAnsweredYesEndsWithCodeZero) {
-  devices.Press(kKeyEsc);
-  devices.Press('y');
+  devices.Press(kEsc);
+  devices.Type("y");
   ProgramHalt halt = RunToEnd();
   EXPECT_EQ(halt.code, 0);
   EXPECT_EQ(halt.message, " TORVEN ver 2.1");
@@ -217,7 +202,7 @@ TEST_F(CommandLoopTest, ExitQuestionAnsweredYesEndsWithCodeZero) {
 TEST_F(CommandLoopTest, PrinterThatStaysNotReadyEndsAfterThreeChecks) {
   lpt1.status = 0x10;
   TypeContact("Q1AA");
-  devices.Type("Y\x1B\x1B\x1B");
+  devices.Press(Keys("Y", kEsc, kEsc, kEsc));
   ProgramHalt halt = RunToEnd();
   EXPECT_EQ(halt.code, 0);
   EXPECT_EQ(halt.message, "Program terminated - printer error !");
@@ -228,11 +213,11 @@ TEST_F(CommandLoopTest, PrinterThatStaysNotReadyEndsAfterThreeChecks) {
 
 TEST_F(CommandLoopTest, FileTargetPrintsWithoutCheckAndBeepsAfter) {
   State.Output.OutputKind = kToFile;
-  TempFolder::Write("HOME.QSL", "");
+  folder.Write("HOME.QSL", "");
   TypeContact("Q1AA");
-  devices.Press('Y');
+  devices.Type("Y");
   RunLoop();
-  std::string file = TempFolder::Read("HOME.QSL");
+  std::string file = folder.Read("HOME.QSL");
   EXPECT_EQ(file.substr(0, 5), "\x1B@\x0F\r\n");
   ASSERT_EQ(devices.Tones().size(), 1u);
   EXPECT_EQ(devices.Tones()[0].hz, 400);
@@ -241,9 +226,9 @@ TEST_F(CommandLoopTest, FileTargetPrintsWithoutCheckAndBeepsAfter) {
 
 TEST_F(CommandLoopTest, ScreenSaverOnTheLastFieldLeadsToThePrintQuestion) {
   CellGrid before = Video().cells;
-  devices.PressExtended(kScanUp);
-  devices.PressExtended(kScanF5);
-  devices.PressAt(10000, KeyEvent{'N', 0});  // ends the saver, then answers the question
+  devices.Press(kUp);
+  devices.Press(kF5);
+  devices.PressAt(10000, Char('N'));  // ends the saver, then answers the question
   RunLoop();
   EXPECT_GE(devices.Now(), 10000u);
   EXPECT_GT(devices.Sleeps().size(), 1u);
@@ -255,7 +240,7 @@ TEST_F(CommandLoopTest, ScreenSaverOnTheLastFieldLeadsToThePrintQuestion) {
 
 TEST_F(CommandLoopTest, ChangeUserFilePicksAnotherFileAndRedrawsThePanels) {
   WriteUserFile("CLUB.USR", "DL0CLB", "FT-1000", "YAGI", "Club");
-  devices.PressExtended(kScanF3);
+  devices.Press(kF3);
   devices.Type("B\r");  // CLUB comes before HOME
   RunLoop();
   EXPECT_EQ(State.Users.UserFileName, "CLUB.USR");
@@ -269,13 +254,13 @@ TEST_F(CommandLoopTest, ChangeUserFilePicksAnotherFileAndRedrawsThePanels) {
 // it in use instead of failing to reload it.
 TEST_F(CommandLoopTest, ChangeUserFileFromALaterFieldKeepsUnsavedData) {
   devices.Type("\r");
-  devices.PressExtended(kScanF3);
+  devices.Press(kF3);
   devices.Type("A\r");  // NEW FILE...
   devices.Type("NEW\rDL9NEW\rRIG\rANT\rBob\rN");
   RunLoop();
   EXPECT_EQ(State.Users.UserFileName, "NEW.USR");
   EXPECT_FALSE(State.Users.UserFileSaved);
-  EXPECT_FALSE(TempFolder::Exists("NEW.USR"));
+  EXPECT_FALSE(folder.Exists("NEW.USR"));
   EXPECT_EQ(State.Users.Profile.OwnCall, "DL9NEW");
   EXPECT_EQ(ScreenText(10, 9, 37), "Name of the USER file:   not saved...");
   EXPECT_EQ(EditedField(), 1);
@@ -283,9 +268,9 @@ TEST_F(CommandLoopTest, ChangeUserFileFromALaterFieldKeepsUnsavedData) {
 
 TEST_F(CommandLoopTest, LeavingTheDateWithDownKeepsThePreviewDate) {
   devices.Type("\r120326\r");
-  devices.PressExtended(kScanUp);
-  devices.Type("\b\b\b\b\b\b010101");
-  devices.PressExtended(kScanDown);
+  devices.Press(kUp);
+  devices.Press(Keys(KeyScript(6, kBackspace), "010101"));
+  devices.Press(kDown);
   RunLoop();
   EXPECT_EQ(State.PreviewDate, "12-03-26");
   EXPECT_EQ(State.Contact.Date, "010101");

@@ -7,6 +7,7 @@
 #include "platform/halt.h"
 #include "platform/lp_device_port.h"
 #include "support/app_fixture.h"
+#include "support/expect_halt.h"
 
 namespace torven::testing {
 namespace {
@@ -217,7 +218,6 @@ TEST_F(MainScreenTest, StartUpSetsDefaultsAndOpensThePrinterOnce) {
 }
 
 TEST_F(AppTest, StartUpCountsBoundPorts) {
-  FakePrinterPort lpt2;
   FakeDevices two{&lpt1, &lpt2};
   WriteUserFile("HOME.USR", "DL1ABC", "", "", "");
   two.Type("B\r");
@@ -239,14 +239,10 @@ TEST_F(AppTest, StartUpEndsWithRunTimeErrorWhenThePrinterCannotBeOpened) {
   lpt1.openError = EACCES;
   WriteUserFile("HOME.USR", "DL1ABC", "", "", "");
   devices.Type("B\r");
-  try {
-    StartUp();
-    FAIL() << "start-up went on without a printer";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_EQ(halt.code, kAccessDenied);
-    EXPECT_TRUE(halt.toStderr);
-    EXPECT_NE(halt.message.find("LPT1"), std::string::npos) << halt.message;
-  }
+  ProgramHalt halt = ExpectHalt([] { StartUp(); });
+  EXPECT_EQ(halt.code, kAccessDenied);
+  EXPECT_TRUE(halt.toStderr);
+  EXPECT_NE(halt.message.find("LPT1"), std::string::npos) << halt.message;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/halt.h"
 #include "platform/lp_device_port.h"
 #include "support/app_fixture.h"
+#include "support/expect_halt.h"
 
 namespace torven::testing {
 namespace {
@@ -16,14 +17,10 @@ TEST_F(AppTest, FailedWriteToThePrinterDeviceEndsWithTheRunTimeError) {
   State.Output.PrinterDevice = "LPT1";
   State.Label.PrinterInit = "\x1B@\x0F";
   State.Contact.HisCall = "Q1AA";
-  try {
-    PrintLabel();
-    FAIL() << "the failed write was not reported";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_EQ(halt.code, kDiskWriteError);
-    EXPECT_TRUE(halt.toStderr);
-    EXPECT_NE(halt.message.find("/dev/full"), std::string::npos) << halt.message;
-  }
+  ProgramHalt halt = ExpectHalt([] { PrintLabel(); });
+  EXPECT_EQ(halt.code, kDiskWriteError);
+  EXPECT_TRUE(halt.toStderr);
+  EXPECT_NE(halt.message.find("/dev/full"), std::string::npos) << halt.message;
   EXPECT_EQ(State.Printed.PrintedCount, 1);
 }
 

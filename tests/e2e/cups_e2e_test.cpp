@@ -17,7 +17,6 @@ namespace {
 
 using torven::testing::CupsTestServer;
 
-constexpr int kWaitMs = 5000;
 constexpr int kPrinterChecks = 3;
 constexpr char kEsc[] = "\x1b";
 constexpr char kInitCondensed[] = "\x1b@\x0f";  // ESC @ SI: size A prints condensed
@@ -46,8 +45,7 @@ class CupsE2eTest : public ::testing::Test {
     // The program's libcups finds the private server through the environment it inherits.
     if (const char* old = getenv(kCupsServerVariable)) oldServer_ = old;
     ASSERT_EQ(setenv(kCupsServerVariable, server_.Socket().c_str(), 1), 0);
-    ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path(), {}, "cups:" + std::string(kQueue)))
-        << Screen();
+    ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, "cups:" + std::string(kQueue)));
   }
 
   void TearDown() override {
@@ -74,20 +72,19 @@ class CupsE2eTest : public ::testing::Test {
   // Types keys that end at the print question and answers it with yes.
   void AnswerYes(const std::string& keys) {
     session_->SendKeys(keys);
-    ASSERT_TRUE(session_->WaitForText("Print this label ?", kWaitMs)) << Screen();
+    ASSERT_TRUE(session_->WaitForText("Print this label ?"));
     session_->SendKeys("Y");
   }
 
   CupsTestServer server_;
   std::optional<std::string> oldServer_;
-  ScratchFolder folder_;
+  TempFolder folder_;
   std::optional<VtermSession> session_;
 };
 
 TEST_F(CupsE2eTest, LabelIsOneRawJobAndAStoppedQueueEndsTheProgram) {
   AnswerYes("Q1AA\r120326\r1200\r14\rSSB\r59\r");
-  ASSERT_TRUE(session_->WaitForText("  1. Q1AA", kWaitMs)) << Screen();
-  EXPECT_EQ(session_->TextAt(61, 17, 9), "  1. Q1AA") << Screen();
+  ASSERT_TRUE(session_->WaitForText({61, 17}, "  1. Q1AA"));
   ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
   EXPECT_EQ(server_.CompletedJobs(kQueue), 1);
   EXPECT_EQ(AllJobs(), 1);
@@ -97,15 +94,16 @@ TEST_F(CupsE2eTest, LabelIsOneRawJobAndAStoppedQueueEndsTheProgram) {
   ASSERT_TRUE(server_.Admin("cupsdisable", kQueue));
   AnswerYes("Q2BB\r\r\r\r\r\r");
   for (int check = 1; check <= kPrinterChecks; ++check) {
-    ASSERT_TRUE(session_->WaitUntil([&] { return ErrorBoxShown() || session_->Exited(); }, kWaitMs))
-        << "check " << check << "\n"
-        << Screen();
+    ASSERT_TRUE(session_->WaitUntil("the printer error box",
+                                    [&] { return ErrorBoxShown() || session_->Exited(); }))
+        << "check " << check;
     ASSERT_FALSE(session_->Exited()) << "ended before check " << check << "\n" << Screen();
     session_->SendKeys(kEsc);
     if (check == kPrinterChecks) break;
     // The box closes for the tone after each check and the next check opens it anew. The gap
     // may be too short to see; an ESC sent early still waits for the next box, which reads it.
-    session_->WaitUntil([&] { return !ErrorBoxShown(); }, kGapMs);
+    static_cast<void>(session_->WaitUntil(
+        "the error box closed", [&] { return !ErrorBoxShown(); }, kGapMs));
   }
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 0) << Screen();
   EXPECT_NE(Screen().find(kPrinterFailure), std::string::npos) << Screen();

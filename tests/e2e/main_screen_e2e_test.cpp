@@ -71,11 +71,11 @@ void ExpectTexts(const VtermSession& session, const std::vector<TextCase>& cases
 
 class MainScreenE2eTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path())) << Screen(); }
+  void SetUp() override { ASSERT_TRUE(StartWithHomeUser(session_, folder_)); }
 
-  std::string Screen() const { return session_ ? session_->ScreenText() : std::string(); }
+  std::string Screen() const { return session_->ScreenText(); }
 
-  ScratchFolder folder_;
+  TempFolder folder_;
   std::optional<VtermSession> session_;
 };
 
@@ -235,10 +235,10 @@ struct CommandLineCase {
 class CommandLineE2eTest : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineE2eTest, AnswersWithoutTakingTheScreen) {
-  ScratchFolder folder;
+  TempFolder folder;
   VtermSession session(folder.Path(), GetParam().args);
   EXPECT_EQ(session.WaitForExit(kExitMs), GetParam().exitCode) << session.ScreenText();
-  EXPECT_TRUE(session.WaitForText(GetParam().shows, 0)) << session.ScreenText();
+  EXPECT_TRUE(session.WaitForText(GetParam().shows, 0));
   EXPECT_FALSE(session.AltScreen());
 }
 

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -149,17 +150,6 @@ std::string U32ToUtf8(std::u32string_view text) {
   std::string out;
   for (char32_t c : text) AppendUtf8(out, c);
   return out;
-}
-
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "torven-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp " + pattern);
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;  // a folder left behind in /tmp harms no later test
-  std::filesystem::remove_all(path_, ignored);
 }
 
 VtermSession::VtermSession(const std::filesystem::path& workDir,
@@ -300,7 +290,7 @@ bool VtermSession::PumpOnce(int timeoutMs) {
   return happened;
 }
 
-bool VtermSession::WaitUntil(const std::function<bool()>& predicate, int timeoutMs) {
+bool VtermSession::PumpUntil(const std::function<bool()>& predicate, int timeoutMs) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     if (predicate()) return true;
@@ -310,8 +300,29 @@ bool VtermSession::WaitUntil(const std::function<bool()>& predicate, int timeout
   }
 }
 
-bool VtermSession::WaitForText(std::string_view utf8, int timeoutMs) {
+::testing::AssertionResult VtermSession::WaitFailed(std::string_view what, int timeoutMs) const {
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  if (outputEnded_ && reaped_) {
+    failure << "the program ended (exit code " << exitCode_ << ", signal " << signal_
+            << ") before the screen showed " << what;
+  } else {
+    failure << "waited " << timeoutMs << " ms in vain for " << what;
+  }
+  return failure << "\nthe cursor is at " << Cursor() << (cursorVisible_ ? "" : ", hidden")
+                 << "; the screen:\n"
+                 << ScreenText();
+}
+
+::testing::AssertionResult VtermSession::WaitUntil(std::string_view what,
+                                                   const std::function<bool()>& predicate,
+                                                   int timeoutMs) {
+  if (PumpUntil(predicate, timeoutMs)) return ::testing::AssertionSuccess();
+  return WaitFailed(what, timeoutMs);
+}
+
+::testing::AssertionResult VtermSession::WaitForText(std::string_view utf8, int timeoutMs) {
   return WaitUntil(
+      "\"" + std::string(utf8) + "\" on a row",
       [&] {
         for (int row = 1; row <= kRows; ++row)
           if (Row(row).find(utf8) != std::string::npos) return true;
@@ -320,22 +331,43 @@ bool VtermSession::WaitForText(std::string_view utf8, int timeoutMs) {
       timeoutMs);
 }
 
-bool VtermSession::WaitForQuiet(int quietMs, int timeoutMs) {
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (outputEnded_ && reaped_) return true;
-    int left = MsUntil(deadline);
-    if (left == 0) return false;
-    Clock::time_point sliceEnd = Clock::now() + std::chrono::milliseconds(std::min(quietMs, left));
-    bool happened = false;
-    while (!happened && MsUntil(sliceEnd) > 0) happened = PumpOnce(MsUntil(sliceEnd));
-    if (!happened && left >= quietMs) return true;
+::testing::AssertionResult VtermSession::WaitForText(ScreenPos at, std::string_view utf8,
+                                                     int timeoutMs) {
+  auto count = static_cast<int>(Utf8ToU32(utf8).size());
+  std::ostringstream what;
+  what << "\"" << utf8 << "\" at " << at;
+  return WaitUntil(
+      what.str(), [&] { return TextAt(at.column, at.row, count) == utf8; }, timeoutMs);
+}
+
+::testing::AssertionResult VtermSession::WaitForCursor(ScreenPos at, int timeoutMs) {
+  std::ostringstream what;
+  what << "the cursor shown at " << at;
+  return WaitUntil(
+      what.str(), [&] { return cursorVisible_ && Cursor() == at; }, timeoutMs);
+}
+
+::testing::AssertionResult VtermSession::WaitForScreen(const ScreenShot& shot, int timeoutMs) {
+  if (PumpUntil([&] { return Shot() == shot; }, timeoutMs)) return ::testing::AssertionSuccess();
+  std::ostringstream what;
+  what << "the screen as it was; rows that differ:";
+  ScreenShot now = Shot();
+  for (int row = 1; row <= kRows && row * kColumns <= static_cast<int>(shot.cells.size()); ++row) {
+    auto first = static_cast<std::ptrdiff_t>((row - 1) * kColumns);
+    bool same = std::equal(shot.cells.begin() + first, shot.cells.begin() + first + kColumns,
+                           now.cells.begin() + first);
+    if (same) continue;
+    std::u32string was;
+    for (std::ptrdiff_t i = first; i < first + kColumns; ++i) was += shot.cells[i].ch;
+    what << "\n  row " << row << " was " << U32ToUtf8(was)
+         << (was == RowChars(row) ? " (the colours or attributes differ)" : "");
   }
+  return WaitFailed(what.str(), timeoutMs);
 }
 
 int VtermSession::WaitForExit(int timeoutMs) {
   timedOut_ = false;
-  if (!WaitUntil([&] { return Reap(false); }, timeoutMs)) {
+  if (!PumpUntil([&] { return Reap(false); }, timeoutMs)) {
     timedOut_ = true;
     Kill();
   }
@@ -344,7 +376,7 @@ int VtermSession::WaitForExit(int timeoutMs) {
 }
 
 void VtermSession::DrainToEnd() {
-  static_cast<void>(WaitUntil([&] { return outputEnded_; }, kDrainTimeoutMs));
+  static_cast<void>(PumpUntil([&] { return outputEnded_; }, kDrainTimeoutMs));
 }
 
 void VtermSession::Kill() {
@@ -391,6 +423,13 @@ std::string VtermSession::TextAt(int column, int row, int count) const {
   std::u32string chars;
   for (int x = column; x < column + count && x <= kColumns; ++x) chars += CellAt(x, row).ch;
   return U32ToUtf8(chars);
+}
+
+ScreenShot VtermSession::Shot() const {
+  ScreenShot shot;
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) shot.cells.push_back(CellAt(column, row));
+  return shot;
 }
 
 std::string VtermSession::ScreenText() const {

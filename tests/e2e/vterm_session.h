@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 struct VTerm;
 struct VTermScreen;
 
@@ -27,21 +29,9 @@ std::u32string Utf8ToU32(std::string_view utf8);
 // The code points as UTF-8.
 std::string U32ToUtf8(std::u32string_view text);
 
-// A fresh, empty folder under the system's temporary folder, removed with all it holds on
-// destruction. Throws std::runtime_error when it cannot be made.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  // The folder's absolute path.
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// How long a wait for the screen may last before it fails the test: generous, since a loaded
+// build machine is slow, and only a failing test waits it out.
+inline constexpr int kWaitMs = 5000;
 
 // How libvterm reports one cell.
 struct CellLook {
@@ -54,6 +44,7 @@ struct CellLook {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 
 // A 1-based screen position.
@@ -65,6 +56,12 @@ struct ScreenPos {
   friend std::ostream& operator<<(std::ostream& out, const ScreenPos& pos) {
     return out << "(" << pos.column << ", " << pos.row << ")";
   }
+};
+
+// Every cell of the screen at one moment, row by row, to compare a later screen with.
+struct ScreenShot {
+  std::vector<CellLook> cells;
+  friend bool operator==(const ScreenShot&, const ScreenShot&) = default;
 };
 
 // One program on its own pseudo-terminal. Everything it writes is interpreted by an in-process
@@ -91,12 +88,24 @@ class VtermSession {
   // Sends signal signo to the program.
   void SendSignal(int signo) const;
 
-  // Reads the program's output until predicate holds or timeoutMs pass; whether it held.
-  bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs);
-  // Whether utf8 shows within one row anywhere on the screen within timeoutMs.
-  bool WaitForText(std::string_view utf8, int timeoutMs);
-  // Reads output until none came for quietMs, or timeoutMs passed; whether it went quiet.
-  bool WaitForQuiet(int quietMs, int timeoutMs);
+  // The waits read the program's output until the screen shows what they wait for. Each is
+  // bounded: after timeoutMs, or once the program has ended, it fails with what it waited for
+  // and the screen as it is.
+
+  // Until predicate holds; what names it in the failure.
+  ::testing::AssertionResult WaitUntil(std::string_view what,
+                                       const std::function<bool()>& predicate,
+                                       int timeoutMs = kWaitMs);
+  // Until utf8 shows within one row, anywhere on the screen.
+  ::testing::AssertionResult WaitForText(std::string_view utf8, int timeoutMs = kWaitMs);
+  // Until the cells from at on show utf8.
+  ::testing::AssertionResult WaitForText(ScreenPos at, std::string_view utf8,
+                                         int timeoutMs = kWaitMs);
+  // Until the cursor is visible at at: a program that waits for a key in a field shows it there.
+  ::testing::AssertionResult WaitForCursor(ScreenPos at, int timeoutMs = kWaitMs);
+  // Until every cell looks as in shot, as when a window closes over what it covered; the failure
+  // names the rows that differ.
+  ::testing::AssertionResult WaitForScreen(const ScreenShot& shot, int timeoutMs = kWaitMs);
 
   // Row 1-25 as UTF-8, one code point per cell, 80 cells; empty cells as blanks.
   std::string Row(int row) const;
@@ -106,6 +115,8 @@ class VtermSession {
   std::string TextAt(int column, int row, int count) const;
   // The whole screen, rows joined by newlines, for failure messages.
   std::string ScreenText() const;
+  // Every cell as it looks now.
+  ScreenShot Shot() const;
   // The cell at 1-based (column, row); a blank default cell outside the screen.
   CellLook CellAt(int column, int row) const;
 
@@ -137,6 +148,8 @@ class VtermSession {
   void StartChild(const std::filesystem::path& workDir, const std::vector<std::string>& args,
                   const std::string& program);
   bool PumpOnce(int timeoutMs);
+  bool PumpUntil(const std::function<bool()>& predicate, int timeoutMs);
+  ::testing::AssertionResult WaitFailed(std::string_view what, int timeoutMs) const;
   bool ReadAvailable();
   void AnswerQueries();
   bool WriteAll(std::string_view bytes, Clock::time_point deadline);

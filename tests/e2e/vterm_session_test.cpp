@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "support/temp_folder.h"
 #include "vterm_session.h"
 
 namespace torven::e2e {
 namespace {
 
-constexpr int kWaitMs = 5000;
+using torven::testing::TempFolder;
+
 constexpr char kShell[] = "/bin/sh";
 
 class VtermSessionTest : public ::testing::Test {
@@ -22,15 +24,15 @@ class VtermSessionTest : public ::testing::Test {
     return *session_;
   }
 
-  ScratchFolder folder_;
+  TempFolder folder_;
   std::optional<VtermSession> session_;
 };
 
 TEST_F(VtermSessionTest, PlacesTextAtCursorPositionsAndDecodesUtf8) {
   VtermSession& s =
       Run(R"(printf '\033[2;5Hhello\033[3;1H\342\226\221\342\224\214x\033[7;9H'; read x)");
-  ASSERT_TRUE(s.WaitForText("hello", kWaitMs)) << s.ScreenText();
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Cursor() == ScreenPos{9, 7}; }, kWaitMs));
+  ASSERT_TRUE(s.WaitForText("hello"));
+  ASSERT_TRUE(s.WaitUntil("the cursor at (9, 7)", [&] { return s.Cursor() == ScreenPos{9, 7}; }));
   EXPECT_EQ(s.TextAt(5, 2, 5), "hello");
   EXPECT_EQ(s.Row(2), "    hello" + std::string(71, ' '));
   EXPECT_EQ(s.RowChars(3).substr(0, 3), U"░┌x");
@@ -42,7 +44,7 @@ TEST_F(VtermSessionTest, PlacesTextAtCursorPositionsAndDecodesUtf8) {
 TEST_F(VtermSessionTest, ReportsIndexedColoursAndAttributes) {
   VtermSession& s = Run(
       R"(printf '\033[31;42mR\033[0m\033[1;5;7mB\033[0m\033[91;104mX\033[0mN\033[38;5;200mQ'; read x)");
-  ASSERT_TRUE(s.WaitForText("RBXNQ", kWaitMs)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("RBXNQ"));
   struct Case {
     int column;
     int fg, bg;
@@ -108,7 +110,7 @@ TEST_F(VtermSessionTest, GivesExitCodeSignalAndTimeout) {
 TEST_F(VtermSessionTest, TypedKeysReachTheProgram) {
   VtermSession& s = Run(
       R"(stty -icanon -isig -echo min 1; printf go; k=$(dd bs=1 count=4 2>/dev/null | od -An -tx1); printf '\n'; printf '%s' $k)");
-  ASSERT_TRUE(s.WaitForText("go", kWaitMs));
+  ASSERT_TRUE(s.WaitForText("go"));
   s.SendKeys("\x1b[A\x03");
   EXPECT_EQ(s.WaitForExit(kWaitMs), 0);
   EXPECT_NE(s.ScreenText().find("1b5b4103"), std::string::npos) << s.ScreenText();
@@ -121,7 +123,7 @@ TEST_F(VtermSessionTest, TerminalModesSeenWhileRunningAndAfterTheEnd) {
     std::string script = "stty -icanon -echo; printf raw; read x";
     if (restores) script += "; stty icanon echo";
     VtermSession& s = Run(script);
-    ASSERT_TRUE(s.WaitForText("raw", kWaitMs));
+    ASSERT_TRUE(s.WaitForText("raw"));
     std::optional<termios> during = s.TerminalModes();
     ASSERT_TRUE(during.has_value());
     EXPECT_EQ(during->c_lflag & (ICANON | ECHO), 0u);
@@ -138,22 +140,64 @@ TEST_F(VtermSessionTest, TracksAlternateScreenAndCursorVisibility) {
   VtermSession& s =
       Run(R"(printf 'MAIN\033[?1049h\033[?25lALT'; read x; printf '\033[?1049l\033[?25h'; read x)");
   EXPECT_TRUE(s.CursorVisible());
-  ASSERT_TRUE(s.WaitForText("ALT", kWaitMs));
+  ASSERT_TRUE(s.WaitForText("ALT"));
   EXPECT_TRUE(s.AltScreen());
   EXPECT_FALSE(s.CursorVisible());
   EXPECT_FALSE(s.WaitForText("MAIN", 0));
   s.SendKeys("\r");
-  ASSERT_TRUE(s.WaitForText("MAIN", kWaitMs)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("MAIN"));
   EXPECT_FALSE(s.AltScreen());
   EXPECT_TRUE(s.CursorVisible());
   EXPECT_FALSE(s.WaitForText("ALT", 0));
 }
 
-TEST_F(VtermSessionTest, WaitForQuietEndsWhenOutputStops) {
-  VtermSession& s = Run("printf a; read x");
-  EXPECT_TRUE(s.WaitForQuiet(100, kWaitMs));
-  EXPECT_EQ(s.TextAt(1, 1, 1), "a");
+TEST_F(VtermSessionTest, WaitsForTextAtItsPlaceAndForTheCursorShownThere) {
+  VtermSession& s =
+      Run(R"(printf '\033[?25l\033[3;4Hab'; read x; printf '\033[?25h\033[5;2Hcd'; read x)");
+  ASSERT_TRUE(s.WaitForText({4, 3}, "ab"));
+  EXPECT_FALSE(s.WaitForText({3, 3}, "ab", 0));
+  EXPECT_EQ(s.Cursor(), (ScreenPos{6, 3}));
+  EXPECT_FALSE(s.WaitForCursor({6, 3}, 0)) << "the cursor is there, but hidden";
+  s.SendKeys("\r");
+  EXPECT_TRUE(s.WaitForCursor({4, 5}));
+  EXPECT_EQ(s.TextAt(2, 5, 2), "cd");
   EXPECT_FALSE(s.Exited());
+}
+
+TEST_F(VtermSessionTest, WaitForScreenComparesEveryCellWithTheShot) {
+  VtermSession& s = Run(
+      R"(printf AB; read x; printf '\033[1;1H\033[7mA\033[0m'; read x; printf '\033[1;1HA'; read x)");
+  ASSERT_TRUE(s.WaitForText({1, 1}, "AB"));
+  const ScreenShot before = s.Shot();
+  s.SendKeys("\r");
+  ASSERT_TRUE(s.WaitUntil("A reversed", [&] { return s.CellAt(1, 1).reverse; }));
+  ::testing::AssertionResult changed = s.WaitForScreen(before, 0);
+  EXPECT_FALSE(changed);
+  EXPECT_NE(std::string(changed.message()).find("row 1 was AB"), std::string::npos)
+      << changed.message();
+  EXPECT_NE(std::string(changed.message()).find("attributes differ"), std::string::npos);
+  s.SendKeys("\r");
+  EXPECT_TRUE(s.WaitForScreen(before));
+}
+
+TEST_F(VtermSessionTest, AFailedWaitSaysWhatItWaitedForAndShowsTheScreen) {
+  {
+    VtermSession& s = Run("printf shown; read x");
+    ASSERT_TRUE(s.WaitForText("shown"));
+    ::testing::AssertionResult missed = s.WaitForText("absent", 50);
+    EXPECT_FALSE(missed);
+    std::string message = missed.message();
+    EXPECT_NE(message.find("waited 50 ms in vain for \"absent\""), std::string::npos) << message;
+    EXPECT_NE(message.find("the screen:\nshown"), std::string::npos) << message;
+  }
+  {
+    VtermSession& s = Run("printf bye; exit 4");
+    ::testing::AssertionResult missed = s.WaitForCursor({9, 9});
+    EXPECT_FALSE(missed);
+    std::string message = missed.message();
+    EXPECT_NE(message.find("the program ended (exit code 4"), std::string::npos) << message;
+    EXPECT_NE(message.find("the cursor shown at (9, 9)"), std::string::npos) << message;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -13,8 +12,6 @@
 
 namespace torven::e2e {
 namespace {
-
-constexpr int kWaitMs = 5000;
 
 // Keys are read raw while the program runs; afterwards the terminal is a shell's again.
 void ExpectTerminalGivenBack(const VtermSession& session) {
@@ -35,9 +32,9 @@ struct SignalCase {
 class SignalE2eTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalE2eTest, EndsTheProgramWithTheTerminalGivenBack) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::optional<VtermSession> session;
-  ASSERT_TRUE(StartWithHomeUser(session, folder.Path())) << session->ScreenText();
+  ASSERT_TRUE(StartWithHomeUser(session, folder));
   session->SendSignal(GetParam().signo);
   EXPECT_EQ(session->WaitForExit(kWaitMs), GetParam().exitCode) << session->ScreenText();
   EXPECT_EQ(session->Signal(), 0) << "the program handles the signal itself";
@@ -53,16 +50,19 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, SignalE2eTest,
                          });
 
 TEST(RunTimeErrorE2eTest, IsReportedOnTheTerminalGivenBack) {
-  ScratchFolder folder;
-  std::ofstream(folder.Path() / "HOME.USR", std::ios::binary) << "DL1ABC\r\n";
+  TempFolder folder;
+  folder.Write("HOME.USR", "DL1ABC\r\n");
   std::string unreachable = (folder.Path() / "no-such-folder" / "LPT1.PRN").string();
   VtermSession session(folder.Path(), {"--lpt1", unreachable});
-  ASSERT_TRUE(session.WaitForText("NEW FILE...", kStartMs)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText("NEW FILE...", kStartMs));
   session.SendKeys("B\r");
   EXPECT_EQ(session.WaitForExit(kWaitMs), 2) << session.ScreenText();
-  EXPECT_NE(session.ScreenText().find("Runtime error 2 at StartUp: "), std::string::npos)
-      << session.ScreenText();
-  EXPECT_NE(session.ScreenText().find("No such file or directory"), std::string::npos)
+  // The line wraps at the right edge wherever the folder's name makes it.
+  std::string rows;
+  for (int row = 1; row <= VtermSession::kRows; ++row) rows += session.Row(row);
+  EXPECT_NE(rows.find("Runtime error 2 at StartUp: LPT1 (" + unreachable +
+                      "): No such file or directory"),
+            std::string::npos)
       << session.ScreenText();
   ExpectTerminalGivenBack(session);
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/colours.h"
-#include "platform/scan_codes.h"
 #include "screen/cursor.h"
 #include "support/test_platform.h"
 
@@ -24,43 +23,6 @@ constexpr std::uint8_t kPlaceholderAttr = 0x17;  // light grey on blue
 constexpr char kShade = '\xB0';                  // the placeholder glyph
 constexpr char kShadeInCase = '~';               // stands for kShade in the expected cells below
 constexpr std::uint8_t kHiddenBit = 0x20;
-
-constexpr std::uint8_t kScanF6 = 64;
-constexpr std::uint8_t kKeyTab = 9;
-
-using Script = std::vector<KeyEvent>;
-
-constexpr KeyEvent Ext(std::uint8_t scan) {
-  return KeyEvent{0, scan};
-}
-constexpr KeyEvent Key(std::uint8_t ch) {
-  return KeyEvent{ch, 0};
-}
-
-constexpr KeyEvent kEnter = Key(kKeyEnter);
-constexpr KeyEvent kEscape = Key(kKeyEsc);
-constexpr KeyEvent kBack = Key(kKeyBackspace);
-constexpr KeyEvent kLeft = Ext(kScanLeft);
-constexpr KeyEvent kRight = Ext(kScanRight);
-constexpr KeyEvent kDel = Ext(kScanDel);
-constexpr KeyEvent kEndKey = Ext(kScanEnd);
-constexpr KeyEvent kIns = Ext(kScanIns);
-constexpr KeyEvent kF4 = Ext(kScanF4);
-
-void Append(Script& script, std::string_view typed) {
-  for (char ch : typed) script.push_back(Key(static_cast<std::uint8_t>(ch)));
-}
-void Append(Script& script, KeyEvent key) {
-  script.push_back(key);
-}
-
-// A script of keys: strings are typed one character at a time.
-template <typename... Parts>
-Script Keys(const Parts&... parts) {
-  Script script;
-  (Append(script, parts), ...);
-  return script;
-}
 
 // Names each parameterised case after its name field.
 template <typename Case>
@@ -86,14 +48,8 @@ class EditFieldTest : public PlatformTest {
     editor.FieldColumn = static_cast<std::uint8_t>(text.size() + 1);
   }
 
-  EditCommand Run(int row, std::size_t maxLength, const Script& keys) {
-    for (KeyEvent key : keys) {
-      if (key.ch == 0) {
-        devices.PressExtended(key.scan);
-      } else {
-        devices.Press(key.ch);
-      }
-    }
+  EditCommand Run(int row, std::size_t maxLength, const KeyScript& keys) {
+    devices.Press(keys);
     return EditField(kValueColumn, row, maxLength, field, editor, [this] { OnPreview(); });
   }
 
@@ -141,7 +97,7 @@ struct EditCase {
   std::size_t maxLength;
   const char* before;
   bool insertMode;
-  Script keys;
+  KeyScript keys;
   const char* after;  // the field's text afterwards
   int fieldColumn;    // FieldColumn afterwards
   int cursorColumn;   // the cursor's window column afterwards
@@ -163,16 +119,17 @@ const EditCase kEditCases[] = {
      "WWWWg", CmdAccept},
     {"FullLongestFieldIgnoresTyping", 1, 13, "DL1ABC/P/QRPA", false, Keys(kLeft, "Z", kEnter),
      "DL1ABC/P/QRPA", 13, 27, "DL1ABC/P/QRPA ", "WWWWWWWWWWWWWg", CmdAccept},
-    {"BackspaceInsideRemovesLast", 4, 4, "ABCD", false, Keys(kLeft, kLeft, kLeft, kBack, kEnter),
-     "ABC", 4, 18, "ABC  ", "WWWWg", CmdAccept},
+    {"BackspaceInsideRemovesLast", 4, 4, "ABCD", false,
+     Keys(kLeft, kLeft, kLeft, kBackspace, kEnter), "ABC", 4, 18, "ABC  ", "WWWWg", CmdAccept},
     {"TypingAfterBackspaceAppends", 4, 4, "ABCD", false,
-     Keys(kLeft, kLeft, kLeft, kBack, "x", kEnter), "ABCX", 5, 19, "ABCX ", "WWWWg", CmdAccept},
-    {"BackspaceOnEmptyDoesNothing", 4, 4, "", false, Keys(kBack, kEnter), "", 1, 15, "~~~~ ",
+     Keys(kLeft, kLeft, kLeft, kBackspace, "x", kEnter), "ABCX", 5, 19, "ABCX ", "WWWWg",
+     CmdAccept},
+    {"BackspaceOnEmptyDoesNothing", 4, 4, "", false, Keys(kBackspace, kEnter), "", 1, 15, "~~~~ ",
      "ggggg", CmdAccept},
-    {"EndEmptiesField", 4, 4, "ABC", false, Keys(kLeft, kEndKey, kEnter), "", 1, 15, "     ",
+    {"EndEmptiesField", 4, 4, "ABC", false, Keys(kLeft, kEnd, kEnter), "", 1, 15, "     ", "WWWWg",
+     CmdAccept},
+    {"TypingAfterEndStartsAtOne", 4, 4, "ABC", false, Keys(kEnd, "k", kEnter), "K", 2, 16, "K    ",
      "WWWWg", CmdAccept},
-    {"TypingAfterEndStartsAtOne", 4, 4, "ABC", false, Keys(kEndKey, "k", kEnter), "K", 2, 16,
-     "K    ", "WWWWg", CmdAccept},
     {"RightPastTextThenTypeAppends", 4, 4, "AB", false, Keys(kRight, "c", kEnter), "ABC", 5, 19,
      "ABC~ ", "WWWgg", CmdAccept},
     {"RightPastTextThenTypeAppendsInInsert", 4, 4, "AB", true, Keys(kRight, "c", kEnter), "ABC", 5,
@@ -185,7 +142,7 @@ const EditCase kEditCases[] = {
      18, "ABCD ", "WWWWg", CmdAccept},
     {"RejectedCharactersChangeNothing", 4, 4, "AB", false, Keys("-#\"$&',:@[`{\x7F", kEnter), "AB",
      3, 17, "AB~~ ", "WWggg", CmdAccept},
-    {"TabIsIgnored", 4, 4, "AB", false, Keys(Key(kKeyTab), kEnter), "AB", 3, 17, "AB~~ ", "WWggg",
+    {"TabIsIgnored", 4, 4, "AB", false, Keys(kTab, kEnter), "AB", 3, 17, "AB~~ ", "WWggg",
      CmdAccept},
     {"AcceptedCharacters", 1, 13, "", false, Keys(" !%./09AZ", kEnter), " !%./09AZ", 10, 24,
      " !%./09AZ~~~~ ", "WWWWWWWWWggggg", CmdAccept},
@@ -203,11 +160,9 @@ const EditCase kEditCases[] = {
      "AC ~ ", "WWWgg", CmdAccept},
     {"DelBehindTextWritesOneBlank", 4, 4, "AB", false, Keys(kDel, kEnter), "AB", 3, 17, "AB ~ ",
      "WWWgg", CmdAccept},
-    {"EscKeepsText", 4, 4, "AB", false, Keys("c", kEscape), "ABC", 4, 18, "ABC~ ", "WWWgg",
-     CmdQuit},
-    {"OtherExtendedKeysIgnored", 4, 4, "AB", false,
-     Keys(Ext(kScanHome), Ext(kScanPageUp), Ext(kScanF6), kEnter), "AB", 3, 17, "AB~~ ", "WWggg",
-     CmdAccept},
+    {"EscKeepsText", 4, 4, "AB", false, Keys("c", kEsc), "ABC", 4, 18, "ABC~ ", "WWWgg", CmdQuit},
+    {"OtherExtendedKeysIgnored", 4, 4, "AB", false, Keys(kHome, kPageUp, kF6, kEnter), "AB", 3, 17,
+     "AB~~ ", "WWggg", CmdAccept},
 };
 
 class EditFieldCaseTest : public EditFieldTest, public ::testing::WithParamInterface<EditCase> {};
@@ -246,15 +201,15 @@ void PrintTo(const CommandCase& c, std::ostream* out) {
 
 const CommandCase kCommandCases[] = {
     {"Enter", kEnter, CmdAccept},
-    {"Up", Ext(kScanUp), CmdUp},
-    {"Down", Ext(kScanDown), CmdDown},
-    {"Esc", kEscape, CmdQuit},
-    {"CtrlLeft", Ext(kScanCtrlLeft), CmdLabelSize},
-    {"CtrlRight", Ext(kScanCtrlRight), CmdDevice},
-    {"F1", Ext(kScanF1), CmdRepeatLast},
-    {"F2", Ext(kScanF2), CmdShowPrinted},
-    {"F3", Ext(kScanF3), CmdChangeUser},
-    {"F5", Ext(kScanF5), CmdScreenSave},
+    {"Up", kUp, CmdUp},
+    {"Down", kDown, CmdDown},
+    {"Esc", kEsc, CmdQuit},
+    {"CtrlLeft", kCtrlLeft, CmdLabelSize},
+    {"CtrlRight", kCtrlRight, CmdDevice},
+    {"F1", kF1, CmdRepeatLast},
+    {"F2", kF2, CmdShowPrinted},
+    {"F3", kF3, CmdChangeUser},
+    {"F5", kF5, CmdScreenSave},
 };
 
 class EditFieldCommandTest : public EditFieldTest,
@@ -328,7 +283,7 @@ TEST_F(EditFieldTest, F4ShowsPreviewOnceAndReturnsWithNormalCursor) {
 
 TEST_F(EditFieldTest, F4WithoutPreviewStillReturnsLabelView) {
   PrepareField(3, 4, "12");
-  devices.PressExtended(kScanF4);
+  devices.Press(kF4);
 
   EXPECT_EQ(EditField(kValueColumn, 3, 4, field, editor, {}), CmdLabelView);
   EXPECT_EQ(Video().cursor.startLine, 6);

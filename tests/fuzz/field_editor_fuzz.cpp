@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MoveCursor(kColumn, kRow);  // the form puts the cursor behind the (empty) field
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0 && i + 1 < size)
-      devices.PressExtended(data[++i]);
+      devices.Press(testing::Extended(data[++i]));
     else if (data[i] != 0 && data[i] != kKeyBreak)
-      devices.Press(data[i]);
+      devices.Press(testing::Char(data[i]));
   }
   std::string field;
   EditorState editor{false, 1};

@@ -164,9 +164,9 @@ TEST_F(LabelPreviewTest, WaitsForAKeyWithTheLabelShown) {
 
 TEST_F(LabelPreviewTest, KeysTypedAheadCloseItAndAreAllDiscarded) {
   devices.Type("x");
-  devices.PressExtended(kScanF4);
-  devices.Press(kKeyEsc);
-  devices.PressExtended(kScanUp);
+  devices.Press(kF4);
+  devices.Press(kEsc);
+  devices.Press(kUp);
   ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kE, 8}, 0);
   EXPECT_EQ(devices.KeysLeft(), 0u);
   EXPECT_FALSE(KeyWaiting());  // no scan code half is left behind either
@@ -180,8 +180,8 @@ TEST_F(LabelPreviewTest, KeysTypedAheadCloseItAndAreAllDiscarded) {
 }
 
 TEST_F(LabelPreviewTest, ClosesOnALaterKeyAndLeavesKeysNotYetTyped) {
-  devices.PressAt(5000, KeyEvent{'a', 0});
-  devices.PressAt(9000, KeyEvent{'b', 0});
+  devices.PressAt(5000, Char('a'));
+  devices.PressAt(9000, Char('b'));
   ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kF, 12}, 1);
   EXPECT_EQ(devices.Now(), 5000u);
   EXPECT_EQ(devices.KeysLeft(), 1u);

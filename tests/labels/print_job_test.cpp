@@ -10,6 +10,7 @@
 
 #include "platform/halt.h"
 #include "screen/popup.h"
+#include "support/expect_halt.h"
 #include "support/sample_label.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
@@ -44,10 +45,7 @@ class BrokenBiosPort : public FakePrinterPort {
 // Both printer ports bound, and a fresh empty folder as the current folder.
 class PrintJobTest : public PlatformTest {
  protected:
-  PrintJobTest() {
-    InstallDevices(Devices{&devices, &devices, &devices, {&lpt1, &lpt2}});
-    before_ = Video().cells;
-  }
+  PrintJobTest() : PlatformTest(BoundPorts::kLpt1AndLpt2) { before_ = Video().cells; }
   ~PrintJobTest() override { CloseAllPopups(); }
 
   static LabelJob ToFile(const LabelContent& content, LabelShape shape, std::string_view init) {
@@ -57,8 +55,7 @@ class PrintJobTest : public PlatformTest {
     return std::string(init) + "\r\n" + WriteLabel(content, shape);
   }
 
-  TempFolder folder;
-  FakePrinterPort lpt2;
+  TempCurrentFolder folder;
   CellGrid before_;
 };
 
@@ -75,7 +72,7 @@ TEST_F(PrintJobTest, EveryOtherStatusShowsTheErrorBoxUntilEsc) {
     SCOPED_TRACE(int{status});
     lpt1.status = status;
     devices.Type("x");
-    devices.Press(kKeyEsc);
+    devices.Press(kEsc);
     EXPECT_FALSE(CheckPrinter(0));
     EXPECT_EQ(devices.KeysLeft(), 0u);  // 'x' did not end the box, ESC did
     EXPECT_TRUE(Video().cells == before_);
@@ -94,7 +91,7 @@ TEST_F(PrintJobTest, ChecksTheChosenPortAndCountsAnUnboundOneNotReady) {
   EXPECT_TRUE(CheckPrinter(1));
   InstallDevices(Devices{&devices, &devices, &devices, {&lpt1, nullptr}});
   lpt1.status = kStatusReady;
-  devices.Press(kKeyEsc);
+  devices.Press(kEsc);
   EXPECT_FALSE(CheckPrinter(1));
   EXPECT_EQ(devices.KeysLeft(), 0u);
 }
@@ -118,47 +115,43 @@ TEST_F(PrintJobTest, PrinterTargetSendsInitThroughBiosAndLabelThroughDevice) {
 }
 
 TEST_F(PrintJobTest, FileTargetAppendsOneRecordAndOneBeepPerLabel) {
-  TempFolder::Write("MY.QSL", "");
+  folder.Write("MY.QSL", "");
   SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
   SendLabel(ToFile(kSecond, LabelShape{kC, 8}, kStandard));
   SendLabel(ToFile(kSecond, LabelShape{kF, 11}, kCondensed));
-  EXPECT_EQ(TempFolder::Read("MY.QSL"), Record(kSampleLabel, LabelShape{kA, 8}, kCondensed) +
-                                            Record(kSecond, LabelShape{kC, 8}, kStandard) +
-                                            Record(kSecond, LabelShape{kF, 11}, kCondensed));
+  EXPECT_EQ(folder.Read("MY.QSL"), Record(kSampleLabel, LabelShape{kA, 8}, kCondensed) +
+                                       Record(kSecond, LabelShape{kC, 8}, kStandard) +
+                                       Record(kSecond, LabelShape{kF, 11}, kCondensed));
   EXPECT_EQ(devices.Tones(),
             (std::vector<ToneRecord>{{400, 0, 200}, {400, 200, 200}, {400, 400, 200}}));
   EXPECT_EQ(lpt1.biosBytes + lpt1.deviceBytes, "");
 }
 
 TEST_F(PrintJobTest, FileTargetCutsACtrlZTailFirst) {
-  TempFolder::Write("MY.QSL", "OLD\r\n\x1A\x1A\x1A");
+  folder.Write("MY.QSL", "OLD\r\n\x1A\x1A\x1A");
   SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
-  EXPECT_EQ(TempFolder::Read("MY.QSL"),
-            "OLD\r\n" + Record(kSampleLabel, LabelShape{kA, 8}, kCondensed));
+  EXPECT_EQ(folder.Read("MY.QSL"), "OLD\r\n" + Record(kSampleLabel, LabelShape{kA, 8}, kCondensed));
 }
 
 TEST_F(PrintJobTest, MissingQslFileEndsWithErrorTwoAndNoBeep) {
-  try {
+  ProgramHalt halt = ExpectHalt([] {
     SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
-    ADD_FAILURE() << "no run-time error";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_EQ(halt.code, kFileNotFound);
-    EXPECT_TRUE(halt.toStderr);
-  }
+  });
+  EXPECT_EQ(halt.code, kFileNotFound);
+  EXPECT_TRUE(halt.toStderr);
   EXPECT_TRUE(fs::is_empty("."));
   EXPECT_TRUE(devices.Tones().empty());
 }
 
 TEST_F(PrintJobTest, FailedDeviceWriteEndsWithARunTimeError) {
   lpt1.writeError = ENOSPC;
-  try {
+  ProgramHalt halt = ExpectHalt([] {
     SendLabel(LabelJob{kSampleLabel, LabelShape{kA, 8}, kCondensed, false, 0, "LPT1", ""});
-    ADD_FAILURE() << "no run-time error";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_NE(halt.code, 0);
-    EXPECT_TRUE(halt.toStderr);
-    EXPECT_NE(halt.message.find("PrintLabel"), std::string::npos) << halt.message;
-  }
+  });
+  EXPECT_NE(halt.code, 0);
+  EXPECT_NE(halt.code, kDidNotHalt);
+  EXPECT_TRUE(halt.toStderr);
+  EXPECT_NE(halt.message.find("PrintLabel"), std::string::npos) << halt.message;
   EXPECT_EQ(lpt1.biosBytes, kCondensed);
   EXPECT_FALSE(lpt1.open);
 }
@@ -168,14 +161,11 @@ TEST_F(PrintJobTest, InitThatCannotBeHandedOverEndsWithARunTimeError) {
   InstallDevices(Devices{&devices, &devices, &devices, {&broken, nullptr}});
   for (int port : {0, 1}) {  // a port that refuses bytes, and one not bound at all
     SCOPED_TRACE(port);
-    try {
-      SendPrinterInit(kCondensed, port);
-      ADD_FAILURE() << "no run-time error";
-    } catch (const ProgramHalt& halt) {
-      EXPECT_NE(halt.code, 0);
-      EXPECT_TRUE(halt.toStderr);
-      EXPECT_NE(halt.message.find("SendPrinterInit"), std::string::npos) << halt.message;
-    }
+    ProgramHalt halt = ExpectHalt([&] { SendPrinterInit(kCondensed, port); });
+    EXPECT_NE(halt.code, 0);
+    EXPECT_NE(halt.code, kDidNotHalt);
+    EXPECT_TRUE(halt.toStderr);
+    EXPECT_NE(halt.message.find("SendPrinterInit"), std::string::npos) << halt.message;
   }
   EXPECT_EQ(broken.deviceBytes, "");
 }

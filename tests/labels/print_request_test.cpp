@@ -8,6 +8,7 @@
 #include "labels/print_job.h"
 #include "platform/halt.h"
 #include "screen/popup.h"
+#include "support/expect_halt.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
 
@@ -39,7 +40,7 @@ class PrintRequestTest : public PlatformTest {
     return WriteLabel(LabelContentOf(contact, profile, date), LabelShapeOf(label));
   }
 
-  TempFolder folder;
+  TempCurrentFolder folder;
   ContactEntry contact;
   UserProfile profile;
   LabelSettings label;
@@ -50,14 +51,14 @@ class PrintRequestTest : public PlatformTest {
 
 TEST_F(PrintRequestTest, FileRecordsCarryTheDashedDateAndAnEmptyDateKeepsTheOneBefore) {
   output.OutputKind = kToFile;
-  TempFolder::Write("MY.QSL", "");
+  folder.Write("MY.QSL", "");
   Print();
   std::string first = kCondensed + "\r\n" + Expected("12-03-94");
   contact.HisCall = "G4XYZ";
   contact.Date.clear();
   Print();
   EXPECT_EQ(labelDate.str(), "12-03-94");
-  EXPECT_EQ(TempFolder::Read("MY.QSL"), first + kCondensed + "\r\n" + Expected("12-03-94"));
+  EXPECT_EQ(folder.Read("MY.QSL"), first + kCondensed + "\r\n" + Expected("12-03-94"));
   ASSERT_EQ(printed.PrintedCount, 2);
   EXPECT_EQ(printed.Calls[0].str(), "DL1ABC");
   EXPECT_EQ(printed.Calls[1].str(), "G4XYZ");
@@ -81,7 +82,7 @@ class ComesBackPort : public FakePrinterPort {
 TEST_F(PrintRequestTest, APrinterReadyAtTheSecondCheckEndsTheChecks) {
   ComesBackPort port;
   InstallDevices(Devices{&devices, &devices, &devices, {&port, nullptr}});
-  devices.Press(kKeyEsc);  // closes the error box of the first check
+  devices.Press(kEsc);  // closes the error box of the first check
   bool printerError = true;
   CheckPrinterOrEnd(0, printerError);
   EXPECT_FALSE(printerError);
@@ -92,15 +93,11 @@ TEST_F(PrintRequestTest, APrinterReadyAtTheSecondCheckEndsTheChecks) {
 
 TEST_F(PrintRequestTest, APrinterNotReadyThreeTimesEndsTheProgram) {
   lpt1.status = kStatusSelected;
-  for (int i = 0; i < 3; ++i) devices.Press(kKeyEsc);
+  for (int i = 0; i < 3; ++i) devices.Press(kEsc);
   bool printerError = false;
-  try {
-    CheckPrinterOrEnd(0, printerError);
-    FAIL() << "a printer never ready did not end the program";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_EQ(halt.code, 0);
-    EXPECT_EQ(halt.message, "Program terminated - printer error !");
-  }
+  ProgramHalt halt = ExpectHalt([&] { CheckPrinterOrEnd(0, printerError); });
+  EXPECT_EQ(halt.code, 0);
+  EXPECT_EQ(halt.message, "Program terminated - printer error !");
   EXPECT_TRUE(printerError);
   EXPECT_EQ(devices.Tones().size(), 3u);
   EXPECT_EQ(ScreenText(1, 1, 36), "Program terminated - printer error !");

@@ -21,7 +21,7 @@ namespace {
 // A fresh empty folder that is the current folder for the test.
 class CapturePortTest : public ::testing::Test {
  protected:
-  TempFolder folder;
+  TempCurrentFolder folder;
 };
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
@@ -29,7 +29,7 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 }
 
 TEST_F(CapturePortTest, AppendsEveryByteInOrderAcrossOpens) {
-  TempFolder::Write("LPT1.PRN", "KEPT");
+  folder.Write("LPT1.PRN", "KEPT");
   CapturePort port("LPT1.PRN");
   EXPECT_EQ(port.PrintByte('1'), 0);  // not open: appended on its own
   ASSERT_EQ(port.Open(), 0);
@@ -40,7 +40,7 @@ TEST_F(CapturePortTest, AppendsEveryByteInOrderAcrossOpens) {
   ASSERT_EQ(port.Open(), 0);
   EXPECT_EQ(port.Write(Bytes("6\x1B")), 0);
   EXPECT_EQ(port.Close(), 0);
-  EXPECT_EQ(TempFolder::Read("LPT1.PRN"), "KEPT123456\x1B");
+  EXPECT_EQ(folder.Read("LPT1.PRN"), "KEPT123456\x1B");
 }
 
 TEST_F(CapturePortTest, IsAlwaysReadyAndReportsFailuresAsErrno) {
@@ -66,7 +66,7 @@ TEST_F(CapturePortTest, BoundAsLpt1ItReceivesTheTextFileOutput) {
     file.WriteLine(label);
     file.Close();
   }
-  EXPECT_EQ(TempFolder::Read("capture.prn"),
+  EXPECT_EQ(folder.Read("capture.prn"),
             "\x1B"
             "FIRST\r\n\x1B"
             "SECOND\r\n");

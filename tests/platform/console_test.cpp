@@ -2,6 +2,7 @@
 #include "platform/console.h"
 
 #include "platform/halt.h"
+#include "support/expect_halt.h"
 #include "support/test_platform.h"
 
 namespace torven::testing {
@@ -136,7 +137,7 @@ TEST_F(ConsoleTest, WriteNumberRightAlignsAndWidensForMoreDigits) {
 
 TEST_F(ConsoleTest, ExtendedKeyReadsAsZeroThenScanCode) {
   devices.Type("a");
-  devices.PressExtended(kScanUp);
+  devices.Press(kUp);
   EXPECT_TRUE(KeyWaiting());
   EXPECT_EQ(WaitKey(), 'a');
   EXPECT_EQ(WaitKey(), 0);
@@ -154,25 +155,21 @@ TEST_F(ConsoleTest, WaitKeyShowsTheScreenBeforeBlocking) {
 }
 
 TEST_F(ConsoleTest, CtrlCEchoesAndEndsWithCode255) {
-  devices.Press(kKeyBreak);
-  try {
-    WaitKey();
-    FAIL() << "Ctrl+C did not end the program";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_EQ(halt.code, 255);
-    EXPECT_EQ(halt.message, "^C");
-  }
+  devices.Press(kBreak);
+  ProgramHalt halt = ExpectHalt([] { WaitKey(); });
+  EXPECT_EQ(halt.code, 255);
+  EXPECT_EQ(halt.message, "^C");
   EXPECT_EQ(ScreenText(1, 1, 3), "^C ");
   EXPECT_EQ(CursorRow(), 2);
 }
 
 TEST_F(ConsoleTest, ReadLineEchoesErasesAndStopsAtItsMaximum) {
   devices.Type("ab");
-  devices.Press(kKeyBackspace);
+  devices.Press(kBackspace);
   devices.Type("cdefg");
-  devices.PressExtended(kScanLeft);
-  devices.Type(std::string("\x1A\x1B", 2));  // control bytes are not taken
-  devices.Press(kKeyEnter);
+  devices.Press(kLeft);
+  devices.Press(Keys(Char(0x1A), kEsc));  // control bytes are not taken
+  devices.Press(kEnter);
   EXPECT_EQ(ReadLine(4), "acde");
   EXPECT_EQ(ScreenText(1, 1, 5), "acde ");
   EXPECT_EQ(CursorRow(), 2);

@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 // A fresh empty folder that is the current folder for the test.
 class DirSearchTest : public ::testing::Test {
  protected:
-  static void Touch(const std::string& name) { TempFolder::Write(name, "x"); }
+  void Touch(const std::string& name) const { folder.Write(name, "x"); }
 
-  TempFolder folder;
+  TempCurrentFolder folder;
 };
 
 using Names = std::vector<std::string>;

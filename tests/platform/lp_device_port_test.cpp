@@ -2,19 +2,15 @@
 #include "platform/lp_device_port.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "support/temp_folder.h"
+
 namespace torven::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -99,10 +95,9 @@ TEST(LpDevicePortTest, FailedWriteReturnsItsErrno) {
 }
 
 TEST(LpDevicePortTest, RegularFileIsWrittenInPlaceNeverTruncated) {
-  std::string pattern = (fs::temp_directory_path() / "torven-lp-XXXXXX").string();
-  fs::path folder = mkdtemp(pattern.data());
-  std::string file = (folder / "lp0").string();
-  std::ofstream(file) << "KEPT";
+  TempFolder folder;
+  folder.Write("lp0", "KEPT");
+  std::string file = (folder.Path() / "lp0").string();
   {
     LpDevicePort port(file);
     EXPECT_EQ(port.Status(), kStatusNoDevice);
@@ -110,9 +105,7 @@ TEST(LpDevicePortTest, RegularFileIsWrittenInPlaceNeverTruncated) {
     EXPECT_EQ(port.Write(Bytes("AB")), 0);
     EXPECT_EQ(port.Close(), 0);
   }
-  std::ifstream in(file, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ABPT");
-  fs::remove_all(folder);
+  EXPECT_EQ(folder.Read("lp0"), "ABPT");
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/halt.h"
-#include "support/fake_devices.h"
+#include "support/expect_halt.h"
 #include "support/temp_folder.h"
+#include "support/test_platform.h"
 #include "support/write_failure.h"
 
 namespace torven::testing {
@@ -21,24 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Both printer ports bound, in a fresh empty current folder.
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public PlatformTest {
  protected:
-  TempFolder folder;
-  FakePrinterPort lpt1;
-  FakePrinterPort lpt2;
-  FakeDevices devices{&lpt1, &lpt2};
-};
+  TextFileTest() : PlatformTest(BoundPorts::kLpt1AndLpt2) {}
 
-// How the program would end when action runs; a failed expectation if it does not end.
-ProgramHalt HaltOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramHalt& halt) {
-    return halt;
-  }
-  ADD_FAILURE() << "expected a run-time error";
-  return {};
-}
+  TempCurrentFolder folder;
+};
 
 constexpr std::size_t kFieldMax[] = {13, 14, 14, 8};  // the four lines of an operator file
 
@@ -69,7 +58,7 @@ TEST_F(TextFileTest, ReadsLinesCutToTheirMaximum) {
        {std::string(13, 'a'), "B", "", ""}},
   };
   for (const Case& c : cases) {
-    TempFolder::Write("HOME.USR", c.bytes);
+    folder.Write("HOME.USR", c.bytes);
     TextFile file("LoadUserFile");
     file.Bind("HOME.USR");
     file.Reset();
@@ -82,17 +71,17 @@ TEST_F(TextFileTest, ReadsLinesCutToTheirMaximum) {
 }
 
 TEST_F(TextFileTest, RewriteEndsLinesWithCrLfAndReplacesTheOldFileAtClose) {
-  TempFolder::Write("HOME.USR", "OLD CONTENT THAT IS LONGER\r\n");
+  folder.Write("HOME.USR", "OLD CONTENT THAT IS LONGER\r\n");
   TextFile file("EditUserData");
   file.Bind("HOME.USR");
   file.Rewrite();
   file.WriteLine("DL1ABC");
   file.WriteLine("");
   file.Write("X\x82");
-  EXPECT_EQ(TempFolder::Read("HOME.USR"), "OLD CONTENT THAT IS LONGER\r\n");
+  EXPECT_EQ(folder.Read("HOME.USR"), "OLD CONTENT THAT IS LONGER\r\n");
   file.Close();
-  EXPECT_EQ(TempFolder::Read("HOME.USR"), "DL1ABC\r\n\r\nX\x82");
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"HOME.USR"});
+  EXPECT_EQ(folder.Read("HOME.USR"), "DL1ABC\r\n\r\nX\x82");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"HOME.USR"});
 }
 
 TEST_F(TextFileTest, RewriteWithoutWritingCreatesAnEmptyFileUnderTheGivenName) {
@@ -100,8 +89,8 @@ TEST_F(TextFileTest, RewriteWithoutWritingCreatesAnEmptyFileUnderTheGivenName) {
   file.Bind("New.QSL");
   file.Rewrite();
   file.Close();
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"New.QSL"});
-  EXPECT_EQ(TempFolder::Read("New.QSL"), "");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"New.QSL"});
+  EXPECT_EQ(folder.Read("New.QSL"), "");
 }
 
 TEST_F(TextFileTest, AppendCutsAtTheFirstCtrlZAmongTheLast128Bytes) {
@@ -125,27 +114,27 @@ TEST_F(TextFileTest, AppendCutsAtTheFirstCtrlZAmongTheLast128Bytes) {
       {"mark before the window", markBeforeWindow, markBeforeWindow + "NEW\r\n"},
   };
   for (const Case& c : cases) {
-    TempFolder::Write("HOME.QSL", c.before);
+    folder.Write("HOME.QSL", c.before);
     TextFile file("PrintLabel");
     file.Bind("HOME.QSL");
     file.Append();
     file.WriteLine("NEW");
     file.Close();
-    EXPECT_EQ(TempFolder::Read("HOME.QSL"), c.after) << c.what;
+    EXPECT_EQ(folder.Read("HOME.QSL"), c.after) << c.what;
   }
 }
 
 TEST_F(TextFileTest, AppendAndCloseWithoutWritingLeaveTheFileAsItWas) {
-  TempFolder::Write("HOME.QSL", "\x1B@\x0F\r\nLABEL\r\n");
+  folder.Write("HOME.QSL", "\x1B@\x0F\r\nLABEL\r\n");
   TextFile file("EnsureQslFile");
   file.Bind("HOME.QSL");
   file.Append();
   file.Close();
-  EXPECT_EQ(TempFolder::Read("HOME.QSL"), "\x1B@\x0F\r\nLABEL\r\n");
+  EXPECT_EQ(folder.Read("HOME.QSL"), "\x1B@\x0F\r\nLABEL\r\n");
 }
 
 TEST_F(TextFileTest, NamesAreFoundWithoutRegardToCaseAndKeptAsOnDisk) {
-  TempFolder::Write("home.usr", "DL1ABC\r\n");
+  folder.Write("home.usr", "DL1ABC\r\n");
   TextFile file("LoadUserFile");
   file.Bind("HOME.USR");
   file.Reset();
@@ -158,12 +147,12 @@ TEST_F(TextFileTest, NamesAreFoundWithoutRegardToCaseAndKeptAsOnDisk) {
   file.Rewrite();
   file.WriteLine("DL2XYZ");
   file.Close();
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"home.usr"});
-  EXPECT_EQ(TempFolder::Read("home.usr"), "DL2XYZ\r\n");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"home.usr"});
+  EXPECT_EQ(folder.Read("home.usr"), "DL2XYZ\r\n");
 }
 
 TEST_F(TextFileTest, FailuresEndWithTheirDosErrorNumber) {
-  TempFolder::Write("HOME.USR", "DL1ABC\r\n");
+  folder.Write("HOME.USR", "DL1ABC\r\n");
   fs::create_directory("DIR.USR");
   struct Case {
     const char* what;
@@ -203,29 +192,29 @@ TEST_F(TextFileTest, FailuresEndWithTheirDosErrorNumber) {
   for (const Case& c : cases) {
     TextFile file("LoadUserFile");
     file.Bind(c.name);
-    ProgramHalt halt = HaltOf([&] { c.action(file); });
+    ProgramHalt halt = ExpectHalt([&] { c.action(file); });
     EXPECT_EQ(halt.code, c.code) << c.what;
     EXPECT_TRUE(halt.toStderr) << c.what;
     EXPECT_FALSE(file.IsOpen()) << c.what;
   }
-  EXPECT_EQ(TempFolder::Read("HOME.USR"), "DL1ABC\r\n");
-  EXPECT_EQ(TempFolder::Entries(), (std::vector<std::string>{"DIR.USR", "HOME.USR"}));
+  EXPECT_EQ(folder.Read("HOME.USR"), "DL1ABC\r\n");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"DIR.USR", "HOME.USR"}));
 }
 
 TEST_F(TextFileTest, ErrorReportNamesTheOperationAndTheFile) {
   TextFile file("LoadUserFile");
   file.Bind("HOME.USR");
-  ProgramHalt halt = HaltOf([&] { file.Reset(); });
+  ProgramHalt halt = ExpectHalt([&] { file.Reset(); });
   EXPECT_EQ(halt.code, 2);
   EXPECT_EQ(halt.message, "Runtime error 2 at LoadUserFile: HOME.USR: No such file or directory");
 
   TextFile unbound("PrintLabel");
-  EXPECT_EQ(HaltOf([&] { unbound.Rewrite(); }).code, kFileNotAssigned);
+  EXPECT_EQ(ExpectHalt([&] { unbound.Rewrite(); }).code, kFileNotAssigned);
 }
 
 TEST_F(TextFileTest, FailedRewriteLeavesTheOldFileByteForByte) {
   const std::string old = "DL1ABC\r\nFT-817\r\n";
-  TempFolder::Write("HOME.USR", old);
+  folder.Write("HOME.USR", old);
   TextFile file("EditUserData");
   file.Bind("HOME.USR");
   file.Rewrite();
@@ -233,29 +222,29 @@ TEST_F(TextFileTest, FailedRewriteLeavesTheOldFileByteForByte) {
   ProgramHalt halt;
   {
     FileSizeLimit limit(4);
-    halt = HaltOf([&] { file.Close(); });
+    halt = ExpectHalt([&] { file.Close(); });
   }
   EXPECT_EQ(halt.code, kDiskWriteError);
   EXPECT_EQ(halt.message, "Runtime error 101 at EditUserData: HOME.USR: File too large");
-  EXPECT_EQ(TempFolder::Read("HOME.USR"), old);
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"HOME.USR"});
+  EXPECT_EQ(folder.Read("HOME.USR"), old);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"HOME.USR"});
 }
 
 TEST_F(TextFileTest, RewriteGivenUpBeforeCloseLeavesNoTrace) {
-  TempFolder::Write("HOME.USR", "OLD\r\n");
+  folder.Write("HOME.USR", "OLD\r\n");
   {
     TextFile file("EditUserData");
     file.Bind("HOME.USR");
     file.Rewrite();
     file.WriteLine("NEW");
   }
-  EXPECT_EQ(TempFolder::Read("HOME.USR"), "OLD\r\n");
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"HOME.USR"});
+  EXPECT_EQ(folder.Read("HOME.USR"), "OLD\r\n");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"HOME.USR"});
 }
 
 TEST_F(TextFileTest, FailedAppendLeavesTheFileAsBeforeTheAppend) {
   for (const std::string& before : {std::string("REC1\r\n"), std::string("REC1\r\n\x1A\x1A")}) {
-    TempFolder::Write("HOME.QSL", before);
+    folder.Write("HOME.QSL", before);
     TextFile file("PrintLabel");
     file.Bind("HOME.QSL");
     file.Append();
@@ -264,10 +253,10 @@ TEST_F(TextFileTest, FailedAppendLeavesTheFileAsBeforeTheAppend) {
     ProgramHalt halt;
     {
       FileSizeLimit limit(before.size());
-      halt = HaltOf([&] { file.Close(); });
+      halt = ExpectHalt([&] { file.Close(); });
     }
     EXPECT_EQ(halt.code, kDiskWriteError);
-    EXPECT_EQ(TempFolder::Read("HOME.QSL"), before);
+    EXPECT_EQ(folder.Read("HOME.QSL"), before);
   }
 }
 
@@ -289,25 +278,25 @@ TEST_F(TextFileTest, PrinterDevicesGetEveryWriteAtOnce) {
   file.Close();
   EXPECT_EQ(lpt1.deviceBytes, "X\r\n");
   EXPECT_EQ(lpt1.opens, 1);
-  EXPECT_TRUE(TempFolder::Entries().empty());
+  EXPECT_TRUE(folder.Entries().empty());
 }
 
 TEST_F(TextFileTest, PrinterFailuresEndWithARunTimeError) {
   TextFile file("PrintLabel");
   file.Bind("LPT1");
   lpt1.openError = EACCES;
-  ProgramHalt halt = HaltOf([&] { file.Append(); });
+  ProgramHalt halt = ExpectHalt([&] { file.Append(); });
   EXPECT_EQ(halt.code, kAccessDenied);
   EXPECT_EQ(halt.message, "Runtime error 5 at PrintLabel: LPT1 (fake printer): Permission denied");
 
   lpt1.openError = 0;
   lpt1.writeError = EIO;
   file.Rewrite();
-  EXPECT_EQ(HaltOf([&] { file.WriteLine("X"); }).code, kDiskWriteError);
+  EXPECT_EQ(ExpectHalt([&] { file.WriteLine("X"); }).code, kDiskWriteError);
   EXPECT_FALSE(lpt1.open);
   EXPECT_FALSE(file.IsOpen());
 
-  EXPECT_EQ(HaltOf([&] { file.Reset(); }).code, kAccessDenied);
+  EXPECT_EQ(ExpectHalt([&] { file.Reset(); }).code, kAccessDenied);
 }
 
 TEST(TextFileDeviceTest, UnboundPrinterEndsWithARunTimeError) {
@@ -315,7 +304,7 @@ TEST(TextFileDeviceTest, UnboundPrinterEndsWithARunTimeError) {
   FakeDevices devices{&lpt1, nullptr};
   TextFile file("PrintLabel");
   file.Bind("LPT2");
-  EXPECT_EQ(HaltOf([&] { file.Append(); }).code, kHardwareFailure);
+  EXPECT_EQ(ExpectHalt([&] { file.Append(); }).code, kHardwareFailure);
   EXPECT_EQ(lpt1.opens, 0);
 }
 

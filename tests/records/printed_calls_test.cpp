@@ -29,9 +29,7 @@ class PrintedCallsTest : public PlatformTest {
   void PrintNumbered(int count) {
     for (int k = 1; k <= count; ++k) Print("K" + std::to_string(k));
   }
-  void PressKeys(int count) {
-    for (int k = 0; k < count; ++k) devices.Press(' ');
-  }
+  void PressKeys(int count) { devices.Type(std::string(static_cast<std::size_t>(count), ' ')); }
   // Shows the list with keys keys scripted; true when the view waited for one more.
   bool ShowWithKeys(int keys) {
     Video().cells = before_;
@@ -79,7 +77,7 @@ TEST_F(PrintedCallsTest, RecordingNumbersEveryLabelUpToTheCapacity) {
 }
 
 TEST_F(PrintedCallsTest, NothingPrintedOpensNothingAndReadsNoKey) {
-  devices.Press(' ');
+  devices.Type(" ");
   for (std::int16_t count : {0, -1}) {
     printed_->PrintedCount = count;
     ShowPrintedCalls(*printed_);
@@ -186,7 +184,7 @@ namespace {
 // is left behind to end the next wait early or to be typed into the form as a letter.
 TEST_F(PrintedCallsTest, ExtendedKeysAreTakenWhole) {
   PrintNumbered(25);
-  devices.PressExtended(kScanDown);  // answers the pause
+  devices.Press(kDown);  // answers the pause
   try {
     ShowPrintedCalls(*printed_);
     FAIL() << "the view closed without waiting for its last key";
@@ -195,8 +193,8 @@ TEST_F(PrintedCallsTest, ExtendedKeysAreTakenWhole) {
   EXPECT_EQ(Line(20), Entry(25));
   CloseAllPopups();
 
-  devices.PressExtended(kScanDown);
-  devices.PressExtended(kScanUp);  // closes it
+  devices.Press(kDown);
+  devices.Press(kUp);  // closes it
   ShowPrintedCalls(*printed_);
   EXPECT_FALSE(KeyWaiting());
   EXPECT_EQ(Video().cells, before_);

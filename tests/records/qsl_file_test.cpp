@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/halt.h"
+#include "support/expect_halt.h"
 #include "support/fake_devices.h"
 #include "support/temp_folder.h"
 
@@ -19,42 +20,44 @@ namespace fs = std::filesystem;
 // A fresh empty folder that is the current folder for the test.
 class QslFileTest : public ::testing::Test {
  protected:
-  TempFolder folder;
+  TempCurrentFolder folder;
   FakeDevices devices;
 };
 
 TEST_F(QslFileTest, AMissingFileIsCreatedEmpty) {
   EnsureQslFile("OP.QSL");
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"OP.QSL"});
-  EXPECT_EQ(TempFolder::Read("OP.QSL"), "");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"OP.QSL"});
+  EXPECT_EQ(folder.Read("OP.QSL"), "");
 }
 
 TEST_F(QslFileTest, AnExistingFileKeepsItsLabels) {
   const std::string labels = "\x1B@\x0F\r\nQ1AA  12-03-94\r\n\r\n";
-  TempFolder::Write("OP.QSL", labels);
+  folder.Write("OP.QSL", labels);
   EnsureQslFile("OP.QSL");
-  EXPECT_EQ(TempFolder::Read("OP.QSL"), labels);
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"OP.QSL"});
+  EXPECT_EQ(folder.Read("OP.QSL"), labels);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"OP.QSL"});
 }
 
 TEST_F(QslFileTest, AnExistingFileOfAnotherCaseIsTheSameFile) {
-  TempFolder::Write("op.qsl", "Q1AA\r\n");
+  folder.Write("op.qsl", "Q1AA\r\n");
   EnsureQslFile("OP.QSL");
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"op.qsl"});
-  EXPECT_EQ(TempFolder::Read("op.qsl"), "Q1AA\r\n");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"op.qsl"});
+  EXPECT_EQ(folder.Read("op.qsl"), "Q1AA\r\n");
 }
 
 TEST_F(QslFileTest, AnEndOfFileMarkIsCutAsByEveryAppend) {
-  TempFolder::Write("OP.QSL", "Q1AA\r\n\x1A");
+  folder.Write("OP.QSL", "Q1AA\r\n\x1A");
   EnsureQslFile("OP.QSL");
-  EXPECT_EQ(TempFolder::Read("OP.QSL"), "Q1AA\r\n");
+  EXPECT_EQ(folder.Read("OP.QSL"), "Q1AA\r\n");
 }
 
 TEST_F(QslFileTest, AFolderInTheWayEndsTheProgram) {
   fs::create_directory("OP.QSL");
-  EXPECT_THROW(EnsureQslFile("OP.QSL"), ProgramHalt);
+  ProgramHalt halt = ExpectHalt([] { EnsureQslFile("OP.QSL"); });
+  EXPECT_EQ(halt.code, kAccessDenied);
+  EXPECT_TRUE(halt.toStderr);
   EXPECT_TRUE(fs::is_directory("OP.QSL"));
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"OP.QSL"});
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"OP.QSL"});
 }
 
 }  // namespace

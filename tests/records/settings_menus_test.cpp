@@ -11,9 +11,9 @@
 
 #include "platform/console.h"
 #include "platform/halt.h"
-#include "platform/random.h"
 #include "platform/video_bios.h"
 #include "screen/popup.h"
+#include "support/expect_halt.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
 
@@ -28,28 +28,11 @@ constexpr std::uint8_t kHot = 11;
 constexpr std::uint8_t kText = 15;
 constexpr std::uint8_t kBlank = kPanelAttr & 0x0F;  // sub-menus clear on black
 
-// A key of a script: a character, or an extended key by its scan code.
-struct Key {
-  std::uint8_t ch;
-  std::uint8_t scan;
-};
-constexpr Key kEnter{kKeyEnter, 0};
-constexpr Key kEsc{kKeyEsc, 0};
-constexpr Key kUp{0, kScanUp};
-constexpr Key kDown{0, kScanDown};
-constexpr Key kLeft{0, kScanLeft};
-constexpr Key Ch(char ch) {
-  return Key{static_cast<std::uint8_t>(ch), 0};
-}
-
 // A fresh console over a screen whose every cell differs from its neighbours, in an empty
 // current folder, with both printer ports bound.
-class SettingsMenusTest : public ::testing::Test {
+class SettingsMenusTest : public PlatformTest {
  protected:
-  SettingsMenusTest() {
-    ResetVideo();
-    ResetRandom();
-    InitConsole();
+  SettingsMenusTest() : PlatformTest(BoundPorts::kLpt1AndLpt2) {
     for (int row = 0; row < CellGrid::kRows; ++row)
       for (int column = 0; column < CellGrid::kColumns; ++column)
         Video().cells.At(column, row) =
@@ -60,13 +43,9 @@ class SettingsMenusTest : public ::testing::Test {
   }
   ~SettingsMenusTest() override { CloseAllPopups(); }
 
-  void Script(const std::vector<Key>& keys) {
-    for (Key key : keys) devices.PressAt(0, KeyEvent{key.ch, key.scan});
-  }
-
   // Runs the size menu from start settings and checks what every menu leaves behind.
-  LabelSettings RunSizeMenu(LabelSettings label, const std::vector<Key>& keys) {
-    Script(keys);
+  LabelSettings RunSizeMenu(LabelSettings label, const KeyScript& keys) {
+    devices.Press(keys);
     ChooseLabelSize(label);
     EXPECT_EQ(devices.KeysLeft(), 0u);
     EXPECT_TRUE(Video().cells == before_) << Video().cells.ToString();
@@ -75,9 +54,8 @@ class SettingsMenusTest : public ::testing::Test {
     return label;
   }
 
-  OutputTarget RunDeviceMenu(OutputTarget output, std::uint8_t printers,
-                             const std::vector<Key>& keys) {
-    Script(keys);
+  OutputTarget RunDeviceMenu(OutputTarget output, std::uint8_t printers, const KeyScript& keys) {
+    devices.Press(keys);
     ChoosePrintingDevice(output, printers, "OP.QSL");
     EXPECT_EQ(devices.KeysLeft(), 0u);
     EXPECT_TRUE(Video().cells == before_) << Video().cells.ToString();
@@ -114,27 +92,24 @@ class SettingsMenusTest : public ::testing::Test {
     EXPECT_EQ(ScreenAttrs(x1 - 1, y, static_cast<int>(plain.size()) + 2), want) << plain;
   }
 
-  TempFolder folder;
-  FakePrinterPort lpt1;
-  FakePrinterPort lpt2;
-  FakeDevices devices{&lpt1, &lpt2};
+  TempCurrentFolder folder;
   CellGrid before_;
 };
 
 TEST_F(SettingsMenusTest, SizeMenuChoosesBelowSizeFWithoutSubMenus) {
   struct Case {
     std::uint8_t start;
-    std::vector<Key> keys;
+    KeyScript keys;
     std::uint8_t size;
   };
   const std::vector<Case> cases = {
-      {kSizeA, {Ch('c'), kEnter}, kSizeC},
-      {kSizeA, {Ch('E'), kEnter}, kSizeE},
-      {kSizeB, {kDown, kDown, kEnter}, kSizeD},
-      {kSizeE, {kUp, kLeft, Ch('x'), kEnter}, kSizeD},  // keys that are no hot letter do nothing
-      {kSizeA, {kUp, kEnter}, kSizeA},                  // no wrap-around
-      {kSizeC, {kEsc}, kSizeC},
-      {kSizeB, {Ch('e'), kDown, kEsc}, kSizeB},  // ESC forgets the moved bar
+      {kSizeA, Keys("c", kEnter), kSizeC},
+      {kSizeA, Keys("E", kEnter), kSizeE},
+      {kSizeB, Keys(kDown, kDown, kEnter), kSizeD},
+      {kSizeE, Keys(kUp, kLeft, "x", kEnter), kSizeD},  // keys that are no hot letter do nothing
+      {kSizeA, Keys(kUp, kEnter), kSizeA},              // no wrap-around
+      {kSizeC, Keys(kEsc), kSizeC},
+      {kSizeB, Keys("e", kDown, kEsc), kSizeB},  // ESC forgets the moved bar
   };
   for (const Case& c : cases) {
     LabelSettings label = RunSizeMenu(Label(c.start, 12, kFontCondensed), c.keys);
@@ -170,19 +145,19 @@ TEST_F(SettingsMenusTest, SizeFLeadsToTheRowsAndFontMenus) {
     std::uint8_t start;
     std::uint8_t rows;
     std::uint8_t font;
-    std::vector<Key> keys;
+    KeyScript keys;
     std::uint8_t wantRows;
     std::uint8_t wantFont;
   };
   const std::vector<Case> cases = {
-      {kSizeA, 8, 0, {Ch('F'), kEnter, Ch('P'), kEnter, Ch('b'), kEnter}, 20, kFontCondensed},
-      {kSizeA, 8, 0, {Ch('f'), kEnter, Ch('a'), kEnter, kEnter}, 5, kFontStandard},
-      {kSizeD, 8, 0, {Ch('f'), kEnter, kDown, kEnter, kDown, kEnter}, 9, kFontCondensed},
-      {kSizeA, 20, 1, {Ch('F'), kEnter, kDown, kEnter, kUp, kEnter}, 20, kFontStandard},
-      {kSizeA, 8, 0, {Ch('F'), kEnter, kEsc, kEsc}, 8, kFontStandard},
-      {kSizeA, 13, 1, {Ch('F'), kEnter, Ch('a'), kEsc, Ch('a'), kEsc}, 13, kFontCondensed},
+      {kSizeA, 8, 0, Keys("F", kEnter, "P", kEnter, "b", kEnter), 20, kFontCondensed},
+      {kSizeA, 8, 0, Keys("f", kEnter, "a", kEnter, kEnter), 5, kFontStandard},
+      {kSizeD, 8, 0, Keys("f", kEnter, kDown, kEnter, kDown, kEnter), 9, kFontCondensed},
+      {kSizeA, 20, 1, Keys("F", kEnter, kDown, kEnter, kUp, kEnter), 20, kFontStandard},
+      {kSizeA, 8, 0, Keys("F", kEnter, kEsc, kEsc), 8, kFontStandard},
+      {kSizeA, 13, 1, Keys("F", kEnter, "a", kEsc, "a", kEsc), 13, kFontCondensed},
       // ESC in the size menu with F already chosen still offers rows and font.
-      {kSizeF, 8, 0, {kEsc, Ch('a'), kEnter, Ch('B'), kEnter}, 5, kFontCondensed},
+      {kSizeF, 8, 0, Keys(kEsc, "a", kEnter, "B", kEnter), 5, kFontCondensed},
   };
   for (const Case& c : cases) {
     LabelSettings label = RunSizeMenu(Label(c.start, c.rows, c.font), c.keys);
@@ -193,7 +168,7 @@ TEST_F(SettingsMenusTest, SizeFLeadsToTheRowsAndFontMenus) {
 }
 
 TEST_F(SettingsMenusTest, KeysTypedAheadAreDroppedAfterTheMenu) {
-  Script({Ch('b'), kEnter, Ch('x'), kDown});
+  devices.Press(Keys("b", kEnter, "x", kDown));
   LabelSettings label = Label(kSizeA);
   ChooseLabelSize(label);
   EXPECT_EQ(label.LabelSize, kSizeB);
@@ -201,7 +176,7 @@ TEST_F(SettingsMenusTest, KeysTypedAheadAreDroppedAfterTheMenu) {
 }
 
 TEST_F(SettingsMenusTest, RowsMenuOpensOnRowDForEightRows) {
-  Script({Ch('F'), kEnter});
+  devices.Press(Keys("F", kEnter));
   LabelSettings label = Label(kSizeA);
   EXPECT_THROW(ChooseLabelSize(label), KeysExhausted);
   // Frame (4,3)-(15,20) in attribute 15, its title centred in attribute 11.
@@ -229,7 +204,7 @@ TEST_F(SettingsMenusTest, RowsMenuOpensOnRowDForEightRows) {
 }
 
 TEST_F(SettingsMenusTest, FontMenuOpensOverTheRowsWindow) {
-  Script({Ch('F'), kEnter, kEnter});
+  devices.Press(Keys("F", kEnter, kEnter));
   LabelSettings label = Label(kSizeA, 8, kFontCondensed);
   EXPECT_THROW(ChooseLabelSize(label), KeysExhausted);
   // The rows window beneath turns to its single frame, title in its frame colour.
@@ -247,16 +222,16 @@ TEST_F(SettingsMenusTest, FontMenuOpensOverTheRowsWindow) {
 TEST_F(SettingsMenusTest, DeviceMenuWithOnePrinterShowsNoPortMenu) {
   struct Case {
     std::uint8_t start;
-    std::vector<Key> keys;
+    KeyScript keys;
     std::uint8_t kind;
   };
   const std::vector<Case> cases = {
-      {kToFile, {Ch('a'), kEnter}, kToPrinter},
-      {kToFile, {kUp, kEnter}, kToPrinter},
-      {kToPrinter, {kEnter}, kToPrinter},
-      {kToPrinter, {Ch('b'), kEsc}, kToPrinter},
-      {kToPrinter, {kDown, kDown, kEnter}, kToFile},
-      {kToFile, {kEsc}, kToFile},
+      {kToFile, Keys("a", kEnter), kToPrinter},
+      {kToFile, Keys(kUp, kEnter), kToPrinter},
+      {kToPrinter, Keys(kEnter), kToPrinter},
+      {kToPrinter, Keys("b", kEsc), kToPrinter},
+      {kToPrinter, Keys(kDown, kDown, kEnter), kToFile},
+      {kToFile, Keys(kEsc), kToFile},
   };
   for (std::uint8_t printers : {0, 1}) {
     for (const Case& c : cases) {
@@ -274,17 +249,17 @@ TEST_F(SettingsMenusTest, PortMenuWithTwoPrintersSetsDeviceAndBiosPortTogether) 
   struct Case {
     std::uint8_t kind;
     std::uint8_t port;
-    std::vector<Key> keys;
+    KeyScript keys;
     std::uint8_t wantPort;
   };
   const std::vector<Case> cases = {
-      {kToPrinter, 0, {kEnter, Ch('b'), kEnter}, 1},
-      {kToPrinter, 1, {kEnter, Ch('A'), kEnter}, 0},
-      {kToFile, 0, {Ch('a'), kEnter, kDown, kEnter}, 1},
-      {kToPrinter, 1, {kEnter, kDown, kEnter}, 1},
-      {kToPrinter, 1, {kEnter, Ch('a'), kEsc}, 1},
+      {kToPrinter, 0, Keys(kEnter, "b", kEnter), 1},
+      {kToPrinter, 1, Keys(kEnter, "A", kEnter), 0},
+      {kToFile, 0, Keys("a", kEnter, kDown, kEnter), 1},
+      {kToPrinter, 1, Keys(kEnter, kDown, kEnter), 1},
+      {kToPrinter, 1, Keys(kEnter, "a", kEsc), 1},
       // ESC in the device menu with the printer as target still offers the ports.
-      {kToPrinter, 0, {Ch('b'), kEsc, Ch('b'), kEnter}, 1},
+      {kToPrinter, 0, Keys("b", kEsc, "b", kEnter), 1},
   };
   for (std::uint8_t printers : {2, 3}) {
     for (const Case& c : cases) {
@@ -304,7 +279,7 @@ TEST_F(SettingsMenusTest, PortMenuWithTwoPrintersSetsDeviceAndBiosPortTogether) 
 }
 
 TEST_F(SettingsMenusTest, PortMenuLooksAsLaidOut) {
-  Script({kEnter});
+  devices.Press(kEnter);
   OutputTarget output = Output(kToPrinter, 1);
   EXPECT_THROW(ChoosePrintingDevice(output, 2, "OP.QSL"), KeysExhausted);
   // Window (59,15)-(76,18): W = 18, L = 6, title from window column 7.
@@ -320,23 +295,25 @@ TEST_F(SettingsMenusTest, PortMenuLooksAsLaidOut) {
 
 TEST_F(SettingsMenusTest, APortThatCannotBeOpenedEndsTheProgram) {
   lpt2.openError = EIO;
-  Script({kEnter, Ch('b'), kEnter});
+  devices.Press(Keys(kEnter, "b", kEnter));
   OutputTarget output = Output(kToPrinter, 0);
-  EXPECT_THROW(ChoosePrintingDevice(output, 2, "OP.QSL"), ProgramHalt);
+  ProgramHalt halt = ExpectHalt([&] { ChoosePrintingDevice(output, 2, "OP.QSL"); });
+  EXPECT_EQ(halt.code, kDiskWriteError);
+  EXPECT_TRUE(halt.toStderr);
 }
 
 TEST_F(SettingsMenusTest, ChoosingTheFileCreatesTheMissingQslFileOnly) {
-  RunDeviceMenu(Output(kToPrinter), 2, {Ch('b'), kEnter});
+  RunDeviceMenu(Output(kToPrinter), 2, Keys("b", kEnter));
   ASSERT_TRUE(fs::is_regular_file("OP.QSL"));
   EXPECT_EQ(fs::file_size("OP.QSL"), 0u);
 
-  TempFolder::Write("OP.QSL", "\x1B@\x0F\r\nQ1AA\r\n");
-  RunDeviceMenu(Output(kToFile), 2, {kEnter});
-  EXPECT_EQ(TempFolder::Read("OP.QSL"), "\x1B@\x0F\r\nQ1AA\r\n");
+  folder.Write("OP.QSL", "\x1B@\x0F\r\nQ1AA\r\n");
+  RunDeviceMenu(Output(kToFile), 2, Keys(kEnter));
+  EXPECT_EQ(folder.Read("OP.QSL"), "\x1B@\x0F\r\nQ1AA\r\n");
 
   // The printer as target leaves the folder alone.
   fs::remove("OP.QSL");
-  RunDeviceMenu(Output(kToFile), 1, {Ch('a'), kEnter});
+  RunDeviceMenu(Output(kToFile), 1, Keys("a", kEnter));
   EXPECT_FALSE(fs::exists("OP.QSL"));
 }
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/video_bios.h"
 #include "model/label_settings.h"
+#include "platform/video_bios.h"
 #include "screen/popup.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
@@ -27,8 +27,8 @@ class UserFileChoiceTest : public PlatformTest {
   UserFileChoiceTest() { Video().cells.Fill(Cell{'.', 0x1E}); }
   ~UserFileChoiceTest() override { CloseAllPopups(); }
 
-  static void WriteUserFile(const std::string& name, const std::string& call) {
-    TempFolder::Write(name, call + "\r\nRIG\r\nANT\r\nNAME\r\n");
+  void WriteUserFile(const std::string& name, const std::string& call) const {
+    folder.Write(name, call + "\r\nRIG\r\nANT\r\nNAME\r\n");
   }
   // Scans and runs the window until the scripted keys run out; whether they did.
   bool ChooseUntilKeysEnd(bool atStartUp, std::uint8_t outputKind = kToPrinter) {
@@ -47,7 +47,7 @@ class UserFileChoiceTest : public PlatformTest {
     return names;
   }
 
-  TempFolder folder;
+  TempCurrentFolder folder;
   UserFiles users;
 };
 
@@ -152,13 +152,13 @@ TEST_F(UserFileChoiceTest, ChoosingAFileLoadsItAndClosesTheWindow) {
   EXPECT_EQ(users.Profile.OwnCall, "W1AW");
   EXPECT_EQ(users.Profile.OwnName, "NAME");
   EXPECT_EQ(Video().cells, before);
-  EXPECT_FALSE(TempFolder::Exists("HOME.QSL"));
+  EXPECT_FALSE(folder.Exists("HOME.QSL"));
 }
 
 TEST_F(UserFileChoiceTest, ALowerCaseFileIsOpenedAgainUnderItsUpperCaseName) {
   WriteUserFile("home.usr", "W1AW");
-  devices.PressExtended(kScanDown);
-  devices.Press('\r');
+  devices.Press(kDown);
+  devices.Press(kEnter);
   ScanUserFiles(users);
   ChooseUserFile(users, kToPrinter, true);
   EXPECT_EQ(users.UserFileName, "HOME.USR");
@@ -168,16 +168,16 @@ TEST_F(UserFileChoiceTest, ALowerCaseFileIsOpenedAgainUnderItsUpperCaseName) {
 TEST_F(UserFileChoiceTest, ChoosingAFileWhileLabelsGoToAFileMakesTheQslFile) {
   WriteUserFile("HOME.USR", "W1AW");
   WriteUserFile("CLUB.USR", "K1ABC");
-  TempFolder::Write("CLUB.QSL", "old label\r\n");
+  folder.Write("CLUB.QSL", "old label\r\n");
   devices.Type("c\r");
   ScanUserFiles(users);
   ChooseUserFile(users, kToFile, true);
-  ASSERT_TRUE(TempFolder::Exists("HOME.QSL"));
-  EXPECT_EQ(TempFolder::Read("HOME.QSL"), "");
+  ASSERT_TRUE(folder.Exists("HOME.QSL"));
+  EXPECT_EQ(folder.Read("HOME.QSL"), "");
   devices.Type("b\r");
   ScanUserFiles(users);
   ChooseUserFile(users, kToFile, false);
-  EXPECT_EQ(TempFolder::Read("CLUB.QSL"), "old label\r\n");
+  EXPECT_EQ(folder.Read("CLUB.QSL"), "old label\r\n");
 }
 
 TEST_F(UserFileChoiceTest, NewFileOpensTheDataDialogOverTheWindow) {
@@ -220,14 +220,14 @@ TEST_F(UserFileChoiceTest, NoFileGoesStraightToTheDataDialog) {
 TEST_F(UserFileChoiceTest, EscAtStartUpKeepsTheWindowUntilARowIsChosen) {
   WriteUserFile("HOME.USR", "W1AW");
   WriteUserFile("CLUB.USR", "K1ABC");
-  devices.Press(27);
+  devices.Press(kEsc);
   ASSERT_TRUE(ChooseUntilKeysEnd(true));
   EXPECT_EQ(ScreenText(55, 4, 23), "     B.  CLUB          ");
   EXPECT_EQ(users.UserFileChoice, 0);
   CloseAllPopups();
 
   const CellGrid before = Video().cells;
-  devices.Press(27);
+  devices.Press(kEsc);
   devices.Type("b\r");
   ScanUserFiles(users);
   ChooseUserFile(users, kToPrinter, true);
@@ -246,8 +246,8 @@ TEST_F(UserFileChoiceTest, EscAfterF3KeepsEverythingAsItWas) {
   users.UserFileChoice = 2;
   users.Profile.OwnCall = "DL1XYZ";
   const CellGrid before = Video().cells;
-  devices.PressExtended(kScanUp);
-  devices.Press(27);
+  devices.Press(kUp);
+  devices.Press(kEsc);
   ScanUserFiles(users);
   ChooseUserFile(users, kToFile, false);
   EXPECT_EQ(devices.KeysLeft(), 0u);
@@ -257,7 +257,7 @@ TEST_F(UserFileChoiceTest, EscAfterF3KeepsEverythingAsItWas) {
   EXPECT_EQ(users.UserFileChoice, 2);
   EXPECT_EQ(users.Profile.OwnCall, "DL1XYZ");
   EXPECT_EQ(Video().cells, before);
-  EXPECT_FALSE(TempFolder::Exists("NEW.QSL"));
+  EXPECT_FALSE(folder.Exists("NEW.QSL"));
 }
 
 }  // namespace

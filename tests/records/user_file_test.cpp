@@ -16,6 +16,7 @@
 #include "platform/halt.h"
 #include "platform/video_bios.h"
 #include "screen/popup.h"
+#include "support/expect_halt.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
 #include "support/write_failure.h"
@@ -51,7 +52,7 @@ class UserFileTest : public PlatformTest {
     return false;
   }
 
-  TempFolder folder;
+  TempCurrentFolder folder;
   UserFiles users;
 };
 
@@ -80,7 +81,7 @@ TEST_F(UserFileTest, LoadTakesEachLineAsItStands) {
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder::Write("HOME.USR", c.bytes);
+    folder.Write("HOME.USR", c.bytes);
     users.Profile.OwnCall = "OLDCALL";
     users.Profile.Rig = "OLDRIG";
     users.Profile.Antenna = "OLDANT";
@@ -96,13 +97,9 @@ TEST_F(UserFileTest, LoadTakesEachLineAsItStands) {
 
 TEST_F(UserFileTest, LoadOfAMissingFileIsARunTimeError) {
   users.UserFileName = "NONE.USR";
-  try {
-    LoadUserFile(users);
-    ADD_FAILURE() << "expected a run-time error";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_EQ(halt.code, kFileNotFound);
-    EXPECT_TRUE(halt.toStderr);
-  }
+  ProgramHalt halt = ExpectHalt([&] { LoadUserFile(users); });
+  EXPECT_EQ(halt.code, kFileNotFound);
+  EXPECT_TRUE(halt.toStderr);
 }
 
 TEST_F(UserFileTest, UpperCaseRaisesOnlyAsciiLetters) {
@@ -131,7 +128,7 @@ TEST_F(UserFileTest, TypedNameIsCutAtEightThenAtTheDotAndUpperCased) {
     EXPECT_EQ(users.QslFileName, c.qslFile);
     EXPECT_EQ(devices.KeysLeft(), 0u);
   }
-  EXPECT_TRUE(TempFolder::Entries().empty());
+  EXPECT_TRUE(folder.Entries().empty());
 }
 
 TEST_F(UserFileTest, BadNamesAreRefusedAndAskedForAgain) {
@@ -145,7 +142,7 @@ TEST_F(UserFileTest, BadNamesAreRefusedAndAskedForAgain) {
     EXPECT_EQ(DialogRow(2), Padded("  Enter name of the USER file : "));
     EXPECT_EQ(DialogRow(3), Padded(""));
     EXPECT_EQ(users.UserFileName, "");
-    EXPECT_TRUE(TempFolder::Entries().empty());
+    EXPECT_TRUE(folder.Entries().empty());
   }
 }
 
@@ -162,7 +159,7 @@ TEST_F(UserFileTest, AnExistingFileIsLoadedAndTheWindowClosesAtOnce) {
   const std::string onDisk[] = {"HOME.USR", "home.usr"};
   for (const std::string& name : onDisk) {
     SCOPED_TRACE(name);
-    TempFolder::Write(name, "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n");
+    folder.Write(name, "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n");
     const CellGrid before = Video().cells;
     users.UserFileSaved = false;
     devices.Type("Home\rX");  // the X must still be waiting: nothing more is asked
@@ -173,7 +170,7 @@ TEST_F(UserFileTest, AnExistingFileIsLoadedAndTheWindowClosesAtOnce) {
     EXPECT_EQ(users.Profile.OwnName, "Ann");
     EXPECT_TRUE(users.UserFileSaved);
     EXPECT_EQ(Video().cells, before);
-    EXPECT_EQ(TempFolder::Read(name), "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n");
+    EXPECT_EQ(folder.Read(name), "W1AW\r\nFT-991\r\nDIPOLE\r\nAnn\r\n");
     std::filesystem::remove(name);
     devices.ReadKey();
   }
@@ -220,28 +217,28 @@ TEST_F(UserFileTest, NewDataDialogRowByRowWithTheCursorOnTheY) {
   EXPECT_EQ(users.Profile.Rig, "FT-991A");
   EXPECT_EQ(users.Profile.Antenna, "DIPOLE");
   EXPECT_EQ(users.Profile.OwnName, "Ann");
-  EXPECT_TRUE(TempFolder::Entries().empty());
+  EXPECT_TRUE(folder.Entries().empty());
 }
 
 TEST_F(UserFileTest, SavingWritesTheFourLinesAndSaysSo) {
   devices.Type("home\rx1yz\x82/p\rft\rgp\rAnn\rY");
   ASSERT_TRUE(RunDialogUntilKeysEnd());
   EXPECT_TRUE(users.UserFileSaved);
-  EXPECT_EQ(TempFolder::Read("HOME.USR"), "X1YZ\x82/P\r\nFT\r\nGP\r\nAnn\r\n");
+  EXPECT_EQ(folder.Read("HOME.USR"), "X1YZ\x82/P\r\nFT\r\nGP\r\nAnn\r\n");
   EXPECT_EQ(DialogRow(17), Padded("  Info saved in HOME.USR file !  any key..."));
 }
 
 TEST_F(UserFileTest, ASavedFileHoldsAtMost57BytesAndEveryWaitingKeyIsDropped) {
   // Each answer is typed longer than its field; the line input stops at the field's maximum.
   devices.Type("full\rabcdefghijklmnop\rRIGRIGRIGRIGRIGRIG\rANTANTANTANTANTANT\rNAMENAMENAME\r");
-  devices.Press('\r');
+  devices.Press(kEnter);
   devices.Type("qw");
-  devices.PressExtended(kScanF1);
+  devices.Press(kF1);
   const CellGrid before = Video().cells;
   EditUserData(users, kToPrinter);
   EXPECT_EQ(devices.KeysLeft(), 0u);
   EXPECT_EQ(Video().cells, before);
-  const std::string saved = TempFolder::Read("FULL.USR");
+  const std::string saved = folder.Read("FULL.USR");
   EXPECT_EQ(saved, "ABCDEFGHIJKLM\r\nRIGRIGRIGRIGRI\r\nANTANTANTANTAN\r\nNAMENAME\r\n");
   EXPECT_EQ(saved.size(), 57u);
   EXPECT_TRUE(users.UserFileSaved);
@@ -252,33 +249,30 @@ TEST_F(UserFileTest, AnyAnswerButYOrEnterSavesNothing) {
     const char* what;
     KeyEvent key;
   };
-  const Answer answers[] = {{"N", {'N', 0}},
-                            {"ESC", {27, 0}},
-                            {"x", {'x', 0}},
-                            {"blank", {' ', 0}},
-                            {"F1", {0, kScanF1}}};
+  const Answer answers[] = {
+      {"N", Char('N')}, {"ESC", kEsc}, {"x", Char('x')}, {"blank", Char(' ')}, {"F1", kF1}};
   for (const Answer& a : answers) {
     SCOPED_TRACE(a.what);
     users.UserFileSaved = true;
     devices.Type("home\rw1aw\rft\rgp\rann\r");
-    devices.PressAt(0, a.key);
+    devices.Press(a.key);
     EditUserData(users, kToPrinter);
     EXPECT_FALSE(users.UserFileSaved);
     EXPECT_EQ(users.Profile.OwnCall, "W1AW");  // kept for the labels all the same
     EXPECT_EQ(users.UserFileName, "HOME.USR");
     EXPECT_EQ(devices.KeysLeft(), 0u);  // no half of an extended key is left over
-    EXPECT_TRUE(TempFolder::Entries().empty());
+    EXPECT_TRUE(folder.Entries().empty());
   }
 }
 
 TEST_F(UserFileTest, LowerCaseYAndEnterSaveToo) {
   for (char answer : {'y', '\r'}) {
     devices.Type("home\rw1aw\rft\rgp\rann\r");
-    devices.Press(static_cast<std::uint8_t>(answer));
-    devices.Press(' ');
+    devices.Press(Char(static_cast<std::uint8_t>(answer)));
+    devices.Type(" ");
     EditUserData(users, kToPrinter);
     EXPECT_TRUE(users.UserFileSaved);
-    EXPECT_EQ(TempFolder::Read("HOME.USR"), "W1AW\r\nFT\r\nGP\r\nann\r\n");
+    EXPECT_EQ(folder.Read("HOME.USR"), "W1AW\r\nFT\r\nGP\r\nann\r\n");
     std::filesystem::remove("HOME.USR");
   }
 }
@@ -299,20 +293,20 @@ TEST_F(UserFileTest, QslFileExistsAfterTheDialogWhenLabelsGoToAFile) {
                            {"loaded, file there", true, true, ""}};
   for (const QslCase& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& name : TempFolder::Entries()) std::filesystem::remove(name);
-    if (c.userFileThere) TempFolder::Write("HOME.USR", "W1AW\r\n");
-    if (c.qslFileThere) TempFolder::Write("HOME.QSL", "\x1B@\x0F\r\nold label\r\n");
+    for (const auto& name : folder.Entries()) std::filesystem::remove(name);
+    if (c.userFileThere) folder.Write("HOME.USR", "W1AW\r\n");
+    if (c.qslFileThere) folder.Write("HOME.QSL", "\x1B@\x0F\r\nold label\r\n");
     devices.Type(std::string("home\r") + (c.userFileThere ? "" : "w1aw\rft\rgp\rann\r") + c.answer);
     EditUserData(users, kToFile);
-    ASSERT_TRUE(TempFolder::Exists("HOME.QSL"));
-    EXPECT_EQ(TempFolder::Read("HOME.QSL"), c.qslFileThere ? "\x1B@\x0F\r\nold label\r\n" : "");
+    ASSERT_TRUE(folder.Exists("HOME.QSL"));
+    EXPECT_EQ(folder.Read("HOME.QSL"), c.qslFileThere ? "\x1B@\x0F\r\nold label\r\n" : "");
   }
 }
 
 TEST_F(UserFileTest, NoQslFileIsMadeWhenLabelsGoToThePrinter) {
   devices.Type("home\rw1aw\rft\rgp\rann\rN");
   EditUserData(users, kToPrinter);
-  EXPECT_FALSE(TempFolder::Exists("HOME.QSL"));
+  EXPECT_FALSE(folder.Exists("HOME.QSL"));
 }
 
 // ---- A failed save ----
@@ -335,21 +329,17 @@ TEST_F(UserFileTest, AFailedSaveLeavesTheFileThereAndEndsWithARunTimeError) {
   std::optional<FileSizeLimit> limit;
   // Another station writes HOME.USR while this one is still typing; then the disk fills up.
   HookedDevices racing([&] {
-    TempFolder::Write("HOME.USR", old);
+    folder.Write("HOME.USR", old);
     limit.emplace(static_cast<rlim_t>(old.size()));
   });
   racing.Type("home\rw1aw\rft-991\rdipole\rann\rY");
-  try {
-    EditUserData(users, kToPrinter);
-    ADD_FAILURE() << "expected a run-time error";
-  } catch (const ProgramHalt& halt) {
-    EXPECT_EQ(halt.code, kDiskWriteError);
-    EXPECT_TRUE(halt.toStderr);
-  }
+  ProgramHalt halt = ExpectHalt([&] { EditUserData(users, kToPrinter); });
+  EXPECT_EQ(halt.code, kDiskWriteError);
+  EXPECT_TRUE(halt.toStderr);
   limit.reset();
   EXPECT_FALSE(users.UserFileSaved);
-  EXPECT_EQ(TempFolder::Read("HOME.USR"), old);
-  EXPECT_EQ(TempFolder::Entries(), std::vector<std::string>{"HOME.USR"});
+  EXPECT_EQ(folder.Read("HOME.USR"), old);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"HOME.USR"});
 }
 
 }  // namespace

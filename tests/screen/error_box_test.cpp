@@ -90,9 +90,9 @@ TEST_F(ErrorBoxTest, LongMessagesSpanColumns1To79AndAreCut) {
 
 TEST_F(ErrorBoxTest, OnlyEscEndsItAndEverythingComesBack) {
   devices.Type("x\r ");
-  devices.PressExtended(kScanF1);  // its second half, 59, is no ESC
-  devices.PressExtended(kScanUp);
-  devices.Press(kKeyEsc);
+  devices.Press(kF1);  // its second half, 59, is no ESC
+  devices.Press(kUp);
+  devices.Press(kEsc);
   devices.Type("after");
   SetCursorShape(0, 31);
   ShowError(" Printer error - ");
@@ -109,7 +109,7 @@ TEST_F(ErrorBoxTest, OnlyEscEndsItAndEverythingComesBack) {
 }
 
 TEST_F(ErrorBoxTest, ExtendedKeyWithScanCode1BhEndsItToo) {
-  devices.PressExtended(kKeyEsc);
+  devices.Press(Extended(kKeyEsc));
   ShowError("x");
   EXPECT_EQ(devices.KeysLeft(), 0u);
   EXPECT_TRUE(Video().cells == before_);

@@ -10,10 +10,10 @@ using KeysTest = PlatformTest;
 
 TEST_F(KeysTest, OrdinaryKeysGiveTheirCharacterAndExtendedKeysScanTimes256) {
   devices.Type("a");
-  devices.PressExtended(kScanUp);
-  devices.PressExtended(kScanDown);
-  devices.Press(kKeyEsc);
-  devices.Press(0xE1);  // a glyph above 127 is still a character
+  devices.Press(kUp);
+  devices.Press(kDown);
+  devices.Press(kEsc);
+  devices.Press(Char(0xE1));  // a glyph above 127 is still a character
   EXPECT_EQ(GetKeyCode(), 'a');
   EXPECT_EQ(GetKeyCode(), kKeyCodeUp);
   EXPECT_EQ(GetKeyCode(), kKeyCodeDown);
@@ -23,8 +23,8 @@ TEST_F(KeysTest, OrdinaryKeysGiveTheirCharacterAndExtendedKeysScanTimes256) {
 
 TEST_F(KeysTest, FlushDropsWaitingKeysWithBothHalvesButNotLaterOnes) {
   devices.Type("ab");
-  devices.PressExtended(kScanF1);
-  devices.PressAt(1000, KeyEvent{'z', 0});
+  devices.Press(kF1);
+  devices.PressAt(1000, Char('z'));
   FlushKeys();
   EXPECT_EQ(devices.KeysLeft(), 1u);
   EXPECT_FALSE(KeyWaiting());
@@ -33,7 +33,7 @@ TEST_F(KeysTest, FlushDropsWaitingKeysWithBothHalvesButNotLaterOnes) {
 }
 
 TEST_F(KeysTest, FlushTakesTheScanCodeLeftPendingByAnEarlierRead) {
-  devices.PressExtended(kScanF5);
+  devices.Press(kF5);
   EXPECT_EQ(WaitKey(), 0);
   FlushKeys();
   EXPECT_FALSE(KeyWaiting());

@@ -41,10 +41,6 @@ class MenuTest : public PlatformTest {
     before_ = Video().cells;
   }
 
-  void Script(const std::vector<KeyEvent>& keys) {
-    for (KeyEvent key : keys) devices.PressAt(0, key);
-  }
-
   // The item whose row carries the bar over window columns 2 to 19, or -1.
   int BarItem() const {
     int found = -1;
@@ -65,14 +61,6 @@ class MenuTest : public PlatformTest {
 
   CellGrid before_;
 };
-
-const KeyEvent kEnter{kKeyEnter, 0};
-const KeyEvent kEsc{kKeyEsc, 0};
-const KeyEvent kUp{0, kScanUp};
-const KeyEvent kDown{0, kScanDown};
-KeyEvent Letter(char ch) {
-  return KeyEvent{static_cast<std::uint8_t>(ch), 0};
-}
 
 TEST_F(MenuTest, MenuItemWritesItsHotLetterInItsOwnColour) {
   EXPECT_EQ(ScreenText(13, 9, 8), "CHARLIE.");
@@ -102,7 +90,7 @@ TEST_F(MenuTest, InvertCellOutsideTheWindowTouchesNothing) {
 
 struct PickCase {
   const char* name;
-  std::vector<KeyEvent> keys;
+  KeyScript keys;
   int start;
   std::uint8_t pick;    // PickMenu's result
   std::uint8_t revert;  // PickMenuRevert's result
@@ -110,32 +98,28 @@ struct PickCase {
 
 TEST_F(MenuTest, PickMenusFollowTheirKeyScripts) {
   const PickCase cases[] = {
-      {"enter at start", {kEnter}, 1, 1, 1},
-      {"down", {kDown, kEnter}, 0, 1, 1},
-      {"up", {kUp, kEnter}, 2, 1, 1},
-      {"no wrap at the top", {kUp, kUp, kEnter}, 0, 0, 0},
-      {"no wrap at the bottom", {kDown, kDown, kDown, kDown, kDown, kEnter}, 0, 3, 3},
-      {"upper-case hot letter", {Letter('C'), kEnter}, 0, 2, 2},
-      {"lower-case hot letter", {Letter('c'), kEnter}, 3, 2, 2},
-      {"first of two equal letters", {Letter('b'), kEnter}, 3, 1, 1},
-      {"letter then arrows", {Letter('c'), kDown, Letter('a'), kDown, kEnter}, 3, 1, 1},
-      {"other keys are ignored",
-       {Letter('x'), Letter(' '), {0, kScanLeft}, {0, kScanRight}, {0, kScanF1}, kEnter},
-       2,
-       2,
-       2},
-      {"an extended key is no hot letter", {{0, 'C'}, kEnter}, 0, 0, 0},
-      {"ESC", {kEsc}, 2, 255, 2},
-      {"ESC after moving", {kDown, Letter('a'), kEsc}, 2, 255, 2},
-      {"start below 0", {kEnter}, 255, 0, 0},
-      {"start below 0 then ESC", {kDown, kEsc}, -1, 255, 255},
-      {"start beyond the last item", {kUp, kEnter}, 9, 2, 2},
+      {"enter at start", Keys(kEnter), 1, 1, 1},
+      {"down", Keys(kDown, kEnter), 0, 1, 1},
+      {"up", Keys(kUp, kEnter), 2, 1, 1},
+      {"no wrap at the top", Keys(kUp, kUp, kEnter), 0, 0, 0},
+      {"no wrap at the bottom", Keys(kDown, kDown, kDown, kDown, kDown, kEnter), 0, 3, 3},
+      {"upper-case hot letter", Keys("C", kEnter), 0, 2, 2},
+      {"lower-case hot letter", Keys("c", kEnter), 3, 2, 2},
+      {"first of two equal letters", Keys("b", kEnter), 3, 1, 1},
+      {"letter then arrows", Keys("c", kDown, "a", kDown, kEnter), 3, 1, 1},
+      {"other keys are ignored", Keys("x ", kLeft, kRight, kF1, kEnter), 2, 2, 2},
+      {"an extended key is no hot letter", Keys(Extended('C'), kEnter), 0, 0, 0},
+      {"ESC", Keys(kEsc), 2, 255, 2},
+      {"ESC after moving", Keys(kDown, "a", kEsc), 2, 255, 2},
+      {"start below 0", Keys(kEnter), 255, 0, 0},
+      {"start below 0 then ESC", Keys(kDown, kEsc), -1, 255, 255},
+      {"start beyond the last item", Keys(kUp, kEnter), 9, 2, 2},
   };
   for (const PickCase& c : cases) {
     for (bool revert : {false, true}) {
       SCOPED_TRACE(::testing::Message() << c.name << (revert ? " (revert)" : ""));
       SetCursorShape(0, 31);
-      Script(c.keys);
+      devices.Press(c.keys);
       EXPECT_EQ(Pick(revert, c.start), revert ? c.revert : c.pick);
       EXPECT_TRUE(Video().cells == before_);
       EXPECT_EQ(Video().cursor.startLine, 6);
@@ -148,14 +132,14 @@ TEST_F(MenuTest, PickMenusFollowTheirKeyScripts) {
 // A script that runs out mid-menu leaves the bar where the keys so far have put it.
 TEST_F(MenuTest, BarFollowsTheKeysWithTheCursorHidden) {
   struct Case {
-    std::vector<KeyEvent> keys;
+    KeyScript keys;
     int start;
     int bar;
   };
-  for (const Case& c : {Case{{}, 2, 2}, Case{{}, 200, 0}, Case{{Letter('b')}, 0, 1},
-                        Case{{Letter('c'), kUp}, 0, 1}, Case{{kDown, kDown, kDown, kDown}, 1, 3}}) {
+  for (const Case& c : {Case{Keys(), 2, 2}, Case{Keys(), 200, 0}, Case{Keys("b"), 0, 1},
+                        Case{Keys("c", kUp), 0, 1}, Case{Keys(kDown, kDown, kDown, kDown), 1, 3}}) {
     Video().cells = before_;
-    Script(c.keys);
+    devices.Press(c.keys);
     EXPECT_THROW(PickMenu(2, 2, 20, 5, c.start, kMask, "ABCB"), KeysExhausted);
     EXPECT_EQ(BarItem(), c.bar) << "start " << c.start << ", " << c.keys.size() << " keys";
     EXPECT_EQ(Video().cursor.startLine, 0x20);

@@ -74,7 +74,7 @@ class ScreenSaverTest : public PlatformTest {
 
   // Runs the saver with a key arriving at ms and checks what it leaves behind.
   void RunUntilKeyAt(std::uint64_t ms, std::string_view text = kProduct) {
-    recorder.PressAt(ms, KeyEvent{'k', 0});
+    recorder.PressAt(ms, Char('k'));
     ScreenSaver(text);
     EXPECT_TRUE(Video().cells == original_);
     EXPECT_EQ(Video().cursor, cursor_);

@@ -15,13 +15,12 @@ class AppTest : public PlatformTest {
   ~AppTest() override { CloseAllPopups(); }
 
   // An operator file in the folder, four CR LF lines.
-  static void WriteUserFile(const std::string& name, const std::string& call,
-                            const std::string& rig, const std::string& antenna,
-                            const std::string& ownName) {
-    TempFolder::Write(name, call + "\r\n" + rig + "\r\n" + antenna + "\r\n" + ownName + "\r\n");
+  void WriteUserFile(const std::string& name, const std::string& call, const std::string& rig,
+                     const std::string& antenna, const std::string& ownName) {
+    folder.Write(name, call + "\r\n" + rig + "\r\n" + antenna + "\r\n" + ownName + "\r\n");
   }
 
-  TempFolder folder;
+  TempCurrentFolder folder;
 };
 
 }  // namespace torven::testing

@@ -39,15 +39,15 @@ FakeDevices::~FakeDevices() {
 }
 
 void FakeDevices::Type(std::string_view text) {
-  for (char ch : text) Press(static_cast<std::uint8_t>(ch));
+  Press(Keys(text));
 }
 
-void FakeDevices::Press(std::uint8_t ch) {
-  keys_.push_back({now_, KeyEvent{ch, 0}});
+void FakeDevices::Press(KeyEvent key) {
+  keys_.push_back({now_, key});
 }
 
-void FakeDevices::PressExtended(std::uint8_t scan) {
-  keys_.push_back({now_, KeyEvent{0, scan}});
+void FakeDevices::Press(const KeyScript& keys) {
+  for (KeyEvent key : keys) Press(key);
 }
 
 void FakeDevices::PressAt(std::uint64_t ms, KeyEvent key) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/devices.h"
-#include "platform/scan_codes.h"
+#include "support/key_script.h"
 
 namespace torven::testing {
 
@@ -47,10 +47,11 @@ class FakeDevices : public Terminal, public Clock, public Speaker {
   explicit FakeDevices(PrinterPort* lpt1 = nullptr, PrinterPort* lpt2 = nullptr);
   ~FakeDevices() override;
 
-  // Keys that are waiting now.
+  // Keys that are waiting now: text typed one character at a time, or keys by name (see
+  // key_script.h).
   void Type(std::string_view text);
-  void Press(std::uint8_t ch);
-  void PressExtended(std::uint8_t scan);
+  void Press(KeyEvent key);
+  void Press(const KeyScript& keys);
   // A key that arrives at a virtual time (milliseconds since the fake was made).
   void PressAt(std::uint64_t ms, KeyEvent key);
   std::size_t KeysLeft() const { return keys_.size(); }
