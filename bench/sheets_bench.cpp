@@ -27,7 +27,7 @@ void Send(torven::PrinterPort& port, const std::string& init, const std::string&
 
 int main() {
   using namespace torven;
-  testing::TempFolder folder;
+  testing::TempCurrentFolder folder;
   SheetLayout layout;
   layout.sheet = *FindBuiltinSheet("L7160");
   int labels = kPages * PlacesPerPage(layout.sheet);

@@ -41,7 +41,7 @@ class SheetBindingTest : public ::testing::Test {
     return SheetLayoutFor(*options, error, "papersize");
   }
 
-  testing::TempFolder folder_;
+  testing::TempCurrentFolder folder_;
   Options options_;
   std::optional<std::string> old_;
 };

@@ -23,7 +23,6 @@ namespace {
 using torven::testing::CupsTestServer;
 using torven::testing::PdfWord;
 
-constexpr int kWaitMs = 5000;
 constexpr int kTerminated = 128 + SIGTERM;
 constexpr char kQueue[] = "SHEETS";
 constexpr char kCupsServerVariable[] = "CUPS_SERVER";
@@ -87,10 +86,9 @@ class SheetsE2eTest : public ::testing::Test {
   // when the label is out.
   void PrintContact(int n) {
     session_->SendKeys(kContacts[n]);
-    ASSERT_TRUE(session_->WaitForText("Print this label ?", kWaitMs)) << Screen();
+    ASSERT_TRUE(session_->WaitForText("Print this label ?"));
     session_->SendKeys("Y");
-    ASSERT_TRUE(session_->WaitForText("  " + std::to_string(n + 1) + ". " + kCalls[n], kWaitMs))
-        << Screen();
+    ASSERT_TRUE(session_->WaitForText("  " + std::to_string(n + 1) + ". " + kCalls[n]));
   }
 
   void EndBySignal() {
@@ -98,7 +96,7 @@ class SheetsE2eTest : public ::testing::Test {
     EXPECT_EQ(session_->WaitForExit(kWaitMs), kTerminated) << Screen();
   }
 
-  ScratchFolder folder_;
+  TempFolder folder_;
   std::optional<VtermSession> session_;
 };
 
@@ -106,7 +104,7 @@ TEST_F(SheetsE2eTest, APdfTargetHoldsEveryLabelAsSoonAsItIsPrinted) {
   // No --sheet: the paper size picks the sheet, Letter's 5160 here.
   ScopedVariable paper(kPaperVariable, "letter");
   std::filesystem::path pdf = folder_.Path() / "labels.pdf";
-  ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path(), {}, pdf.string())) << Screen();
+  ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, pdf.string())) << Screen();
   for (int n = 0; n < 3; ++n) {
     PrintContact(n);
     std::string document = FileText(pdf);
@@ -134,8 +132,7 @@ class SheetsCupsE2eTest : public SheetsE2eTest {
   // Runs the program on target with --sheet L7160 and prints the three contacts.
   void PrintThree(const std::string& target) {
     session_.reset();
-    ASSERT_TRUE(StartWithHomeUser(session_, folder_.Path(), {"--sheet", "L7160"}, target))
-        << Screen();
+    ASSERT_TRUE(StartWithHomeUser(session_, folder_, {"--sheet", "L7160"}, target)) << Screen();
     for (int n = 0; n < 3; ++n) PrintContact(n);
   }
 

@@ -34,7 +34,7 @@ std::string WithLine(int line, std::string_view replacement) {
 }
 
 TEST(SheetFile, ReadsEveryFigure) {
-  testing::TempFolder folder;
+  testing::TempCurrentFolder folder;
   {
     std::ofstream out("5163.sheet");
     out << kAvery5163;
@@ -58,7 +58,7 @@ TEST(SheetFile, ReadsEveryFigure) {
 }
 
 TEST(SheetFile, AMissingFileIsReported) {
-  testing::TempFolder folder;
+  testing::TempCurrentFolder folder;
   std::string error;
   EXPECT_FALSE(ReadSheetFile("none.sheet", error));
   EXPECT_EQ(error, "none.sheet: No such file or directory");

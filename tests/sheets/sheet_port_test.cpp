@@ -58,7 +58,7 @@ class SheetFilePortTest : public ::testing::Test {
   void SetUp() override {
     if (std::string reason = PopplerSkipReason(); !reason.empty()) GTEST_SKIP() << reason;
   }
-  TempFolder folder_;
+  TempCurrentFolder folder_;
 };
 
 TEST_F(SheetFilePortTest, TheFileHoldsEveryLabelAfterEachOneAndNothingBeside) {
@@ -112,7 +112,7 @@ class SheetCupsPortTest : public ::testing::Test {
     return jobs;
   }
 
-  TempFolder folder_;
+  TempCurrentFolder folder_;
   CupsTestServer server_;
 };
 
