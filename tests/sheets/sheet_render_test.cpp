@@ -2,9 +2,11 @@
 // printer's pitch and its line spacing put it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sheets/sheet_pdf.h"
@@ -205,6 +207,48 @@ TEST_F(SheetRender, CodePage437BytesAreDrawnWithTheirOwnGlyphs) {
   EXPECT_EQ(words[0].text, "OZ1\u03C6AB");
   EXPECT_EQ(words[1].text, "\u263A\u00A5\u2591");
   EXPECT_NEAR(words[1].xMin, 7.2 + kMargin + 7 * kTenCpi, kToleranceMm);
+}
+
+// Whether a line darkens the page along the segment from (x0, y0) to (x1, y1), sampled every
+// millimetre a pixel either side.
+bool DarkAlong(const testing::PdfRaster& raster, double x0, double y0, double x1, double y1) {
+  constexpr int kSamples = 20;
+  constexpr int kInk = 200;  // darker than this is drawn on; the line is a fraction of a pixel
+  double pixel = 1 / raster.pixelsPerMm;
+  for (int i = 1; i < kSamples; ++i) {
+    double x = x0 + (x1 - x0) * i / kSamples;
+    double y = y0 + (y1 - y0) * i / kSamples;
+    int darkest = 255;
+    for (double d : {-pixel, 0.0, pixel})
+      darkest = std::min({darkest, raster.At(x + d, y), raster.At(x, y + d)});
+    if (darkest >= kInk) return false;
+  }
+  return true;
+}
+
+TEST_F(SheetRender, OutlinesAreDrawnOnlyWhenAskedForAndMoveWithTheOffset) {
+  constexpr int kDpi = 200;
+  SheetLayout layout = Layout("3475");
+  Render(layout, kTwoLines, {{0, 0}});
+  testing::PdfRaster plain = testing::RasterOf(pdf_, kDpi);
+  ASSERT_GT(plain.width, 0);
+  layout.outline = true;
+  layout.offset = {3, 2};
+  Render(layout, kTwoLines, {{0, 0}});
+  testing::PdfRaster outlined = testing::RasterOf(pdf_, kDpi);
+  ASSERT_GT(outlined.width, 0);
+  // Place 1 (empty on the page without outlines) and the last place, 70 x 36 mm each, moved by
+  // the offset.
+  for (auto [left, top] : {std::pair{3.0, 6.5}, std::pair{143.0, 258.5}}) {
+    double right = left + 70;
+    double bottom = top + 36;
+    EXPECT_TRUE(DarkAlong(outlined, left, top, left, bottom)) << left;
+    EXPECT_TRUE(DarkAlong(outlined, left, bottom, right, bottom)) << left;
+    EXPECT_FALSE(DarkAlong(plain, left, top, left, bottom)) << left;
+    EXPECT_FALSE(DarkAlong(plain, left, bottom, right, bottom)) << left;
+  }
+  // Nothing where the places would lie without the offset.
+  EXPECT_FALSE(DarkAlong(outlined, 140, 256.5, 140, 292.5));
 }
 
 }  // namespace

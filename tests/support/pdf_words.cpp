@@ -91,6 +91,31 @@ std::vector<PdfWord> WordsOf(const std::string& pdf) {
   return words;
 }
 
+int PdfRaster::At(double xMm, double yMm) const {
+  int x = static_cast<int>(xMm * pixelsPerMm);
+  int y = static_cast<int>(yMm * pixelsPerMm);
+  if (x < 0 || y < 0 || x >= width || y >= height) return 255;
+  return grey[static_cast<std::size_t>(y) * width + x];
+}
+
+PdfRaster RasterOf(const std::string& pdf, int dpi) {
+  TempPdf file(pdf);
+  PdfRaster raster;
+  if (file.Path().empty()) return raster;
+  // A binary PGM: "P5", width, height, maximum value, one white-space byte, then the pixels.
+  std::string pgm =
+      Output("pdftoppm -q -gray -singlefile -r " + std::to_string(dpi) + " '" + file.Path() + "'");
+  std::smatch m;
+  if (!std::regex_search(pgm, m, std::regex(R"(^P5\s+(\d+)\s+(\d+)\s+255\s)"))) return raster;
+  raster.width = std::stoi(m[1]);
+  raster.height = std::stoi(m[2]);
+  std::size_t start = static_cast<std::size_t>(m.length(0));
+  if (pgm.size() - start < static_cast<std::size_t>(raster.width) * raster.height) return {};
+  raster.grey.assign(pgm.begin() + static_cast<std::ptrdiff_t>(start), pgm.end());
+  raster.pixelsPerMm = dpi / 25.4;
+  return raster;
+}
+
 PdfInfo InfoOf(const std::string& pdf) {
   TempPdf file(pdf);
   PdfInfo info;

@@ -1,5 +1,5 @@
-// Reading a PDF back as poppler sees it: every word with its box, and the document's page count
-// and size, through pdftotext -bbox and pdfinfo.
+// Reading a PDF back as poppler sees it: every word with its box, the document's page count
+// and size, and its first page as pixels, through pdftotext -bbox, pdfinfo and pdftoppm.
 #pragma once
 
 #include <string>
@@ -25,11 +25,24 @@ struct PdfInfo {
   std::vector<std::string> fonts;  // pdffonts' lines, one per font
 };
 
+// The first page of a document as grey pixels, row by row, 0 black to 255 white.
+struct PdfRaster {
+  int width = 0;
+  int height = 0;
+  double pixelsPerMm = 0;
+  std::vector<unsigned char> grey;
+  // The pixel nearest the point x, y in millimetres from the top left; white outside the page.
+  int At(double xMm, double yMm) const;
+};
+
 // Why the poppler tools cannot run ("" when they can).
 std::string PopplerSkipReason();
 
 // The words of the PDF document pdf, in reading order; empty when pdftotext fails.
 std::vector<PdfWord> WordsOf(const std::string& pdf);
+
+// The first page of pdf drawn by pdftoppm at dpi; empty when it fails.
+PdfRaster RasterOf(const std::string& pdf, int dpi);
 
 // pdfinfo and pdffonts on the PDF document pdf; pages 0 when pdfinfo fails.
 PdfInfo InfoOf(const std::string& pdf);
