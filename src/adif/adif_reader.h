@@ -1,0 +1,50 @@
+// Reading an ADIF (.adi) log as real programs write it: the records, each field with its place in
+// the file, and every problem met, each once with its line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torven::adif {
+
+// One field of a record. Offsets are byte offsets into the text read.
+struct AdifField {
+  std::string name;      // upper case
+  std::string value;     // UTF-8 (data that is not valid UTF-8 is read as Windows-1252)
+  std::size_t tag = 0;   // the '<' of the field's tag
+  std::size_t data = 0;  // the first byte of the data, just after the tag's '>'
+  std::size_t end = 0;   // just after the last byte of the data
+};
+
+// One record: its fields in file order (a name given twice keeps only its first field).
+struct AdifRecord {
+  std::vector<AdifField> fields;
+  std::size_t line = 0;   // 1-based line of the first field's tag
+  std::size_t begin = 0;  // the first field's '<'
+  std::size_t eor = 0;    // the '<' of the record's <EOR>
+  std::size_t end = 0;    // just after the <EOR>
+
+  /// The field of that upper-case name, or nullptr.
+  const AdifField* Find(std::string_view name) const;
+  /// The value of the field of that upper-case name, or "" when there is none.
+  std::string_view Value(std::string_view name) const;
+};
+
+// A problem in the file; the records it touches are left out unless the text says otherwise.
+struct AdifProblem {
+  std::size_t line = 0;  // 1-based
+  std::string text;
+};
+
+struct AdifLog {
+  std::vector<AdifRecord> records;  // every good record, in file order
+  std::vector<AdifProblem> problems;
+};
+
+/// Reads every record of an .adi text. It never fails: what it cannot read is reported in
+/// problems, and every good record is kept.
+AdifLog ReadAdif(std::string_view text);
+
+}  // namespace torven::adif

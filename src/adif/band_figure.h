@@ -1,0 +1,21 @@
+// The band column of a label: a frequency in MHz as operators write it on a card, from the log's
+// FREQ or from the lower edge of its BAND.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torven::adif {
+
+/// The lower edge in MHz, as decimal text, of an ADIF band name ("20m", any case); nullopt for a
+/// name that is no band.
+std::optional<std::string_view> BandLowerEdge(std::string_view band);
+
+/// The label's band figure for a frequency in MHz given as decimal text, cut and never rounded:
+/// one decimal below 10 MHz without a trailing ".0" ("3.7", "7"), whole MHz from 10 to 9999
+/// ("14", "1296"), whole GHz with "G" from 10 GHz ("10G", "241G") and THz with one decimal and
+/// "T" from 1000 GHz ("7.5T"); "" for text that is no frequency above 0 or beyond 9.9 THz.
+std::string BandFigure(std::string_view mhz);
+
+}  // namespace torven::adif

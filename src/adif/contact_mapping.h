@@ -1,0 +1,29 @@
+// From a log record to the six fields of the contact form, in code page 437 as the form holds
+// them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "adif/adif_reader.h"
+#include "model/contact_entry.h"
+
+namespace torven::adif {
+
+// A record's contact, or why it cannot make a label.
+struct MappedContact {
+  std::optional<ContactEntry> entry;
+  std::string problem;  // code page 437; empty when entry is there
+};
+
+/// The call as a label shows it: trimmed, upper case, Ø and ø read as 0, in code page 437; nullopt
+/// when it holds a character code page 437 lacks. It is not cut.
+std::optional<std::string> LabelCall(std::string_view value);
+
+/// The contact of a record: call (never cut: longer than the field is a problem), date DDMMYY,
+/// time HHMM, band from FREQ or BAND, mode, report given. A record without a usable CALL,
+/// QSO_DATE or TIME_ON gives a problem; band, mode and report are left empty when unusable.
+MappedContact MapToContact(const AdifRecord& record);
+
+}  // namespace torven::adif

@@ -1,0 +1,87 @@
+// Choosing the records of the QSL queue and the reasons for leaving records out.
+#include "adif/qsl_queue.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "adif/adif_fields.h"
+#include "adif/contact_mapping.h"
+#include "adif/text_decoding.h"
+#include "platform/ascii_case.h"
+
+namespace torven::adif {
+
+namespace {
+
+constexpr std::size_t kShownMax = 20;  // characters of a call quoted in a reason
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool IsQueuedCode(std::string_view sent) {
+  std::string code = UpperCaseAscii(Trimmed(sent));
+  return code == kSentRequested || code == kSentQueued;
+}
+
+bool Selected(const AdifRecord& record, const QueueOptions& options, bool byCode) {
+  if (options.all) return true;
+  if (byCode) return IsQueuedCode(record.Value(kQslSent));
+  return record.Find(kQslSent) == nullptr;
+}
+
+// The station the record was made by, when it names one: STATION_CALLSIGN, else OPERATOR.
+std::string_view StationOf(const AdifRecord& record) {
+  std::string_view station = Trimmed(record.Value(kStationCallsign));
+  return station.empty() ? Trimmed(record.Value(kOperator)) : station;
+}
+
+// Why a selected record makes no label, or "" when it makes one.
+std::string ReasonToLeaveOut(const AdifRecord& record, const std::string& ownCall) {
+  if (UpperCaseAscii(Trimmed(record.Value(kQslSentVia))) == kViaElectronic)
+    return std::string(kQslSentVia) + " E: the card goes electronically";
+  std::string_view station = StationOf(record);
+  if (!ownCall.empty() && !station.empty() && LabelCall(station) != ownCall)
+    return "made by " + ShownInReport(station, kShownMax) + ", not by " + ownCall;
+  return "";
+}
+
+using ContactKey = std::tuple<std::string, std::string, std::string, std::string, std::string>;
+
+ContactKey KeyOf(const ContactEntry& entry) {
+  return {entry.HisCall, entry.Date, entry.Time, entry.Band, entry.Mode};
+}
+
+}  // namespace
+
+QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options) {
+  QslQueue queue;
+  queue.records = log.records.size();
+  bool byCode = std::any_of(log.records.begin(), log.records.end(), [](const AdifRecord& record) {
+    return IsQueuedCode(record.Value(kQslSent));
+  });
+  std::string ownCall = UpperCaseAscii(Trimmed(options.ownCall));
+  std::set<ContactKey> seen;
+  for (std::size_t index = 0; index < log.records.size(); ++index) {
+    const AdifRecord& record = log.records[index];
+    if (!Selected(record, options, byCode)) continue;
+    std::string reason = ReasonToLeaveOut(record, ownCall);
+    MappedContact mapped;
+    if (reason.empty()) {
+      mapped = MapToContact(record);
+      reason = mapped.problem;
+    }
+    if (reason.empty() && !seen.insert(KeyOf(*mapped.entry)).second)
+      reason = "the same contact as an earlier record";
+    if (reason.empty())
+      queue.contacts.push_back({index, *mapped.entry});
+    else
+      queue.leftOut.push_back({index, record.line, std::move(reason)});
+  }
+  return queue;
+}
+
+}  // namespace torven::adif

@@ -1,0 +1,44 @@
+// The QSL queue of a log: the records whose cards are to be printed, in file order, and the
+// records left out of it with the reason for each.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "adif/adif_reader.h"
+#include "model/contact_entry.h"
+
+namespace torven::adif {
+
+struct QueueOptions {
+  bool all = false;     // every record, whatever its QSL_SENT
+  std::string ownCall;  // the operator file's call (code page 437); empty checks no station
+};
+
+struct QueuedContact {
+  std::size_t record = 0;  // index into AdifLog::records
+  ContactEntry entry;
+};
+
+struct LeftOutRecord {
+  std::size_t record = 0;  // index into AdifLog::records
+  std::size_t line = 0;    // the record's first line
+  std::string reason;      // code page 437
+};
+
+struct QslQueue {
+  std::size_t records = 0;  // records in the log
+  std::vector<QueuedContact> contacts;
+  std::vector<LeftOutRecord> leftOut;  // in file order
+};
+
+/// The queue: the records whose QSL_SENT is R or Q; in a log where none is, those without a
+/// QSL_SENT field (so a log without QSL fields queues each contact until it is marked sent); with
+/// options.all, every record. Of these it leaves out, each with its reason: a card routed
+/// electronically (QSL_SENT_VIA E), a record without a usable CALL, QSO_DATE or TIME_ON, one whose
+/// STATION_CALLSIGN (else OPERATOR) is not options.ownCall, and a second record of the same
+/// contact (call, date, time HHMM, band and mode as the label shows them).
+QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options);
+
+}  // namespace torven::adif

@@ -1,0 +1,138 @@
+// Which records a log queues for cards, and why the others of the selection are left out.
+#include "adif/qsl_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "adif_text.h"
+
+namespace torven::testing {
+namespace {
+
+using adif::BuildQslQueue;
+using adif::QslQueue;
+using adif::QueueOptions;
+
+// A complete contact with call and time as given and the rest of the fields in extra.
+std::string Contact(std::string_view call, std::string_view time,
+                    std::initializer_list<Field> extra = {}) {
+  std::string text = AdifRecordText({{"CALL", call},
+                                     {"QSO_DATE", "20240315"},
+                                     {"TIME_ON", time},
+                                     {"BAND", "20m"},
+                                     {"MODE", "CW"}});
+  text.resize(text.size() - std::string_view("<EOR>\n").size());
+  for (const auto& [name, value] : extra)
+    text += "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" +
+            std::string(value) + " ";
+  return text + "<EOR>\n";
+}
+
+std::vector<std::string> QueuedCalls(const QslQueue& queue) {
+  std::vector<std::string> calls;
+  for (const adif::QueuedContact& contact : queue.contacts) calls.push_back(contact.entry.HisCall);
+  return calls;
+}
+
+// Each left-out record as "record index: reason".
+std::vector<std::string> LeftOut(const QslQueue& queue) {
+  std::vector<std::string> shown;
+  for (const adif::LeftOutRecord& record : queue.leftOut)
+    shown.push_back(std::to_string(record.record) + ": " + record.reason);
+  return shown;
+}
+
+QslQueue Queue(const std::string& text, QueueOptions options = {}) {
+  return BuildQslQueue(adif::ReadAdif(text), options);
+}
+
+TEST(QslQueueTest, RequestedAndQueuedCardsInFileOrder) {
+  QslQueue queue = Queue(
+      Contact("K1AA", "1000", {{"QSL_SENT", "Y"}}) + Contact("K1AB", "1001", {{"QSL_SENT", "q"}}) +
+      Contact("K1AC", "1002", {{"QSL_SENT", "N"}}) +
+      Contact("K1AD", "1003") +  // no QSL_SENT: the default N
+      Contact("K1AE", "1004", {{"QSL_SENT", "R"}}) + Contact("K1AF", "1005", {{"QSL_SENT", "I"}}));
+  EXPECT_EQ(queue.records, 6u);
+  EXPECT_EQ(QueuedCalls(queue), (std::vector<std::string>{"K1AB", "K1AE"}));
+  EXPECT_EQ(queue.contacts[0].record, 1u);
+  EXPECT_EQ(queue.contacts[1].record, 4u);
+  EXPECT_TRUE(queue.leftOut.empty());
+}
+
+TEST(QslQueueTest, WithoutRequestedCardsTheUnmarkedRecordsAreTheQueue) {
+  // A WSJT-X log after one earlier run marked its first two contacts.
+  std::string log = Contact("K1AA", "1000", {{"QSL_SENT", "Y"}, {"QSLSDATE", "20240316"}}) +
+                    Contact("K1AB", "1001", {{"QSL_SENT", "Y"}}) + Contact("K1AC", "1100") +
+                    Contact("K1AD", "1101", {{"QSL_SENT", "N"}}) + Contact("K1AE", "1102");
+  EXPECT_EQ(QueuedCalls(Queue(log)), (std::vector<std::string>{"K1AC", "K1AE"}));
+}
+
+TEST(QslQueueTest, AllTakesEveryRecord) {
+  std::string log = Contact("K1AA", "1000", {{"QSL_SENT", "Y"}}) +
+                    Contact("K1AB", "1001", {{"QSL_SENT", "R"}}) + Contact("K1AC", "1002");
+  EXPECT_EQ(QueuedCalls(Queue(log, {.all = true, .ownCall = ""})),
+            (std::vector<std::string>{"K1AA", "K1AB", "K1AC"}));
+}
+
+TEST(QslQueueTest, LeavesOutWhatMakesNoPaperCardEachWithItsReason) {
+  std::string log =
+      Contact("K1AA", "1000", {{"QSL_SENT", "R"}}) +
+      Contact("K1AB", "1001", {{"QSL_SENT", "R"}, {"QSL_SENT_VIA", "e"}}) +
+      AdifRecordText({{"CALL", "K1AC"}, {"TIME_ON", "1002"}, {"QSL_SENT", "R"}}) +
+      AdifRecordText({{"QSO_DATE", "20240315"}, {"TIME_ON", "1003"}, {"QSL_SENT", "Q"}}) +
+      Contact("K1AE", "1004", {{"QSL_SENT", "R"}, {"STATION_CALLSIGN", "DL2XYZ"}}) +
+      Contact("K1AF", "1005", {{"QSL_SENT", "R"}, {"OPERATOR", "DL2XYZ"}}) +
+      Contact("K1AG", "1006",
+              {{"QSL_SENT", "R"}, {"STATION_CALLSIGN", "dlØabc"}, {"OPERATOR", "DL2XYZ"}}) +
+      Contact("K1AA", "100059", {{"QSL_SENT", "R"}, {"QSL_SENT_VIA", "D"}}) +
+      Contact("K1AA", "1001", {{"QSL_SENT", "R"}}) +
+      Contact("K1AI", "1008", {{"QSL_SENT", "R"}, {"QSL_SENT_VIA", "B"}}) +
+      Contact("TOOLONGCALL/QRP", "1009", {{"QSL_SENT", "R"}});
+  QslQueue queue = Queue(log, {.all = false, .ownCall = "DL0ABC"});
+  EXPECT_EQ(QueuedCalls(queue), (std::vector<std::string>{"K1AA", "K1AG", "K1AA", "K1AI"}));
+  EXPECT_EQ(LeftOut(queue), (std::vector<std::string>{
+                                "1: QSL_SENT_VIA E: the card goes electronically",
+                                "2: no QSO_DATE",
+                                "3: no CALL",
+                                "4: made by DL2XYZ, not by DL0ABC",
+                                "5: made by DL2XYZ, not by DL0ABC",
+                                "7: the same contact as an earlier record",
+                                "10: CALL \"TOOLONGCALL/QRP\" is longer than 13 characters",
+                            }));
+  EXPECT_EQ(queue.leftOut[0].line, 2u);
+}
+
+TEST(QslQueueTest, TheSameContactIsJudgedByWhatTheLabelShows) {
+  // 20m and 14.025 MHz are one band, USB and SSB one mode, 1000 and 100030 one minute.
+  std::string log = AdifRecordText({{"CALL", "K1AA"},
+                                    {"QSO_DATE", "20240315"},
+                                    {"TIME_ON", "1000"},
+                                    {"BAND", "20m"},
+                                    {"MODE", "SSB"}}) +
+                    AdifRecordText({{"CALL", "k1aa"},
+                                    {"QSO_DATE", "20240315"},
+                                    {"TIME_ON", "100030"},
+                                    {"FREQ", "14.025"},
+                                    {"MODE", "SSB"},
+                                    {"SUBMODE", "USB"}}) +
+                    AdifRecordText({{"CALL", "K1AA"},
+                                    {"QSO_DATE", "20240315"},
+                                    {"TIME_ON", "1000"},
+                                    {"BAND", "40m"},
+                                    {"MODE", "SSB"}});
+  QslQueue queue = Queue(log);
+  EXPECT_EQ(queue.contacts.size(), 2u);
+  EXPECT_EQ(LeftOut(queue), (std::vector<std::string>{"1: the same contact as an earlier record"}));
+}
+
+TEST(QslQueueTest, WithoutAnOwnCallNoStationIsLeftOut) {
+  std::string log = Contact("K1AA", "1000", {{"STATION_CALLSIGN", "DL2XYZ"}});
+  EXPECT_EQ(QueuedCalls(Queue(log)), (std::vector<std::string>{"K1AA"}));
+  EXPECT_EQ(QueuedCalls(Queue(log, {.all = false, .ownCall = " dl2xyz "})),
+            (std::vector<std::string>{"K1AA"}));
+}
+
+}  // namespace
+}  // namespace torven::testing
