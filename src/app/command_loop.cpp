@@ -5,6 +5,7 @@
 
 #include "app/contact_form.h"
 #include "app/label_job.h"
+#include "app/log_queue.h"
 #include "app/main_screen.h"
 #include "app/state.h"
 #include "app/version.h"
@@ -38,6 +39,26 @@ void RefreshPreviewDate() {
 }
 
 // Field n+1 after a field is accepted; after the last one the print question.
+// Whether the form holds a contact of the log's queue.
+bool HasQueuedContact() {
+  return HasLog() && State.Log->inForm.has_value();
+}
+
+// F1: the last contact printed from the question goes out again at once. A queued contact in the
+// form stays there, so that the next answer to the print question is about it.
+void RepeatLastPrint() {
+  if (!HasQueuedContact()) {
+    RestoreLastContact(State.LastContact, State.Contact);
+    PrintLabel();
+    return;
+  }
+  ContactEntry inForm = State.Contact;
+  RestoreLastContact(State.LastContact, State.Contact);
+  PrintLabel();
+  State.Contact = inForm;
+  ShowContactValues(State.Contact);
+}
+
 int Accept(int field) {
   if (field == kDateField) RefreshPreviewDate();
   if (field < kFieldCount) return field + 1;
@@ -66,8 +87,7 @@ int Carry(EditCommand command, int field) {
       return field;
     case CmdRepeatLast:
       if (State.Printed.PrintedCount <= 0) return Accept(field);
-      RestoreLastContact(State.LastContact, State.Contact);
-      PrintLabel();
+      RepeatLastPrint();
       return 1;
     case CmdShowPrinted:
       ShowPrintedCalls(State.Printed);
@@ -102,6 +122,8 @@ void PrintFromQuestion() {
   if (State.Output.OutputKind == kToPrinter)
     CheckPrinterOrEnd(State.Output.BiosPort, State.PrinterError);
   PrintLabel();
+  // Marked before anything else can happen, so that no way out leaves the label unmarked.
+  if (HasQueuedContact()) MarkQueuedPrinted();
   for (int n = 1; n <= kFieldCount; ++n) {
     MoveCursor(kFieldValueColumn, n);
     WriteText(std::string(14, ' '));
@@ -109,7 +131,10 @@ void PrintFromQuestion() {
   SaveLastContact(State.Contact, State.LastContact);
   if (!State.Contact.HisCall.empty())
     AddLastPrintedLine(State.LastPrintedRows, State.Printed.PrintedCount, State.Contact.HisCall);
-  State.Contact.HisCall.clear();
+  if (HasQueuedContact())
+    TakeNextQueued();
+  else
+    State.Contact.HisCall.clear();
 }
 
 }  // namespace
@@ -138,7 +163,12 @@ void ConfirmPrint() {
     ConfirmExit();
   } else if (key == kKeyEnter || UpperCaseKey(key) == 'Y') {
     PrintFromQuestion();
+    return;
+  } else if (HasQueuedContact()) {
+    TakeNextQueued();  // no: the queued contact is left unprinted
+    return;
   }
+  if (HasQueuedContact()) ShowContactValues(State.Contact);
 }
 
 void ConfirmExit() {

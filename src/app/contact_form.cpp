@@ -57,4 +57,14 @@ void DrawContactForm() {
   }
 }
 
+void ShowContactValues(const ContactEntry& contact) {
+  SetBackground(kVariablePanel.background);
+  SetWindow(kVariablePanel.Inner());
+  SetForeground(kWhite);
+  for (int n = 1; n <= kFieldCount; ++n) {
+    MoveCursor(kFieldValueColumn, n);
+    WriteText(contact.*kFields[n - 1].member);
+  }
+}
+
 }  // namespace torven

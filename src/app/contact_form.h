@@ -18,4 +18,7 @@ std::size_t ContactFieldMax(int n);
 // Labels in white and placeholders in light grey on blue; ends with foreground 7.
 void DrawContactForm();
 
+// Writes the six values of contact into the form's value cells in white, as if typed there.
+void ShowContactValues(const ContactEntry& contact);
+
 }  // namespace torven

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "app/log_queue.h"
 #include "app/options.h"
+#include "app/queue_batch.h"
 #include "app/sheet_binding.h"
 #include "app/startup.h"
 #include "app/version.h"
@@ -15,12 +17,35 @@
 #include "platform/devices.h"
 #include "platform/halt.h"
 #include "platform/port_binding.h"
+#include "platform/port_check.h"
 #include "platform/real_clock.h"
 #include "sheets/sheet_geometry.h"
 
 namespace {
 
 constexpr int kBadCommandLine = 2;
+
+// Prints what ended the program where it belongs and gives its exit code.
+int Ended(const torven::ProgramHalt& halt) {
+  if (!halt.message.empty())
+    std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
+  return halt.code;
+}
+
+// The log's queue printed in one command, without the screen.
+int RunBatch(const torven::Options& options, const torven::Devices& devices) {
+  using namespace torven;
+  ProgramHalt halt;
+  try {
+    halt.code = RunPrintQueue(options, devices.ports);
+  } catch (const ProgramHalt& ended) {
+    halt = ended;
+  } catch (const std::bad_alloc&) {
+    halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunPrintQueue: heap overflow", true};
+  }
+  InstallDevices(Devices{});
+  return Ended(halt);
+}
 
 int Run(const torven::Options& options, const std::optional<torven::SheetLayout>& sheets) {
   using namespace torven;
@@ -30,6 +55,14 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     if (options.ports[i].empty()) continue;
     ports[i] = MakeBoundPort(options.ports[i], options, sheets);
     devices.ports[i] = ports[i].get();
+  }
+  if (options.log.printQueue) return RunBatch(options, devices);
+  // A log that cannot be read is reported before the screen starts.
+  if (!options.log.adifPath.empty()) {
+    if (std::string error = OpenLog(options.log); !error.empty()) {
+      std::fprintf(stderr, "torven: %s\n", error.c_str());
+      return kBadCommandLine;
+    }
   }
   RealClock clock;
   ProgramHalt halt;
@@ -48,9 +81,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunProgram: heap overflow", true};
   }
   InstallDevices(Devices{});
-  if (!halt.message.empty())
-    std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
-  return halt.code;
+  return Ended(halt);
 }
 
 }  // namespace
@@ -59,7 +90,8 @@ int main(int argc, char** argv) {
   std::string error;
   std::optional<torven::Options> options = torven::ParseOptions(argc, argv, error);
   if (!options) {
-    std::fprintf(stderr, "torven: %s\n%s", error.c_str(), torven::UsageText().c_str());
+    // The whole usage would scroll the reason off a small terminal.
+    std::fprintf(stderr, "torven: %s\nTry 'torven --help' for the options.\n", error.c_str());
     return kBadCommandLine;
   }
   if (options->help) {
@@ -73,6 +105,14 @@ int main(int argc, char** argv) {
   if (options->sheet == "list") {
     std::fputs(torven::SheetListText().c_str(), stdout);
     return 0;
+  }
+  // A binding that can never print is refused now, not after the operator has chosen a file.
+  for (std::size_t i = 0; i < options->ports.size(); ++i) {
+    if (std::optional<std::string> problem = torven::PortTargetProblem(options->ports[i])) {
+      std::fprintf(stderr, "torven: LPT%zu cannot print on %s: %s\n", i + 1,
+                   options->ports[i].c_str(), problem->c_str());
+      return kBadCommandLine;
+    }
   }
   std::optional<torven::SheetLayout> sheets = torven::SheetLayoutFor(*options, error);
   if (!error.empty()) {

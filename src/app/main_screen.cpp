@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/contact_form.h"
+#include "app/log_queue.h"
 #include "app/state.h"
 #include "app/version.h"
 #include "labels/label_layout.h"
@@ -122,6 +123,7 @@ void DrawSelectedPanel() {
   EnterPanel(kSelectedPanel);
   ClearWindow();
   SetForeground(kLightRed);
+  if (HasLog()) WriteText(QueueLine());  // the row is blank without a log
   MoveCursor(2, 2);
   if (State.Output.OutputKind == kToFile)
     WriteText("TARGET: FILE");

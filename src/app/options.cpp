@@ -30,26 +30,31 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       *value = argv[++i];
     } else if (arg == "--sheet-outline") {
       options.sheetOutline = true;
+    } else if (ParseLogOption(argc, argv, i, options.log, error)) {
+      if (!error.empty()) return std::nullopt;
     } else {
       error = "unknown option " + std::string(arg);
       return std::nullopt;
     }
   }
+  if (error = CheckLogOptions(options.log); !error.empty()) return std::nullopt;
   if (options.ports[0].empty()) options.ports[0] = kDefaultLpt1;
   return options;
 }
 
 std::string UsageText() {
-  return "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET] [--sheet SHEET [--start N]\n"
-         "              [--offset X,Y] [--sheet-outline]]\n"
-         "Prints QSL confirmation labels on an Epson ESC/P printer or into a .QSL file.\n"
-         "\n"
-         "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
-         "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
-         "  --sheet SHEET  print on label sheets: a built-in one (--sheet list) or a file\n"
-         "  --start N      begin on place N of the first sheet, row by row from 1\n"
-         "  --offset X,Y   move the print on the sheets by X, Y millimetres\n"
-         "  --sheet-outline  also draw each label's outline, for a test print\n"
+  return std::string(
+             "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET] [--adif FILE [--print-queue]]\n"
+             "              [--sheet SHEET [--start N] [--offset X,Y] [--sheet-outline]]\n"
+             "Prints QSL confirmation labels on an Epson ESC/P printer or into a .QSL file.\n"
+             "\n"
+             "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
+             "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
+             "  --sheet SHEET  print on label sheets: a built-in one (--sheet list) or a file\n"
+             "  --start N      begin on place N of the first sheet, row by row from 1\n"
+             "  --offset X,Y   move the print on the sheets by X, Y millimetres\n"
+             "  --sheet-outline  also draw each label's outline, for a test print\n") +
+         std::string(LogUsageText()) +
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"

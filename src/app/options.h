@@ -1,9 +1,11 @@
-// The command line: printer port bindings, label sheets, --help and --version.
+// The command line: printer port bindings, the log's queue, label sheets, --help and --version.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
+
+#include "app/log_options.h"
 
 namespace torven {
 
@@ -11,6 +13,7 @@ struct Options {
   std::array<std::string, 2> ports;  // targets of LPT1 and LPT2; empty where not bound
   bool help = false;
   bool version = false;
+  LogOptions log;
   std::string sheet;        // --sheet: a built-in sheet's name, a sheet file, or "list"
   std::string sheetStart;   // --start as typed; checked against the sheet
   std::string sheetOffset;  // --offset as typed ("X,Y" in millimetres)

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/command_loop.h"
+#include "app/log_queue.h"
 #include "app/main_screen.h"
 #include "app/state.h"
 #include "labels/label_layout.h"
@@ -40,6 +41,7 @@ void StartUp() {
   State.Users.UserFileSaved = true;
 
   ChooseUserFileAtStartUp(State.Users, State.Output.OutputKind);
+  if (HasLog()) BuildLogQueue();
 
   State.Printed = PrintedCalls{};
   State.Contact = ContactEntry{};
@@ -55,6 +57,10 @@ void StartUp() {
   ClearScreen();
   ProbePrinterDevice(State.Output.PrinterDevice, "StartUp");
   DrawMainScreen();
+  if (HasLog()) {
+    ShowLogReport();
+    TakeNextQueued();
+  }
 }
 
 void RunProgram() {

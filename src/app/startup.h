@@ -6,7 +6,8 @@ namespace torven {
 // Runs the program from its defaults; returns only by ProgramHalt.
 [[noreturn]] void RunProgram();
 
-// The start-up steps up to and including the main screen.
+// The start-up steps up to and including the main screen; with a log, its report and the first
+// queued contact in the form.
 void StartUp();
 
 }  // namespace torven

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "app/log_queue.h"
 #include "entry/editor_state.h"
 #include "model/contact_entry.h"
 #include "model/label_settings.h"
@@ -26,6 +28,7 @@ struct AppState {
   bool PrinterError = false;
   EditorState Editor;
   std::uint8_t LastPrintedRows = 0;
+  std::unique_ptr<LogQueue> Log;  // with --adif only
 };
 
 extern AppState State;

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "screen/keys.h"
+#include "screen/paged_list.h"
 #include "screen/popup.h"
 
 namespace torven {
@@ -23,39 +25,22 @@ constexpr std::uint8_t kFrameAttr = kYellow;
 // Lines shown between two pauses; the first page has one line less, as the window's last row is
 // left for the pause line.
 constexpr int kLinesPerPage = 19;
-constexpr int kNumberWidth = 3;
-constexpr char kDownArrow = 0x19;  // code page 437 glyph
+constexpr std::size_t kNumberWidth = 3;
 
-// Writes the pause line and waits for any key. Both halves of an extended key are taken, so no
-// scan code is left behind to end the next wait or to be typed into the form.
-void PauseForMore() {
-  WriteText("   ...more ");
-  WriteText(std::string(3, kDownArrow));
-  GetKeyCode();
-}
-
-// Writes the numbered entries; a line end goes between two lines, never after the last, so the
-// last line does not scroll the window.
-void ListEntries(const PrintedCalls& printed) {
-  int lineCounter = 0;
-  bool lineOpen = false;
+// The numbered entries; empty entries are left out, so every full page pauses whatever lies
+// between.
+std::vector<std::string> NumberedEntries(const PrintedCalls& printed) {
+  std::vector<std::string> lines;
   // A count beyond the capacity (never made by RecordPrintedCall) reads no further.
   int last = std::min<int>(printed.PrintedCount, kPrintedCallsMax);
   for (int j = 1; j <= last; ++j) {
     const auto& call = printed.Calls[static_cast<std::size_t>(j - 1)];
     if (call.empty()) continue;
-    // Empty entries are not counted, so every full page pauses whatever lies between.
-    if (++lineCounter == kLinesPerPage) {
-      WriteLineEnd();  // a full page lies above
-      PauseForMore();
-      lineCounter = 0;
-    }
-    if (lineOpen) WriteLineEnd();
-    WriteNumber(j, kNumberWidth);
-    WriteText(". ");
-    WriteText(call);
-    lineOpen = true;
+    std::string number = std::to_string(j);
+    if (number.size() < kNumberWidth) number.insert(0, kNumberWidth - number.size(), ' ');
+    lines.push_back(number + ". " + call.str());
   }
+  return lines;
 }
 
 }  // namespace
@@ -66,7 +51,7 @@ void ShowPrintedCalls(const PrintedCalls& printed) {
   OpenPopup(kViewLeft, kViewTop, kViewRight, kViewTop + rows + 1, " PRINTED ", kTitleAttr,
             kFrameAttr);
   ClearWindow();
-  ListEntries(printed);
+  WritePagedLines(NumberedEntries(printed), kLinesPerPage);
   GetKeyCode();
   ClosePopup();
 }

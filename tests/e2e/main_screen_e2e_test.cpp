@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineE2eTest,
     ::testing::Values(
         CommandLineCase{"Version", {"--version"}, 0, "2.1"},
-        CommandLineCase{"Help", {"--help"}, 0, "--lpt1 TARGET"},
+        CommandLineCase{"Help", {"--help"}, 0, "any other path a capture file"},
         CommandLineCase{"MissingTarget", {"--lpt1"}, kExitBadCommandLine, "--lpt1 needs a target"},
         CommandLineCase{
             "UnknownOption", {"--bogus"}, kExitBadCommandLine, "unknown option --bogus"}),

@@ -1,0 +1,154 @@
+// Parsing the log's options.
+#include "app/log_options.h"
+
+#include <charconv>
+
+#include "platform/ascii_case.h"
+
+namespace torven {
+
+namespace {
+
+// The value after an option that takes one; nullptr (and error set) when there is none.
+const char* TakeValue(int argc, const char* const* argv, int& i, std::string& error) {
+  if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+    error = std::string(argv[i]) + " needs a value";
+    return nullptr;
+  }
+  return argv[++i];
+}
+
+bool ParseSize(std::string_view value, LogOptions& log, std::string& error) {
+  std::string upper = UpperCaseAscii(value);
+  if (upper.size() != 1 || upper[0] < 'A' || upper[0] > 'F') {
+    error = "--size takes a letter from A to F";
+    return false;
+  }
+  log.labelSize = static_cast<std::uint8_t>(kSizeA + (upper[0] - 'A'));
+  log.sizeGiven = true;
+  return true;
+}
+
+bool ParseRows(std::string_view value, LogOptions& log, std::string& error) {
+  int rows = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rows);
+  if (ec != std::errc() || end != value.data() + value.size() || rows < kUserRowsMin ||
+      rows > kUserRowsMax) {
+    error = "--rows takes a number from " + std::to_string(kUserRowsMin) + " to " +
+            std::to_string(kUserRowsMax);
+    return false;
+  }
+  log.userRows = static_cast<std::uint8_t>(rows);
+  log.rowsGiven = true;
+  return true;
+}
+
+bool ParseFont(std::string_view value, LogOptions& log, std::string& error) {
+  if (value == "standard") {
+    log.userFont = kFontStandard;
+  } else if (value == "condensed") {
+    log.userFont = kFontCondensed;
+  } else {
+    error = "--font takes standard or condensed";
+    return false;
+  }
+  log.fontGiven = true;
+  return true;
+}
+
+bool ParseTarget(std::string_view value, LogOptions& log, std::string& error) {
+  if (value == "lpt1") {
+    log.target = QueueTarget::kLpt1;
+  } else if (value == "lpt2") {
+    log.target = QueueTarget::kLpt2;
+  } else if (value == "qsl") {
+    log.target = QueueTarget::kQslFile;
+  } else {
+    error = "--to takes lpt1, lpt2 or qsl";
+    return false;
+  }
+  log.targetGiven = true;
+  return true;
+}
+
+bool ParseVia(std::string_view value, LogOptions& log, std::string& error) {
+  std::string upper = UpperCaseAscii(value);
+  if (upper != "B" && upper != "D" && upper != "M") {
+    error = "--via takes B (bureau), D (direct) or M (manager)";
+    return false;
+  }
+  log.via = upper[0];
+  log.viaGiven = true;
+  return true;
+}
+
+}  // namespace
+
+bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
+                    std::string& error) {
+  std::string_view arg = argv[i];
+  using Parser = bool (*)(std::string_view, LogOptions&, std::string&);
+  Parser parser = arg == "--size"   ? ParseSize
+                  : arg == "--rows" ? ParseRows
+                  : arg == "--font" ? ParseFont
+                  : arg == "--to"   ? ParseTarget
+                  : arg == "--via"  ? ParseVia
+                                    : nullptr;
+  if (parser != nullptr) {
+    const char* value = TakeValue(argc, argv, i, error);
+    if (value != nullptr) parser(value, log, error);
+    return true;
+  }
+  if (arg == "--adif" || arg == "--user") {
+    const char* value = TakeValue(argc, argv, i, error);
+    if (value == nullptr) return true;
+    if (arg == "--adif") {
+      log.adifPath = value;
+    } else {
+      log.user = value;
+      log.userGiven = true;
+    }
+    return true;
+  }
+  bool* flag = arg == "--adif-all"      ? &log.all
+               : arg == "--print-queue" ? &log.printQueue
+               : arg == "--dry-run"     ? &log.dryRun
+                                        : nullptr;
+  if (flag != nullptr) {
+    *flag = true;
+    return true;
+  }
+  if (arg == "--no-mark") {
+    log.mark = false;
+    return true;
+  }
+  return false;
+}
+
+std::string CheckLogOptions(const LogOptions& log) {
+  if (log.adifPath.empty() && (log.all || log.printQueue || !log.mark || log.viaGiven))
+    return "--adif-all, --print-queue, --via and --no-mark need --adif FILE";
+  if (!log.printQueue && (log.dryRun || log.userGiven || log.sizeGiven || log.rowsGiven ||
+                          log.fontGiven || log.targetGiven))
+    return "--dry-run, --user, --size, --rows, --font and --to need --print-queue";
+  if (log.labelSize != kSizeF && (log.rowsGiven || log.fontGiven))
+    return "--rows and --font need --size F";
+  return "";
+}
+
+std::string_view LogUsageText() {
+  return "  --adif FILE    fill the form with the QSL queue of the log FILE (QSL_SENT R or\n"
+         "                 Q) and mark each card printed as sent there\n"
+         "  --adif-all     take every record of the log, not only the queue\n"
+         "  --via B|D|M    QSL_SENT_VIA for a record that has none (default B, bureau)\n"
+         "  --no-mark      leave the log as it is\n"
+         "  --print-queue  print the whole queue at once, without the screen:\n"
+         "    --user NAME    the operator file NAME.USR (default: the only .USR file here)\n"
+         "    --size A..F    the label size (default A); F takes --rows 5..20 (default 8)\n"
+         "                   and --font standard|condensed (default standard)\n"
+         "    --to lpt1|lpt2|qsl  the printer port or the operator's .QSL file (default\n"
+         "                   lpt1)\n"
+         "    --dry-run      list what would be printed, and change nothing\n";
+}
+
+}  // namespace torven

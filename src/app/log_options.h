@@ -1,0 +1,43 @@
+// The command-line options of the log's QSL queue: --adif and what the one-command print of the
+// queue (--print-queue) takes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/label_settings.h"
+
+namespace torven {
+
+// Where --print-queue sends the labels.
+enum class QueueTarget : std::uint8_t { kLpt1, kLpt2, kQslFile };
+
+struct LogOptions {
+  std::string adifPath;     // --adif FILE; empty runs without a log
+  bool all = false;         // --adif-all: every record, not only the queue
+  bool printQueue = false;  // --print-queue: no screen, every queued label in one command
+  bool dryRun = false;      // --dry-run: list what --print-queue would print, change nothing
+  std::string user;         // --user NAME: NAME.USR; empty takes the only ".USR" file
+  std::uint8_t labelSize = kSizeA;           // --size A..F
+  std::uint8_t userRows = kDefaultUserRows;  // --rows, size F only
+  std::uint8_t userFont = kFontStandard;     // --font, size F only
+  QueueTarget target = QueueTarget::kLpt1;   // --to lpt1|lpt2|qsl
+  char via = 'B';                            // --via: QSL_SENT_VIA for a record that has none
+  bool mark = true;                          // false with --no-mark
+  bool sizeGiven = false, rowsGiven = false, fontGiven = false, targetGiven = false;
+  bool viaGiven = false, userGiven = false;
+};
+
+/// Takes the log option at argv[i] (and its value, moving i past it) into log; false when argv[i]
+/// is no log option. A bad value sets error.
+bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log, std::string& error);
+
+/// Why the log options cannot go together ("" when they can): the queue's options need --adif,
+/// the batch's need --print-queue, --rows and --font need --size F.
+std::string CheckLogOptions(const LogOptions& log);
+
+/// The lines --help shows for the log options.
+std::string_view LogUsageText();
+
+}  // namespace torven

@@ -1,0 +1,168 @@
+// The log's queue in the program: reading it, the report before the first contact, filling the
+// form and marking the cards printed.
+#include "app/log_queue.h"
+
+#include <algorithm>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+#include "adif/adif_fields.h"
+#include "adif/qsl_marking.h"
+#include "adif/text_decoding.h"
+#include "app/contact_form.h"
+#include "app/main_screen.h"
+#include "app/state.h"
+#include "labels/label_layout.h"
+#include "model/panels.h"
+#include "platform/colours.h"
+#include "platform/console.h"
+#include "screen/keys.h"
+#include "screen/paged_list.h"
+#include "screen/popup.h"
+
+namespace torven {
+
+namespace {
+
+// The report's window: wide enough for a reason, as high as the screen allows.
+constexpr int kReportLeft = 3;
+constexpr int kReportTop = 3;
+constexpr int kReportRight = 78;
+constexpr int kReportRowsMax = 18;  // inside the frame
+constexpr int kReportWidth = kReportRight - kReportLeft - 1;
+constexpr std::uint8_t kReportTitleAttr = kLightRed;
+constexpr std::uint8_t kReportFrameAttr = kYellow;
+constexpr std::string_view kReportTitle = " LOG ";
+constexpr std::size_t kCallShownMax = 13;
+
+// The message box of a log that could not take a mark.
+constexpr int kMessageLeft = 3;
+constexpr int kMessageTop = 9;
+constexpr int kMessageRight = 78;
+constexpr std::string_view kMessageTitle = " LOG NOT MARKED ";
+
+// Text of the file system (UTF-8 as a rule) as the screen shows it.
+std::string Shown(std::string_view text) {
+  return adif::ShownInReport(text, text.size());
+}
+
+// Lines cut to pieces one shorter than the window, so that none wraps or fills its row, which
+// would end it twice.
+std::vector<std::string> Fitted(const std::vector<std::string>& lines, std::size_t width) {
+  std::vector<std::string> pieces;
+  for (const std::string& line : lines) {
+    std::size_t at = 0;
+    do {
+      pieces.push_back(line.substr(at, width - 1));
+      at += width - 1;
+    } while (at < line.size());
+  }
+  return pieces;
+}
+
+std::vector<std::string> ReportLines(const LogQueue& log) {
+  const adif::QslQueue& queue = log.queue;
+  std::vector<std::string> lines;
+  lines.push_back(Shown(log.file.path) + ": " + std::to_string(queue.records) + " records, " +
+                  std::to_string(queue.contacts.size()) + " to print");
+  if (queue.leftOut.empty() && log.file.log.problems.empty()) return lines;
+  lines.push_back("Left out:");
+  for (const adif::LeftOutRecord& left : queue.leftOut) {
+    std::string_view call = log.file.log.records[left.record].Value(adif::kCall);
+    lines.push_back("  line " + std::to_string(left.line) + "  " +
+                    adif::ShownInReport(call, kCallShownMax) + ": " + left.reason);
+  }
+  for (const adif::AdifProblem& problem : log.file.log.problems)
+    lines.push_back("  line " + std::to_string(problem.line) + ": " + problem.text);
+  return lines;
+}
+
+// Shows text in a framed box until a key is pressed.
+void ShowLogMessage(const std::string& text) {
+  std::vector<std::string> lines = Fitted({Shown(text)}, kMessageRight - kMessageLeft - 1);
+  lines.push_back("");
+  lines.push_back("any key...");
+  SetBackground(kBlack);
+  OpenPopup(kMessageLeft, kMessageTop, kMessageRight,
+            kMessageTop + static_cast<int>(lines.size()) + 1, kMessageTitle, kReportTitleAttr,
+            kReportFrameAttr);
+  ClearWindow();
+  SetForeground(kWhite);
+  WritePagedLines(lines, static_cast<int>(lines.size()) + 1);
+  GetKeyCode();
+  ClosePopup();
+}
+
+}  // namespace
+
+std::string OpenLog(const LogOptions& options) {
+  adif::LogLoad load = adif::LoadLogFile(options.adifPath);
+  if (!load.file) return load.error;
+  State.Log = std::make_unique<LogQueue>();
+  State.Log->options = options;
+  State.Log->file = std::move(*load.file);
+  return "";
+}
+
+bool HasLog() {
+  return State.Log != nullptr;
+}
+
+void BuildLogQueue() {
+  LogQueue& log = *State.Log;
+  log.queue = adif::BuildQslQueue(
+      log.file.log, adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str()});
+  log.next = 0;
+  log.inForm.reset();
+}
+
+void ShowLogReport() {
+  std::vector<std::string> lines = Fitted(ReportLines(*State.Log), kReportWidth);
+  int rows = std::min<int>(static_cast<int>(lines.size()), kReportRowsMax);
+  SetBackground(kBlack);
+  OpenPopup(kReportLeft, kReportTop, kReportRight, kReportTop + rows + 1, kReportTitle,
+            kReportTitleAttr, kReportFrameAttr);
+  ClearWindow();
+  SetForeground(kWhite);
+  WritePagedLines(lines, kReportRowsMax - 1);
+  GetKeyCode();
+  ClosePopup();
+}
+
+void TakeNextQueued() {
+  LogQueue& log = *State.Log;
+  if (log.next < log.queue.contacts.size()) {
+    log.inForm = log.next++;
+    State.Contact = log.queue.contacts[*log.inForm].entry;
+    // The preview shows the date as leaving the date field would have made it.
+    State.PreviewDate = DashedDate(State.Contact.Date);
+    ShowContactValues(State.Contact);
+  } else {
+    log.inForm.reset();
+    State.Contact = ContactEntry{};
+  }
+  DrawSelectedPanel();
+}
+
+void MarkQueuedPrinted() {
+  LogQueue& log = *State.Log;
+  if (!log.inForm || !log.options.mark) return;
+  if (!log.writer) log.writer = std::make_unique<adif::LogWriter>(log.file);
+  log.unwritten.push_back(log.queue.contacts[*log.inForm].record);
+  adif::MarkSettings settings{adif::AdifDateUtc(std::time(nullptr)), log.options.via};
+  adif::WriteResult result = log.writer->MarkSent(log.unwritten, settings);
+  if (result.outcome != adif::WriteOutcome::kNotWritten) log.unwritten.clear();
+  if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth)
+    ShowLogMessage(result.message);
+}
+
+std::string QueueLine() {
+  const LogQueue& log = *State.Log;
+  std::string total = std::to_string(log.queue.contacts.size());
+  if (log.next == 0) return " QUEUE : " + total + " to print";
+  if (!log.inForm) return " QUEUE : done (" + total + ")";
+  return " QUEUE : " + std::to_string(*log.inForm + 1) + " of " + total;
+}
+
+}  // namespace torven

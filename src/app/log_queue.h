@@ -1,0 +1,56 @@
+// The log's QSL queue in the program: read before the screen starts, each queued contact put into
+// the form in turn, and each card printed marked sent in the log at once, so that no way out of
+// the program can leave a printed label unmarked.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adif/log_file.h"
+#include "adif/qsl_queue.h"
+#include "app/log_options.h"
+
+namespace torven {
+
+struct LogQueue {
+  LogOptions options;
+  adif::LogFile file;
+  adif::QslQueue queue;
+  std::unique_ptr<adif::LogWriter> writer;  // made on the first mark, bound to file
+  std::size_t next = 0;                     // the queued contact the form takes next
+  std::optional<std::size_t> inForm;        // the queued contact the form holds, if any
+  std::vector<std::size_t> unwritten;       // records printed whose marks no file could take yet
+};
+
+/// Reads the log of options.adifPath; "" or why it cannot be read. On success the state holds it
+/// (its queue is built once the operator's call is known).
+std::string OpenLog(const LogOptions& options);
+
+/// Whether the program runs with a log.
+bool HasLog();
+
+/// Builds the queue from the log for the chosen operator's call.
+void BuildLogQueue();
+
+/// The pop-up shown once before the first contact: the records the log holds, how many are
+/// queued, and each record left out and each problem of the file with its reason, a page at a
+/// time; it closes on a key.
+void ShowLogReport();
+
+/// Puts the next queued contact into the form, shown in the form's value cells, or, after the
+/// last one, an empty contact as without a log. Redraws the SELECTED panel.
+void TakeNextQueued();
+
+/// Marks the card of the queued contact in the form sent in the log (unless marking is off). A
+/// log that cannot take the mark is reported in a pop-up with what was done instead; a mark that
+/// no file could take is tried again with the next one.
+void MarkQueuedPrinted();
+
+/// " QUEUE : 41 to print" before the first contact, " QUEUE : 3 of 41" while a queued contact is
+/// in the form, " QUEUE : done (41)" after the last.
+std::string QueueLine();
+
+}  // namespace torven

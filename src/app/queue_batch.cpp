@@ -1,0 +1,273 @@
+// The batch print of the queue: operator file, settings and target from the command line, the
+// printer check with a prompt on the terminal, the labels, the marks and the progress line.
+#include "app/queue_batch.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adif/log_file.h"
+#include "adif/qsl_marking.h"
+#include "adif/qsl_queue.h"
+#include "adif/text_decoding.h"
+#include "labels/label_layout.h"
+#include "labels/print_job.h"
+#include "model/file_names.h"
+#include "model/printed_calls.h"
+#include "platform/console.h"
+#include "platform/dir_search.h"
+#include "records/qsl_file.h"
+#include "records/user_file.h"
+#include "records/user_file_choice.h"
+
+namespace torven {
+
+namespace {
+
+constexpr int kAllDone = 0;
+constexpr int kStopped = 1;
+constexpr int kBadSetting = 2;
+constexpr int kInterrupted = 255;  // as Ctrl+C ends the program
+constexpr int kSignalBase = 128;
+constexpr char kStopAnswer = 'q';
+constexpr std::size_t kProgressWidth = 40;  // clears what a longer line before left
+
+// Nobody sees or hears a batch: the screen, the tones and the pauses of the print job go nowhere.
+class NoScreen : public Terminal, public Clock, public Speaker {
+ public:
+  void Show(const CellGrid&, const CursorState&) override {}
+  KeyEvent ReadKey() override { return {}; }
+  bool KeyReady() override { return false; }
+  void Sleep(std::uint32_t) override {}
+  void Tone(std::uint16_t) override {}
+  void ToneOff() override {}
+};
+
+volatile sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) {
+  stopSignal = signal;
+}
+
+// Ctrl+C, SIGTERM and SIGHUP stop the batch after the label being printed, which is then marked;
+// without SA_RESTART they also end the wait at the printer prompt.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int StopStatus() {
+  return stopSignal == SIGINT ? kInterrupted : kSignalBase + stopSignal;
+}
+
+std::string Utf8(std::string_view cp437) {
+  return adif::Cp437ToUtf8(cp437);
+}
+
+// The base name of the operator file: --user NAME, else the only ".USR" file of the folder; ""
+// with error set when there is none to take.
+std::string OperatorBase(const LogOptions& log, std::string& error) {
+  if (log.userGiven) {
+    if (!FitsDosName(log.user) || log.user.find(kExtensionDot) != std::string::npos ||
+        FileLookup(UserFileNameOf(log.user)).empty()) {
+      error = "no operator file " + UserFileNameOf(log.user) + " in this folder";
+      return "";
+    }
+    return log.user;
+  }
+  UserFiles users;
+  ScanUserFiles(users);
+  if (users.List.Count == 1) return users.List.Names[0].str();
+  if (users.List.Count == 0) {
+    error = "no operator file (.USR) in this folder: make one in the program first";
+  } else {
+    std::string names;
+    for (int i = 0; i < users.List.Count; ++i) names += (i ? ", " : "") + users.List.Names[i].str();
+    error = "several operator files here (" + names + "): choose one with --user NAME";
+  }
+  return "";
+}
+
+std::string NotReadyReason(std::uint8_t status) {
+  if ((status & kStatusPaperOut) != 0) return "out of paper";
+  if ((status & kStatusIoError) != 0) return "in error";
+  if ((status & kStatusSelected) == 0) return "off line or switched off";
+  if ((status & kStatusTimeOut) != 0) return "not answering";
+  return "busy";
+}
+
+// Reads the operator's answer at the printer prompt: true to try again, false to stop (q, the end
+// of the input or a stop signal).
+bool AskToTryAgain() {
+  char ch = 0;
+  bool first = true, stop = false;
+  for (;;) {
+    ssize_t got = read(STDIN_FILENO, &ch, 1);
+    if (got < 0 && errno == EINTR && stopSignal == 0) continue;
+    if (got <= 0) {
+      std::fputc('\n', stderr);  // no Enter ended the prompt's line
+      return false;
+    }
+    if (ch == '\n') return !stop;
+    if (first) stop = ch == kStopAnswer || ch == 'Q';
+    first = false;
+  }
+}
+
+// The printer check before a label: waits, asking the operator, until the printer is ready.
+bool WaitForPrinter(PrinterPort& port, std::string_view device) {
+  for (;;) {
+    std::uint8_t status = port.Status();
+    if (status == kStatusReady) return true;
+    std::fprintf(stderr, "\ntorven: the printer on %.*s (%s) is %s. Enter tries again, q stops: ",
+                 static_cast<int>(device.size()), device.data(), port.Target().c_str(),
+                 NotReadyReason(status).c_str());
+    std::fflush(stderr);
+    if (!AskToTryAgain()) return false;
+  }
+}
+
+class Progress {
+ public:
+  Progress() : inPlace_(isatty(STDERR_FILENO) == 1) {}
+  void Show(std::size_t n, std::size_t total, std::string_view call) {
+    std::string line =
+        "label " + std::to_string(n) + " of " + std::to_string(total) + "  " + Utf8(call);
+    if (inPlace_ && line.size() < kProgressWidth) line.resize(kProgressWidth, ' ');
+    std::fprintf(stderr, inPlace_ ? "\r%s" : "%s\n", line.c_str());
+    std::fflush(stderr);
+    open_ = inPlace_;
+  }
+  // Ends a line left open in place, so that what follows starts on a line of its own.
+  void EndLine() {
+    if (open_) std::fputc('\n', stderr);
+    open_ = false;
+  }
+
+ private:
+  bool inPlace_;
+  bool open_ = false;
+};
+
+void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue) {
+  std::printf("%s: %zu records, %zu to print\n", file.path.c_str(), queue.records,
+              queue.contacts.size());
+  std::size_t n = 0;
+  for (const adif::QueuedContact& queued : queue.contacts) {
+    const ContactEntry& c = queued.entry;
+    std::printf("%4zu  %-13s  %-8s  %-4s  %-4s  %-4s  %s\n", ++n, Utf8(c.HisCall).c_str(),
+                DashedDate(c.Date).c_str(), c.Time.c_str(), Utf8(c.Band).c_str(),
+                Utf8(c.Mode).c_str(), Utf8(c.Rst).c_str());
+  }
+  for (const adif::LeftOutRecord& left : queue.leftOut) {
+    std::string_view call = file.log.records[left.record].Value(adif::kCall);
+    std::printf("left out, line %zu  %s: %s\n", left.line,
+                Utf8(adif::ShownInReport(call, 13)).c_str(), Utf8(left.reason).c_str());
+  }
+  for (const adif::AdifProblem& problem : file.log.problems)
+    std::printf("line %zu: %s\n", problem.line, Utf8(problem.text).c_str());
+}
+
+int PrintQueue(const Options& options, adif::LogFile& file) {
+  const LogOptions& log = options.log;
+  std::string error;
+  std::string base = OperatorBase(log, error);
+  if (base.empty()) {
+    std::fprintf(stderr, "torven: %s\n", error.c_str());
+    return kBadSetting;
+  }
+  UserFiles users;
+  users.UserFileName = UserFileNameOf(base);
+  users.QslFileName = QslFileNameOf(base);
+  LoadUserFile(users);
+
+  adif::QslQueue queue =
+      adif::BuildQslQueue(file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str()});
+  if (log.dryRun) {
+    ListQueue(file, queue);
+    return kAllDone;
+  }
+
+  LabelSettings label{log.labelSize, log.userRows, log.userFont, {}};
+  label.PrinterInit = PrinterInitFor(log.labelSize, log.userFont);
+  OutputTarget output;
+  SelectPort(output, log.target == QueueTarget::kLpt2 ? 1 : 0);
+  output.OutputKind = log.target == QueueTarget::kQslFile ? kToFile : kToPrinter;
+  PrinterPort* port = BoundPort(output.BiosPort);
+  if (output.OutputKind == kToPrinter && port == nullptr) {
+    std::fprintf(stderr, "torven: %s is not bound: give --lpt2 TARGET\n",
+                 output.PrinterDevice.str().c_str());
+    return kBadSetting;
+  }
+  if (output.OutputKind == kToFile) EnsureQslFile(users.QslFileName);
+
+  adif::LogWriter writer(file);
+  adif::MarkSettings marks{adif::AdifDateUtc(std::time(nullptr)), log.via};
+  BoundedString<8> labelDate;
+  PrintedCalls printed;
+  Progress progress;
+  std::string lastMessage;
+  std::vector<std::size_t> unwritten;
+  std::size_t done = 0;
+  int status = kAllDone;
+  try {
+    for (const adif::QueuedContact& queued : queue.contacts) {
+      if (stopSignal != 0) break;
+      if (output.OutputKind == kToPrinter && !WaitForPrinter(*port, output.PrinterDevice.str())) {
+        status = kStopped;
+        break;
+      }
+      PrintLabel(PrintSource{queued.entry, users.Profile, label, output, users.QslFileName},
+                 PrintRecord{labelDate, printed});
+      ++done;
+      if (log.mark) {
+        // A mark no file could take is tried again with the next one.
+        unwritten.push_back(queued.record);
+        adif::WriteResult result = writer.MarkSent(unwritten, marks);
+        if (result.outcome != adif::WriteOutcome::kNotWritten) unwritten.clear();
+        if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth &&
+            result.message != lastMessage) {
+          progress.EndLine();
+          std::fprintf(stderr, "torven: %s\n", result.message.c_str());
+          lastMessage = result.message;
+        }
+      }
+      progress.Show(done, queue.contacts.size(), queued.entry.HisCall);
+    }
+  } catch (...) {
+    progress.EndLine();
+    throw;
+  }
+  progress.EndLine();
+  if (stopSignal != 0) status = StopStatus();
+  const char* marked = !log.mark || done == 0 ? ", the log is left as it is"
+                       : unwritten.empty()    ? ", marked sent in the log"
+                                              : ", not all marked sent (see above)";
+  std::fprintf(stderr, "%zu of %zu labels printed%s\n", done, queue.contacts.size(), marked);
+  return status;
+}
+
+}  // namespace
+
+int RunPrintQueue(const Options& options, const std::array<PrinterPort*, kPrinterPorts>& ports) {
+  adif::LogLoad load = adif::LoadLogFile(options.log.adifPath);
+  if (!load.file) {
+    std::fprintf(stderr, "torven: %s\n", load.error.c_str());
+    return kBadSetting;
+  }
+  NoScreen nobody;
+  InstallDevices(Devices{&nobody, &nobody, &nobody, ports});
+  InitConsole();
+  CatchStopSignals();
+  return PrintQueue(options, *load.file);
+}
+
+}  // namespace torven

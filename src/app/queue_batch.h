@@ -1,0 +1,17 @@
+// The one-command print of the log's queue (--print-queue): no screen; every queued contact's
+// label with the operator file, size and target of the command line, each card marked sent in the
+// log as soon as its label is out.
+#pragma once
+
+#include "app/options.h"
+#include "platform/devices.h"
+
+namespace torven {
+
+/// Prints (or with --dry-run lists) the queue of options.log on the ports bound in ports; returns
+/// the exit status: 0 all done, 1 stopped at the printer prompt, 2 a bad operator file or target,
+/// 255 after Ctrl+C and 128 + the signal after SIGTERM or SIGHUP. A failed file or device
+/// operation ends with its run-time error as the program does.
+int RunPrintQueue(const Options& options, const std::array<PrinterPort*, kPrinterPorts>& ports);
+
+}  // namespace torven

@@ -1,0 +1,88 @@
+// The log's queue in the command loop: the form filled with each queued contact, N passing one
+// by, F1 leaving the queued contact in the form, and each printed card marked in the log at once.
+#include "app/log_queue.h"
+
+#include <string>
+
+#include "app/command_loop.h"
+#include "app/startup.h"
+#include "app/state.h"
+#include "support/app_fixture.h"
+#include "support/key_script.h"
+
+namespace torven::testing {
+namespace {
+
+constexpr char kLog[] =
+    "<CALL:4>Q1AA<QSO_DATE:8>20261220<TIME_ON:4>1405<BAND:3>20m<MODE:3>SSB<RST_SENT:2>59"
+    "<QSL_SENT:1>R<EOR>\n"
+    "<CALL:5>Q2BBB<QSO_DATE:8>20261221<TIME_ON:4>0930<BAND:3>40m<MODE:2>CW<RST_SENT:3>579"
+    "<QSL_SENT:1>Q<EOR>\n";
+
+class LogQueueTest : public AppTest {
+ protected:
+  void SetUp() override {
+    WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
+    folder.Write("log.adi", kLog);
+    LogOptions options;
+    options.adifPath = "log.adi";
+    ASSERT_EQ(OpenLog(options), "");
+    devices.Type("B\r");
+    devices.Press(kEnter);  // closes the report
+    StartUp();
+  }
+
+  void RunLoop() {
+    try {
+      CommandLoop();
+    } catch (const KeysExhausted&) {
+    }
+  }
+
+  std::string FormCall() const { return ScreenText(43, 13, 13); }
+  std::string QueueLine() const { return ScreenText(2, 21, 16); }
+  std::string Log() const { return folder.Read("log.adi"); }
+};
+
+TEST_F(LogQueueTest, TheFormStartsWithTheFirstQueuedContactAndTheReport) {
+  RunLoop();
+  EXPECT_EQ(State.Contact, (ContactEntry{"Q1AA", "201226", "1405", "14", "SSB", "59"}));
+  EXPECT_EQ(FormCall(), "Q1AA\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0");
+  EXPECT_EQ(QueueLine(), " QUEUE : 1 of 2 ");
+  EXPECT_EQ(State.PreviewDate.str(), "20-12-26");
+}
+
+TEST_F(LogQueueTest, NoPassesTheContactByUnprintedAndYesPrintsAndMarksIt) {
+  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "N"));
+  RunLoop();
+  EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
+  EXPECT_EQ(QueueLine(), " QUEUE : 2 of 2 ");
+  EXPECT_EQ(State.Printed.PrintedCount, 0);
+  EXPECT_EQ(Log(), kLog);
+
+  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  RunLoop();
+  EXPECT_EQ(State.Printed.PrintedCount, 1);
+  EXPECT_NE(lpt1.deviceBytes.find("Q2BBB"), std::string::npos);
+  std::string log = Log();
+  EXPECT_EQ(log.find("<QSL_SENT:1>Y", log.find("Q2BBB")) != std::string::npos, true) << log;
+  EXPECT_EQ(log.find("<QSL_SENT:1>R"), std::string(kLog).find("<QSL_SENT:1>R")) << log;
+  EXPECT_EQ(State.Contact, ContactEntry{});  // after the last one, the form is empty
+  EXPECT_EQ(QueueLine(), " QUEUE : done (2");
+}
+
+TEST_F(LogQueueTest, RepeatingTheLastPrintKeepsTheQueuedContactInTheForm) {
+  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  RunLoop();
+  ASSERT_EQ(State.Contact.HisCall, "Q2BBB");
+  lpt1.deviceBytes.clear();
+  devices.Press(kF1);
+  RunLoop();
+  EXPECT_NE(lpt1.deviceBytes.find("Q1AA"), std::string::npos);
+  EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
+  EXPECT_EQ(FormCall().substr(0, 5), "Q2BBB");
+  EXPECT_EQ(State.Printed.PrintedCount, 2);
+}
+
+}  // namespace
+}  // namespace torven::testing

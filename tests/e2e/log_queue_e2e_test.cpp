@@ -1,0 +1,230 @@
+// The real program with a log: the queue's labels printed from the form, in one command and in a
+// dry run, byte for byte as the same contacts typed by hand, and the log changed only by the
+// marks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adif/qsl_marking.h"
+#include "labels/label_layout.h"
+#include "model/label_settings.h"
+#include "started_session.h"
+#include "vterm_session.h"
+
+namespace torven::e2e {
+namespace {
+
+constexpr char kInitCondensed[] = "\x1b@\x0f";  // size A
+constexpr char kLog[] = "log.adi";
+constexpr ScreenPos kQueueLine{2, 21};  // the SELECTED panel's first row
+constexpr int kFormColumn = 43;         // the call field's first cell
+constexpr int kFormRow = 13;
+
+// Five records: three queued (R, Q, R), one made by another station, one sent already.
+const std::string kRecords[] = {
+    "<CALL:4>Q1AA<QSO_DATE:8>20261220<TIME_ON:6>140500<FREQ:9>14.075500<MODE:4>MFSK"
+    "<SUBMODE:3>FT4<RST_SENT:3>-08<STATION_CALLSIGN:6>DL1ABC<QSL_SENT:1>R<EOR>\r\n",
+    "<call:5>Q2BBB <qso_date:8>20261221 <time_on:4>0930 <band:3>40m <mode:3>USB "
+    "<rst_sent:2>59 <qsl_sent:1>Q <qsl_sent_via:1>D <eor>\r\n",
+    "<CALL:4>G4XY<QSO_DATE:8>20261221<TIME_ON:4>1000<BAND:3>20M<MODE:2>CW<RST_SENT:3>599"
+    "<STATION_CALLSIGN:5>G4XYZ<QSL_SENT:1>R<EOR>\r\n",
+    "<CALL:4>Q4DD<QSO_DATE:8>20261222<TIME_ON:4>1100<FREQ:5>3.790<MODE:3>SSB<RST_SENT:2>57"
+    "<QSL_SENT:1>Y<QSLSDATE:8>20261201<EOR>\r\n",
+    "<CALL:4>Q5EE<QSO_DATE:8>20261223<TIME_ON:4>1200<FREQ:7>144.174<MODE:2>CW<RST_SENT:3>599"
+    "<QSL_SENT:1>R<EOR>\r\n",
+};
+const std::string kHeader = "Exported by hand\r\n<ADIF_VER:5>3.1.6<EOH>\r\n";
+
+std::string Log() {
+  std::string log = kHeader;
+  for (const std::string& record : kRecords) log += record;
+  return log;
+}
+
+// The log after the three queued cards were printed today: only their marks are new.
+std::string MarkedLog() {
+  std::string date = adif::AdifDateUtc(std::time(nullptr));
+  std::string r1 = kRecords[0], r2 = kRecords[1], r5 = kRecords[4];
+  r1.replace(r1.find("<QSL_SENT:1>R<EOR>"), 18,
+             "<QSL_SENT:1>Y<QSLSDATE:8>" + date + "<QSL_SENT_VIA:1>B<EOR>");
+  r2.replace(r2.find("<qsl_sent:1>Q <qsl_sent_via:1>D <eor>"), 37,
+             "<qsl_sent:1>Y <qsl_sent_via:1>D <qslsdate:8>" + date + " <eor>");
+  r5.replace(r5.find("<QSL_SENT:1>R<EOR>"), 18,
+             "<QSL_SENT:1>Y<QSLSDATE:8>" + date + "<QSL_SENT_VIA:1>B<EOR>");
+  return kHeader + r1 + r2 + kRecords[2] + kRecords[3] + r5;
+}
+
+// The queued contacts as the operator would type them into the form.
+struct Typed {
+  std::string call, date, time, band, mode, rst;
+};
+const Typed kQueued[] = {{"Q1AA", "201226", "1405", "14", "FT4", "-08"},
+                         {"Q2BBB", "211226", "0930", "7", "SSB", "59"},
+                         {"Q5EE", "231226", "1200", "144", "CW", "599"}};
+
+// The three labels of size A, as WriteLabel makes them for the typed contacts.
+std::vector<std::string> Labels() {
+  std::vector<std::string> labels;
+  for (const Typed& t : kQueued) {
+    std::string date = DashedDate(t.date);
+    LabelContent content{t.call, date,      t.time,   t.band, t.mode,
+                         t.rst,  "IC-7300", "DIPOLE", "Ann",  "DL1ABC"};
+    labels.push_back(WriteLabel(content, LabelShape{kSizeA, kDefaultUserRows}));
+  }
+  return labels;
+}
+
+// What the capture printer receives: the initialisation, then the label.
+std::string PrinterBytes() {
+  std::string bytes;
+  for (const std::string& label : Labels()) bytes += kInitCondensed + label;
+  return bytes;
+}
+
+// What the ".QSL" file holds: each label after the initialisation as a line of its own.
+std::string QslRecords() {
+  std::string records;
+  for (const std::string& label : Labels()) records += kInitCondensed + std::string("\r\n") + label;
+  return records;
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Files(const TempFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    files[entry.path().filename()] = folder.Read(entry.path().filename());
+  return files;
+}
+
+// Runs torven without a terminal in folder; gives its exit status, with stdout and stderr kept in
+// the files "out" and "err" of a folder of their own.
+int RunBatch(const TempFolder& folder, const std::string& args, const TempFolder& outputs) {
+  std::string command = "cd '" + folder.Path().string() + "' && '" + TorvenBinary() + "' " + args +
+                        " </dev/null >'" + (outputs.Path() / "out").string() + "' 2>'" +
+                        (outputs.Path() / "err").string() + "'";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class LogQueueE2eTest : public ::testing::Test {
+ protected:
+  LogQueueE2eTest() {
+    folder_.Write("HOME.USR", "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n");
+    folder_.Write(kLog, Log());
+  }
+
+  TempFolder folder_;
+  TempFolder outputs_;
+};
+
+TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMarks) {
+  std::optional<VtermSession> session;
+  session.emplace(
+      folder_.Path(),
+      std::vector<std::string>{"--lpt1", (folder_.Path() / "LPT1.PRN").string(), "--adif", kLog});
+  ASSERT_TRUE(session->WaitForText("NEW FILE...", kStartMs));
+  session->SendKeys("B\r");
+  ASSERT_TRUE(session->WaitForText("log.adi: 5 records, 3 to print", kStartMs));
+  EXPECT_TRUE(session->WaitForText("line 5  G4XY: made by G4XYZ, not by DL1ABC"));
+  EXPECT_TRUE(session->WaitForText(kQueueLine, " QUEUE : 3 to print"));
+  session->SendKeys(" ");
+  for (int n = 0; n < 3; ++n) {
+    const Typed& t = kQueued[n];
+    SCOPED_TRACE(t.call);
+    ASSERT_TRUE(session->WaitForText({kFormColumn, kFormRow}, t.call));
+    ASSERT_TRUE(session->WaitForText(kQueueLine, " QUEUE : " + std::to_string(n + 1) + " of 3"));
+    EXPECT_EQ(session->TextAt(kFormColumn, kFormRow + 1, 6), t.date);
+    EXPECT_EQ(session->TextAt(kFormColumn, kFormRow + 5, static_cast<int>(t.rst.size())), t.rst);
+    session->SendKeys("\r\r\r\r\r\r");
+    ASSERT_TRUE(session->WaitForText("Print this label ?"));
+    session->SendKeys("Y");
+    ASSERT_TRUE(session->WaitForText({61, 17 + n}, "  " + std::to_string(n + 1) + ". " + t.call));
+  }
+  ASSERT_TRUE(session->WaitForText(kQueueLine, " QUEUE : done (3)"));
+  ASSERT_TRUE(session->WaitForCursor({kFormColumn, kFormRow}));
+  EXPECT_EQ(folder_.Read(kLog), MarkedLog());
+  EXPECT_EQ(folder_.Read("log.adi.bak"), Log());
+  session->SendKeys("\x1b");
+  ASSERT_TRUE(session->WaitForText("Do you really want to quit ?"));
+  session->SendKeys("Y");
+  EXPECT_EQ(session->WaitForExit(kWaitMs), 0);
+
+  // The same contacts typed by hand into the program without a log; the form takes no "-", so
+  // the digital report of the first one comes only from the log.
+  TempFolder byHand;
+  byHand.Write("HOME.USR", "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n");
+  std::optional<VtermSession> typed;
+  ASSERT_TRUE(StartWithHomeUser(typed, byHand));
+  const std::string kErase(13, '\x7f');
+  for (const Typed& t : {kQueued[1], kQueued[2]}) {
+    for (const std::string& field : {t.call, t.date, t.time, t.band, t.mode, t.rst})
+      typed->SendKeys(kErase + field + "\r");
+    ASSERT_TRUE(typed->WaitForText("Print this label ?"));
+    typed->SendKeys("Y");
+    ASSERT_TRUE(typed->WaitForText(t.call));
+    ASSERT_TRUE(typed->WaitForCursor(kCallField));
+  }
+  EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes());
+  EXPECT_EQ(kInitCondensed + Labels()[0] + byHand.Read("LPT1.PRN"), folder_.Read("LPT1.PRN"));
+}
+
+TEST_F(LogQueueE2eTest, ABatchPrintsTheQueueToTheQslFileAndToThePrinter) {
+  EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --to qsl", outputs_), 0)
+      << outputs_.Read("err");
+  EXPECT_EQ(folder_.Read("HOME.QSL"), QslRecords());
+  EXPECT_EQ(folder_.Read(kLog), MarkedLog());
+  EXPECT_EQ(outputs_.Read("err"),
+            "label 1 of 3  Q1AA\nlabel 2 of 3  Q2BBB\nlabel 3 of 3  Q5EE\n"
+            "3 of 3 labels printed, marked sent in the log\n");
+
+  // The queue is empty now; with the old log back, the printer gets the same labels.
+  folder_.Write(kLog, Log());
+  EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --lpt1 LPT1.PRN", outputs_), 0)
+      << outputs_.Read("err");
+  EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes());
+}
+
+TEST_F(LogQueueE2eTest, ABatchStopsAtAPrinterNotReadyAndLeavesTheLogUnmarked) {
+  // /dev/null is no printer: its status reads not ready. The end of the input answers the prompt.
+  EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --lpt1 /dev/null", outputs_), 1);
+  EXPECT_EQ(outputs_.Read("err"),
+            "\ntorven: the printer on LPT1 (/dev/null) is in error. Enter tries again, q stops: \n"
+            "0 of 3 labels printed, the log is left as it is\n");
+  EXPECT_EQ(folder_.Read(kLog), Log());
+  EXPECT_FALSE(folder_.Exists("log.adi.bak"));
+}
+
+TEST_F(LogQueueE2eTest, ABatchWithNoMarkPrintsAndLeavesTheLogAsItIs) {
+  EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --no-mark", outputs_), 0);
+  EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes());
+  EXPECT_EQ(folder_.Read(kLog), Log());
+  EXPECT_FALSE(folder_.Exists("log.adi.bak"));
+}
+
+TEST_F(LogQueueE2eTest, ADryRunListsTheQueueAndChangesNothing) {
+  std::map<std::string, std::string> before = Files(folder_);
+  EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --to qsl --dry-run", outputs_), 0);
+  EXPECT_EQ(Files(folder_), before);
+  std::string out = outputs_.Read("out");
+  EXPECT_NE(out.find("log.adi: 5 records, 3 to print"), std::string::npos) << out;
+  for (const Typed& t : kQueued) EXPECT_NE(out.find(t.call), std::string::npos) << out;
+  EXPECT_NE(out.find("G4XY: made by G4XYZ, not by DL1ABC"), std::string::npos) << out;
+}
+
+TEST_F(LogQueueE2eTest, ABatchWithoutAnOperatorFileOrALogSaysWhy) {
+  folder_.Write("SECOND.USR", "G4XYZ\r\nFT-817\r\nWIRE\r\nBob\r\n");
+  EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue", outputs_), 2);
+  EXPECT_EQ(outputs_.Read("err"),
+            "torven: several operator files here (HOME, SECOND): choose one with --user NAME\n");
+  EXPECT_EQ(RunBatch(folder_, "--adif missing.adi --print-queue", outputs_), 2);
+  EXPECT_NE(outputs_.Read("err").find("missing.adi"), std::string::npos) << outputs_.Read("err");
+  EXPECT_EQ(folder_.Read(kLog), Log());
+}
+
+}  // namespace
+}  // namespace torven::e2e
