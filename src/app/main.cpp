@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/log_queue.h"
 #include "app/options.h"
@@ -25,6 +26,20 @@ namespace {
 
 constexpr int kBadCommandLine = 2;
 
+// How run ended: its exit code, the halt it threw, or run-time error 203 when memory ran out.
+template <typename Run>
+torven::ProgramHalt Guarded(std::string_view where, Run run) {
+  using namespace torven;
+  try {
+    return ProgramHalt{run(), "", false};
+  } catch (const ProgramHalt& ended) {
+    return ended;
+  } catch (const std::bad_alloc&) {
+    return ProgramHalt{kHeapOverflow,
+                       "Runtime error 203 at " + std::string(where) + ": heap overflow", true};
+  }
+}
+
 // Prints what ended the program where it belongs and gives its exit code.
 int Ended(const torven::ProgramHalt& halt) {
   if (!halt.message.empty())
@@ -35,14 +50,8 @@ int Ended(const torven::ProgramHalt& halt) {
 // The log's queue printed in one command, without the screen.
 int RunBatch(const torven::Options& options, const torven::Devices& devices) {
   using namespace torven;
-  ProgramHalt halt;
-  try {
-    halt.code = RunPrintQueue(options, devices.ports);
-  } catch (const ProgramHalt& ended) {
-    halt = ended;
-  } catch (const std::bad_alloc&) {
-    halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunPrintQueue: heap overflow", true};
-  }
+  ProgramHalt halt =
+      Guarded("RunPrintQueue", [&] { return RunPrintQueue(options, devices.ports); });
   InstallDevices(Devices{});
   return Ended(halt);
 }
@@ -65,8 +74,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     }
   }
   RealClock clock;
-  ProgramHalt halt;
-  try {
+  ProgramHalt halt = Guarded("RunProgram", [&]() -> int {
     // The terminal is restored when this scope is left, before anything is printed below.
     CursesTerminal terminal;
     devices.terminal = &terminal;
@@ -75,11 +83,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     InstallDevices(devices);
     InitConsole();
     RunProgram();
-  } catch (const ProgramHalt& ended) {
-    halt = ended;
-  } catch (const std::bad_alloc&) {
-    halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunProgram: heap overflow", true};
-  }
+  });
   InstallDevices(Devices{});
   return Ended(halt);
 }
