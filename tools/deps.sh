@@ -4,10 +4,13 @@
 # exact command and fails.
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
-# cups and cups-client for the private CUPS server that the printer-queue tests start.
+# libcairo2-dev (cairo-pdf, cairo-ft) and fonts-dejavu-core for the label sheets.
+build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-dev
+                fonts-dejavu-core)
+# cups and cups-client for the private CUPS server that the printer-queue tests start;
+# poppler-utils reads the label sheets back.
 test_packages=("${build_packages[@]}" googletest libgtest-dev libvterm-dev cups cups-client tmux
-               clang-format clang libclang-rt-14-dev)
+               clang-format clang libclang-rt-14-dev poppler-utils)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

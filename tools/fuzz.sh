@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-10}"
-fuzzers=(key_decoder_fuzz text_file_fuzz field_editor_fuzz adif_reader_fuzz program_fuzz)
+fuzzers=(key_decoder_fuzz text_file_fuzz field_editor_fuzz adif_reader_fuzz sheets_fuzz program_fuzz)
 hang_seconds=10  # an input that takes longer is a hang
 
 bash "$root/tools/deps.sh" test

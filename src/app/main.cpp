@@ -5,10 +5,12 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/log_queue.h"
 #include "app/options.h"
 #include "app/queue_batch.h"
+#include "app/sheet_binding.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "platform/console.h"
@@ -19,10 +21,25 @@
 #include "platform/port_check.h"
 #include "platform/real_clock.h"
 #include "platform/signals.h"
+#include "sheets/sheet_geometry.h"
 
 namespace {
 
 constexpr int kBadCommandLine = 2;
+
+// How run ended: its exit code, the halt it threw, or run-time error 203 when memory ran out.
+template <typename Run>
+torven::ProgramHalt Guarded(std::string_view where, Run run) {
+  using namespace torven;
+  try {
+    return ProgramHalt{run(), "", false};
+  } catch (const ProgramHalt& ended) {
+    return ended;
+  } catch (const std::bad_alloc&) {
+    return ProgramHalt{kHeapOverflow,
+                       "Runtime error 203 at " + std::string(where) + ": heap overflow", true};
+  }
+}
 
 // Prints what ended the program where it belongs and gives its exit code.
 int Ended(const torven::ProgramHalt& halt) {
@@ -34,28 +51,24 @@ int Ended(const torven::ProgramHalt& halt) {
 // The log's queue printed in one command, without the screen.
 int RunBatch(const torven::Options& options, const torven::Devices& devices) {
   using namespace torven;
-  ProgramHalt halt;
-  try {
-    // A stop ends the batch at once; a broken pipe or a full file is an error of the write.
+  // A stop ends the batch at once; a broken pipe or a full file is an error of the write.
+  ProgramHalt halt = Guarded("RunPrintQueue", [&] {
     SignalHandlersWithoutTerminal signals;
-    halt.code = RunPrintQueue(options, devices.ports);
-  } catch (const ProgramHalt& ended) {
-    halt = ended;
-  } catch (const std::bad_alloc&) {
-    halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunPrintQueue: heap overflow", true};
-  }
+    return RunPrintQueue(options, devices.ports);
+  });
   InstallDevices(Devices{});
   return Ended(halt);
 }
 
-int Run(const torven::Options& options) {
+int Run(const torven::Options& options, const std::optional<torven::SheetLayout>& sheets) {
   using namespace torven;
   std::array<std::unique_ptr<PrinterPort>, kPrinterPorts> ports;
   Devices devices;
   for (int i = 0; i < kPrinterPorts; ++i) {
     if (options.ports[i].empty()) continue;
-    ports[i] = MakePrinterPort(options.ports[i], options.portGiven[i] ? CaptureOrigin::kOperator
-                                                                      : CaptureOrigin::kOwnFolder);
+    ports[i] =
+        MakeBoundPort(options.ports[i], options, sheets,
+                      options.portGiven[i] ? CaptureOrigin::kOperator : CaptureOrigin::kOwnFolder);
     devices.ports[i] = ports[i].get();
   }
   if (options.log.printQueue) return RunBatch(options, devices);
@@ -67,8 +80,7 @@ int Run(const torven::Options& options) {
     }
   }
   RealClock clock;
-  ProgramHalt halt;
-  try {
+  ProgramHalt halt = Guarded("RunProgram", [&]() -> int {
     // The terminal is restored when this scope is left, before anything is printed below.
     CursesTerminal terminal;
     devices.terminal = &terminal;
@@ -77,11 +89,7 @@ int Run(const torven::Options& options) {
     InstallDevices(devices);
     InitConsole();
     RunProgram();
-  } catch (const ProgramHalt& ended) {
-    halt = ended;
-  } catch (const std::bad_alloc&) {
-    halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunProgram: heap overflow", true};
-  }
+  });
   InstallDevices(Devices{});
   return Ended(halt);
 }
@@ -104,6 +112,10 @@ int main(int argc, char** argv) {
     std::printf("TORVEN ver %s\n", torven::kVersion);
     return 0;
   }
+  if (options->sheet == "list") {
+    std::fputs(torven::SheetListText().c_str(), stdout);
+    return 0;
+  }
   // A binding that can never print is refused now, not after the operator has chosen a file.
   for (std::size_t i = 0; i < options->ports.size(); ++i) {
     if (std::optional<std::string> problem = torven::PortTargetProblem(options->ports[i])) {
@@ -112,5 +124,10 @@ int main(int argc, char** argv) {
       return kBadCommandLine;
     }
   }
-  return Run(*options);
+  std::optional<torven::SheetLayout> sheets = torven::SheetLayoutFor(*options, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "torven: %s\n", error.c_str());
+    return kBadCommandLine;
+  }
+  return Run(*options, sheets);
 }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/halt.h"
+
 namespace torven {
 
 namespace {
@@ -32,8 +34,13 @@ CapturePort::CapturePort(std::string_view path, CaptureOrigin origin,
 
 CapturePort::~CapturePort() {
   // Bytes handed to PrintByte since the last job still belong on the file: the program ends.
-  if (fd_ < 0 && !held_.empty() && Open() != 0) return;
-  if (fd_ >= 0) static_cast<void>(Close());  // nobody is left to hear of a failure
+  // Nobody is left to hear of a failure, nor of a stop request that cuts the write short.
+  try {
+    if (fd_ < 0 && !held_.empty() && Open() != 0) return;
+    if (fd_ >= 0) static_cast<void>(Close());
+  } catch (const ProgramHalt&) {
+    if (fd_ >= 0) static_cast<void>(CloseAndClear(fd_));
+  }
 }
 
 int CapturePort::OpenFile(int& fd, bool& regular) const {

@@ -112,6 +112,7 @@ void RemoveSignalHandlers() {
     fd = -1;
   }
   restoreHook = nullptr;
+  stopSignal = 0;  // the program is on its way out already; what follows must not be cut short
 }
 
 int WakeFd() {

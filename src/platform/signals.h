@@ -10,7 +10,7 @@ namespace torven {
 // program calls restore (which must be async-signal-safe) and then ends it by that signal, as
 // does std::terminate. No handler restarts the call it interrupted. restore may be null.
 void InstallSignalHandlers(void (*restore)());
-// Puts back the actions found at installation and closes the wake pipe.
+// Puts back the actions found at installation, closes the wake pipe and forgets a stop request.
 void RemoveSignalHandlers();
 
 // The wake pipe's non-blocking read end, -1 when no handlers are installed.
