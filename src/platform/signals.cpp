@@ -20,6 +20,8 @@ namespace torven {
 
 namespace {
 
+int stopsDeferred = 0;  // StopsDeferred scopes alive; only the main flow changes it
+
 constexpr int kSignalExitBase = 128;
 
 // Shared with the handlers, which can reach nothing else.
@@ -115,11 +117,20 @@ void RemoveSignalHandlers() {
   stopSignal = 0;  // the program is on its way out already; what follows must not be cut short
 }
 
+StopsDeferred::StopsDeferred() {
+  ++stopsDeferred;
+}
+
+StopsDeferred::~StopsDeferred() {
+  --stopsDeferred;
+}
+
 int WakeFd() {
   return wakePipe[0];
 }
 
 void HaltIfStopRequested() {
+  if (stopsDeferred > 0) return;
   int signo = stopSignal;
   if (signo != 0) throw ProgramHalt{kSignalExitBase + signo, {}, false};
 }

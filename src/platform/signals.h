@@ -24,6 +24,17 @@ bool StopRequested();
 // Forgets a SIGINT stop request: a key wait takes SIGINT as Ctrl+Break instead.
 void TakeInterruptAsKey();
 
+// While one lives, a stop request waits: HaltIfStopRequested does nothing, and the stop takes
+// effect at the first check after the last one ends. For a write that must not be cut short,
+// such as the mark in the log of a label that is already out.
+class StopsDeferred {
+ public:
+  StopsDeferred();
+  ~StopsDeferred();
+  StopsDeferred(const StopsDeferred&) = delete;
+  StopsDeferred& operator=(const StopsDeferred&) = delete;
+};
+
 // The handlers for a run without a terminal (nothing to restore), for as long as it lives.
 class SignalHandlersWithoutTerminal {
  public:

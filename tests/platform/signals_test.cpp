@@ -97,5 +97,24 @@ TEST_F(SignalsTest, AnInterruptTakenAsAKeyIsNoLongerAStop) {
   EXPECT_EQ(HaltCodeOf(HaltIfStopRequested), -1);
 }
 
+TEST_F(SignalsTest, AStopDuringADeferredWriteWaitsUntilTheWriteIsDone) {
+  std::array<int, 2> pipeEnds{};
+  ASSERT_EQ(pipe(pipeEnds.data()), 0);
+  const std::string mark = "<QSL_SENT:1>Y";
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(mark.data()),
+                                      mark.size());
+  {
+    StopsDeferred untilWritten;
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_EQ(HaltCodeOf([&] { EXPECT_EQ(WriteAll(pipeEnds[1], bytes), 0); }), -1);
+  }
+  std::string got(mark.size(), '\0');
+  EXPECT_EQ(read(pipeEnds[0], got.data(), got.size()), static_cast<ssize_t>(mark.size()));
+  EXPECT_EQ(got, mark);
+  EXPECT_EQ(HaltCodeOf(HaltIfStopRequested), 128 + SIGTERM);
+  EXPECT_EQ(close(pipeEnds[0]), 0);
+  EXPECT_EQ(close(pipeEnds[1]), 0);
+}
+
 }  // namespace
 }  // namespace torven::testing
