@@ -1,7 +1,7 @@
 // The CUPS queue port over libcups: printer attributes for the status, streamed raw jobs.
 #include "platform/cups_port.h"
 
-#include <cups/cups.h>
+#include "platform/cups_library.h"
 
 #include <cerrno>
 #include <chrono>
@@ -37,19 +37,20 @@ int KeepWaiting(http_t*, void* startedAt) {
 }
 
 struct HttpCloser {
-  void operator()(http_t* http) const { httpClose(http); }
+  void operator()(http_t* http) const { Cups().httpClose(http); }
 };
 
 // A connection of its own to the server, so that every read and write on it is bounded.
 class Connection {
  public:
-  Connection()
-      : started_(SteadyClock::now()),
-        http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                           kBlockingConnection, kConnectMs, nullptr)) {
-    if (http_) httpSetTimeout(http_.get(), kWaitSliceSeconds, KeepWaiting, &started_);
+  Connection() : started_(SteadyClock::now()) {
+    if (!Cups().Loaded()) return;
+    http_.reset(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                    Cups().cupsEncryption(), kBlockingConnection, kConnectMs,
+                                    nullptr));
+    if (http_) Cups().httpSetTimeout(http_.get(), kWaitSliceSeconds, KeepWaiting, &started_);
   }
-  // Null when the server could not be reached.
+  // Null when libcups is missing or the server could not be reached.
   http_t* get() const { return http_.get(); }
 
  private:
@@ -58,12 +59,12 @@ class Connection {
 };
 
 struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+  void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
 };
 using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
 
 struct DestDeleter {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+  void operator()(cups_dest_t* dest) const { Cups().cupsFreeDests(1, dest); }
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 
@@ -74,7 +75,7 @@ bool ResolveQueue(http_t* http, const std::string& queue, std::string& name) {
     name = queue;
     return true;
   }
-  DestPtr dest(cupsGetNamedDest(http, nullptr, nullptr));
+  DestPtr dest(Cups().cupsGetNamedDest(http, nullptr, nullptr));
   if (!dest || dest->name == nullptr) return false;
   name = dest->name;
   return true;
@@ -83,48 +84,45 @@ bool ResolveQueue(http_t* http, const std::string& queue, std::string& name) {
 // The server's answer to Get-Printer-Attributes for the two attributes the status needs; null
 // when the server cannot be reached or knows no such queue.
 IppPtr AskQueueState(http_t* http, const std::string& name) {
-  char uri[HTTP_MAX_URI];
-  if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                       "/printers/%s", name.c_str()) != HTTP_URI_STATUS_OK) {
-    return nullptr;
-  }
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  std::string uri = QueueUri(name);
+  if (uri.empty()) return nullptr;
+  ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   if (request == nullptr) return nullptr;
   static const char* const kWanted[] = {kStateAttribute, kAcceptingAttribute};
-  if (ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri) ==
-          nullptr ||
-      ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                    std::size(kWanted), nullptr, kWanted) == nullptr) {
-    ippDelete(request);
+  if (Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                          uri.c_str()) == nullptr ||
+      Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                           std::size(kWanted), nullptr, kWanted) == nullptr) {
+    Cups().ippDelete(request);
     return nullptr;
   }
-  IppPtr response(cupsDoRequest(http, request, "/"));  // frees request
-  if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return nullptr;
+  IppPtr response(Cups().cupsDoRequest(http, request, "/"));  // frees request
+  if (!response || Cups().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return nullptr;
   return response;
 }
 
 // The job's document: the bytes streamed in one piece, then the server's acceptance.
 bool SendDocument(http_t* http, const std::string& name, int job,
                   std::span<const std::uint8_t> bytes) {
-  if (cupsStartDocument(http, name.c_str(), job, kDocumentName, CUPS_FORMAT_RAW, kLastDocument) !=
-      HTTP_STATUS_CONTINUE) {
+  if (Cups().cupsStartDocument(http, name.c_str(), job, kDocumentName, CUPS_FORMAT_RAW,
+                               kLastDocument) != HTTP_STATUS_CONTINUE) {
     return false;
   }
-  bool written = cupsWriteRequestData(http, reinterpret_cast<const char*>(bytes.data()),
-                                      bytes.size()) == HTTP_STATUS_CONTINUE;
+  bool written = Cups().cupsWriteRequestData(http, reinterpret_cast<const char*>(bytes.data()),
+                                             bytes.size()) == HTTP_STATUS_CONTINUE;
   // The answer is read even after a failed write, so that the connection can serve again.
-  bool accepted = cupsFinishDocument(http, name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  bool accepted = Cups().cupsFinishDocument(http, name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
   return written && accepted;
 }
 
 // Submits bytes as one raw job on name; 0 or EIO. A job that did not get its whole document is
 // cancelled, so that no part of a label is printed.
 int SubmitRawJob(http_t* http, const std::string& name, std::span<const std::uint8_t> bytes) {
-  int job = cupsCreateJob(http, name.c_str(), kJobTitle, kSubmitPlainOptions, nullptr);
+  int job = Cups().cupsCreateJob(http, name.c_str(), kJobTitle, kSubmitPlainOptions, nullptr);
   if (job == 0) return EIO;
   if (SendDocument(http, name, job, bytes)) return 0;
   // The job has failed already; a cancellation that fails too leaves nothing more to report.
-  (void)cupsCancelJob2(http, name.c_str(), job, 0);
+  (void)Cups().cupsCancelJob2(http, name.c_str(), job, 0);
   return EIO;
 }
 
@@ -145,11 +143,11 @@ std::uint8_t CupsPort::Status() {
   IppPtr response = asked ? AskQueueState(http, name) : nullptr;
   HaltIfStopRequested();
   if (!response) return kStatusQueueUnreachable;
-  ipp_attribute_t* state = ippFindAttribute(response.get(), kStateAttribute, IPP_TAG_ENUM);
+  ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), kStateAttribute, IPP_TAG_ENUM);
   ipp_attribute_t* accepting =
-      ippFindAttribute(response.get(), kAcceptingAttribute, IPP_TAG_BOOLEAN);
+      Cups().ippFindAttribute(response.get(), kAcceptingAttribute, IPP_TAG_BOOLEAN);
   if (state == nullptr || accepting == nullptr) return kStatusQueueUnreachable;
-  return QueueStatus(ippGetInteger(state, 0), ippGetBoolean(accepting, 0) != 0);
+  return QueueStatus(Cups().ippGetInteger(state, 0), Cups().ippGetBoolean(accepting, 0) != 0);
 }
 
 int CupsPort::PrintByte(std::uint8_t byte) {

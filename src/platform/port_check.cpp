@@ -2,8 +2,8 @@
 // existence as the server reports it.
 #include "platform/port_check.h"
 
-#include <cups/cups.h>
 #include <sys/stat.h>
+#include "platform/cups_library.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,21 +20,20 @@ constexpr const char* kQueueNameAttribute = "printer-name";
 
 // Whether the server says it has no queue name; false when it cannot be asked.
 bool ServerKnowsNoQueue(const std::string& name) {
-  char uri[HTTP_MAX_URI];
-  if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                       "/printers/%s", name.c_str()) != HTTP_URI_STATUS_OK)
-    return false;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  std::string uri = QueueUri(name);
+  if (uri.empty()) return false;
+  ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   if (request == nullptr) return false;
-  if (ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri) ==
-          nullptr ||
-      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                   kQueueNameAttribute) == nullptr) {
-    ippDelete(request);
+  if (Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                          uri.c_str()) == nullptr ||
+      Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                          nullptr, kQueueNameAttribute) == nullptr) {
+    Cups().ippDelete(request);
     return false;
   }
-  ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));  // frees request; null is fine
-  return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+  Cups().ippDelete(
+      Cups().cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));  // frees request; null is fine
+  return Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
 }
 
 std::optional<std::string> CaptureFileProblem(const std::string& path) {
@@ -56,6 +55,7 @@ std::optional<std::string> CaptureFileProblem(const std::string& path) {
 std::optional<std::string> PortTargetProblem(std::string_view target) {
   if (target.empty() || target.starts_with(kDeviceFolder)) return std::nullopt;
   if (target.starts_with(kCupsTargetPrefix)) {
+    if (!Cups().Loaded()) return Cups().Problem();
     std::string queue(target.substr(kCupsTargetPrefix.size()));
     if (queue.empty() || !ServerKnowsNoQueue(queue)) return std::nullopt;
     return "the CUPS server has no queue named " + queue;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mapped_libraries.h"
 #include "started_session.h"
 #include "support/cups_test_server.h"
 #include "vterm_session.h"
@@ -46,6 +47,15 @@ TEST(BindingsE2eTest, MissingDeviceNodeStartsAsAnUnpluggedPrinter) {
   TempFolder folder;
   std::optional<VtermSession> session;
   EXPECT_TRUE(StartWithHomeUser(session, folder, {}, "/dev/usb/no-such-lp9"));
+}
+
+// libcups and the libraries it pulls in cost start-up time and memory that only a queue needs.
+TEST(BindingsE2eTest, WithoutAQueueLibcupsIsNeverLoaded) {
+  TempFolder folder;
+  std::optional<VtermSession> session;
+  ASSERT_TRUE(StartWithHomeUser(session, folder));
+  ASSERT_TRUE(MapsLibrary(session->Pid(), "libncursesw")) << "/proc tells nothing";
+  EXPECT_FALSE(MapsLibrary(session->Pid(), "libcups"));
 }
 
 class BindingsCupsE2eTest : public ::testing::Test {

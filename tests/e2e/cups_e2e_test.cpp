@@ -8,6 +8,7 @@
 #include <string>
 
 #include "labels/label_layout.h"
+#include "mapped_libraries.h"
 #include "started_session.h"
 #include "support/cups_test_server.h"
 #include "vterm_session.h"
@@ -83,6 +84,7 @@ class CupsE2eTest : public ::testing::Test {
 };
 
 TEST_F(CupsE2eTest, LabelIsOneRawJobAndAStoppedQueueEndsTheProgram) {
+  EXPECT_TRUE(MapsLibrary(session_->Pid(), "libcups.so"));  // loaded for the queue's binding
   AnswerYes("Q1AA\r120326\r1200\r14\rSSB\r59\r");
   ASSERT_TRUE(session_->WaitForText({61, 17}, "  1. Q1AA"));
   ASSERT_TRUE(server_.WaitUntilIdle(kQueue));

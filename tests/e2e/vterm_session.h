@@ -147,6 +147,8 @@ class VtermSession {
   // exit code; -1 when it was ended by a signal (see Signal) or did not end in time (it is
   // killed then, and TimedOut tells).
   int WaitForExit(int timeoutMs);
+  // The program's process id, for what /proc tells of it while it runs.
+  pid_t Pid() const { return pid_; }
   // Whether the program has ended and been reaped.
   bool Exited() const { return reaped_; }
   // The signal that ended the program, 0 when it exited by itself or still runs.

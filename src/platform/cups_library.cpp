@@ -1,0 +1,57 @@
+// Loading libcups with dlopen and finding the functions the CUPS ports call.
+#include "platform/cups_library.h"
+
+#include <dlfcn.h>
+
+namespace torven {
+
+namespace {
+
+// The symbol's address as the function type it is declared with.
+template <typename Function>
+bool Find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+}  // namespace
+
+CupsLibrary::CupsLibrary(const char* name) {
+  void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    problem_ = std::string(name) + " cannot be loaded (install libcups2)" +
+               (why != nullptr ? std::string(": ") + why : std::string());
+    return;
+  }
+  const char* missing = nullptr;
+#define TORVEN_CUPS_FIND(function) \
+  if (missing == nullptr && !Find(library, #function, function)) missing = #function;
+  TORVEN_CUPS_FUNCTIONS(TORVEN_CUPS_FIND)
+#undef TORVEN_CUPS_FIND
+  if (missing == nullptr) return;
+  problem_ = std::string(name) + " has no " + missing + "; it is too old";
+#define TORVEN_CUPS_FORGET(function) function = nullptr;
+  TORVEN_CUPS_FUNCTIONS(TORVEN_CUPS_FORGET)
+#undef TORVEN_CUPS_FORGET
+  // The library is of no use; closing it can only fail for a handle that is not one.
+  static_cast<void>(dlclose(library));
+}
+
+const CupsLibrary& Cups() {
+  static const CupsLibrary library(kCupsLibraryName);
+  return library;
+}
+
+std::string QueueUri(const std::string& name) {
+  const CupsLibrary& cups = Cups();
+  if (!cups.Loaded()) return "";
+  std::string resource = "/printers/" + name;
+  char uri[HTTP_MAX_URI];
+  if (cups.httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                           cups.ippPort(), resource.c_str()) != HTTP_URI_STATUS_OK)
+    return "";
+  return uri;
+}
+
+}  // namespace torven
