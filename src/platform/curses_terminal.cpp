@@ -1,4 +1,4 @@
-// The ncursesw terminal: cell diffs out, poll-driven key input, and the restore that the signal
+// The terminfo terminal: cell diffs out, poll-driven key input, and the restore that the signal
 // handlers run so that no way out of the program leaves the terminal raw.
 #include "platform/curses_terminal.h"
 
@@ -23,12 +23,15 @@
 #include <cstring>
 #include <cwchar>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "platform/closest_character.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/glyph_fallback.h"
 #include "platform/halt.h"
+#include "platform/screen_painter.h"
 #include "platform/scan_codes.h"
 #include "platform/signals.h"
 #include "platform/utf8_probe.h"
@@ -46,28 +49,9 @@ constexpr std::size_t kReadChunk = 256;
 constexpr unsigned char kFirstHighByte = 0x80;
 constexpr char kNoGlyph = '?';  // a character the terminal has nothing near
 
-// Attribute byte: bits 0-3 foreground, 4-6 background, 7 blink.
-constexpr std::uint8_t kForegroundBits = 0x0F;
-constexpr std::uint8_t kBrightBit = 0x08;
-constexpr int kBackgroundShift = 4;
-constexpr std::uint8_t kBackgroundMask = 0x07;
-constexpr std::uint8_t kBlinkBit = 0x80;
-constexpr std::uint8_t kBaseColourBits = 0x07;  // a colour without its bright bit
-constexpr int kBackgrounds = 8;
-constexpr int kPcLightGrey = 7;
-constexpr int kCursesBright = 8;  // curses colours 8-15 are the bright forms of 0-7
-
-// Curses colour for each of the PC's colours 0-7, which come in another order.
-constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
-                                                COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
-                                                COLOR_YELLOW, COLOR_WHITE};
-
 // Cursor shape scan lines and what the terminal is asked for.
 constexpr std::uint8_t kCursorHiddenBit = 0x20;
 constexpr std::uint8_t kBlockStartLine = 0;
-constexpr int kCursorInvisible = 0;
-constexpr int kCursorVisible = 1;
-constexpr int kCursorVeryVisible = 2;
 constexpr int kStyleSteadyBlock = 2;  // parameters of the terminfo "Ss" (DECSCUSR)
 constexpr int kStyleSteadyUnderline = 4;
 
@@ -90,20 +74,23 @@ constexpr std::array<KeyCapability, 28> kKeyCapabilities = {{
 }};
 
 // Shared with the signal handlers, which can reach nothing else.
-volatile std::sig_atomic_t terminalTaken = 0;  // curses owns the terminal
+volatile std::sig_atomic_t terminalTaken = 0;  // the program owns the terminal
 termios shellModes{};
 bool haveShellModes = false;
+constexpr std::size_t kLeaveBytes = 256;
+std::array<char, kLeaveBytes> leaveBytes{};  // what gives the terminal back, made at start
+std::size_t leaveCount = 0;
 
 [[noreturn]] void TerminalFailed(std::string_view what) {
   RunError(kHardwareFailure, "terminal", what);
 }
 
-// Signal context: only async-signal-safe steps before endwin, which is the best left to try.
+// Signal context: only async-signal-safe steps, and nothing more can be done where they fail.
 void RestoreInEmergency() {
   if (!terminalTaken) return;
   terminalTaken = 0;
+  static_cast<void>(write(STDOUT_FILENO, leaveBytes.data(), leaveCount));
   if (haveShellModes) static_cast<void>(tcsetattr(STDIN_FILENO, TCSANOW, &shellModes));
-  endwin();
 }
 
 bool LocaleIsUtf8() {
@@ -152,30 +139,6 @@ const char* Capability(const char* name) {
   return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 
-// A capability without its padding ("$<5>"), to be written straight to the terminal; "" where
-// the terminal has none.
-std::string Unpadded(const char* name) {
-  const char* value = Capability(name);
-  std::string text = value == nullptr ? "" : value;
-  for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
-    std::size_t end = text.find('>', at);
-    text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
-  }
-  return text;
-}
-
-// Sends a terminfo string, with one parameter where it takes one; absent, nothing is sent.
-constexpr int kNoParameter = -1;
-void SendCapability(const char* name, int parameter = kNoParameter) {
-  const char* value = Capability(name);
-  if (value == nullptr) return;
-  const char* text = parameter == kNoParameter ? value : tiparm(value, parameter);
-  if (text == nullptr) return;
-  // putp goes through stdio, past curses' own buffer; the cursor's look is a nicety, so a
-  // terminal that refuses it still works.
-  if (putp(text) != ERR) static_cast<void>(std::fflush(stdout));
-}
-
 // Ends the program before anything is drawn when TERM names no terminal that can show a screen.
 void RefuseUnusableTerminal() {
   const char* term = std::getenv("TERM");
@@ -202,45 +165,25 @@ std::vector<KeySequence> TerminfoKeys() {
   return keys;
 }
 
-short CursesColour(int pc, int foregrounds) {
-  short base = kCursesColour[pc & kBaseColourBits];
-  bool bright = (pc & kBrightBit) != 0 && foregrounds > kBackgrounds;
-  return static_cast<short>(bright ? base + kCursesBright : base);
+// Raw keys without echo or signals from the keyboard; output as the shell had it.
+bool EnterRawMode() {
+  if (!haveShellModes) return false;
+  termios modes = shellModes;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) == 0;
 }
 
-struct Style {
-  attr_t attrs = A_NORMAL;
-  short pair = 0;
-};
-
-short PairFor(int foreground, int background, int foregrounds, bool pairZeroShared) {
-  int combination = background * foregrounds + foreground;
-  if (!pairZeroShared) return static_cast<short>(combination + 1);
-  constexpr int kDefault = kPcLightGrey;  // light grey on black
-  if (combination == kDefault) return 0;
-  return static_cast<short>(combination < kDefault ? combination + 1 : combination);
-}
-
-Style StyleFor(std::uint8_t attr, int foregrounds, bool pairZeroShared) {
-  int foreground = attr & kForegroundBits;
-  int background = (attr >> kBackgroundShift) & kBackgroundMask;
-  Style style;
-  if (attr & kBlinkBit) style.attrs |= A_BLINK;
-  if (foregrounds == 0) {
-    if (background != 0) style.attrs |= A_REVERSE;  // a light background
-    if (foreground & kBrightBit) style.attrs |= A_BOLD;
-    return style;
-  }
-  if (foregrounds == kBackgrounds) {
-    if (foreground & kBrightBit) style.attrs |= A_BOLD;
-    foreground &= kBaseColourBits;
-  }
-  style.pair = PairFor(foreground, background, foregrounds, pairZeroShared);
-  return style;
-}
-
-bool TooSmall() {
-  return LINES < CellGrid::kRows || COLS < CellGrid::kColumns;
+// The terminal's size as it reports it, else as its description gives it.
+std::pair<int, int> TerminalSize(const TerminalCaps& caps) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    return {size.ws_row, size.ws_col};
+  return {caps.screenRows, caps.screenColumns};
 }
 
 }  // namespace
@@ -262,28 +205,39 @@ CursesTerminal::~CursesTerminal() {
 
 void CursesTerminal::TakeOver() {
   RefuseUnusableTerminal();
+  caps_ = ReadTerminalCaps();
   std::string typedAhead;
-  Utf8Answer answer = ProbeUtf8(Unpadded("u7").c_str(), Unpadded("el").c_str(), typedAhead);
-  static_cast<void>(del_curterm(cur_term));  // newterm reads the description afresh
+  Utf8Answer answer = ProbeUtf8(caps_.u7.c_str(), caps_.el.c_str(), typedAhead);
   utf8_ = ChooseLocale(answer);
   haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
-  // Installed before curses starts, which then leaves these signals to us.
+  MakeLeaveBytes();
   InstallSignalHandlers(RestoreInEmergency);
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) TerminalFailed("curses cannot drive this terminal (check TERM)");
+  // Keys are read and decoded here, so that every terminal's sequences count.
+  if (!EnterRawMode()) TerminalFailed("the terminal refuses raw keyboard mode");
   terminalTaken = 1;
-  // Keys are read and decoded here, not by curses, so that every terminal's sequences count.
-  if (raw() == ERR || noecho() == ERR || nonl() == ERR)
-    TerminalFailed("the terminal refuses raw keyboard mode");
-  static_cast<void>(typeahead(-1));  // draw every screen in full even while keys wait
-  hasAltScreen_ = Capability("smcup") != nullptr;
+  hasAltScreen_ = !caps_.smcup.empty();
   std::optional<HighByteCharacters> highBytes;
   if (!utf8_) highBytes = LocaleHighBytes();
   decoder_ = KeyDecoder(TerminfoKeys(), highBytes);
-  SetUpColours();
   ChooseGlyphs();
+  std::tie(rows_, columns_) = TerminalSize(caps_);
+  painter_ = std::make_unique<ScreenPainter>(caps_, glyphs_, rows_, columns_);
+  Send(caps_.smcup + caps_.enacs);
   Repaint();
   TakeBytes(typedAhead);
+}
+
+// What gives the terminal back, made once so that a signal handler can send it as it is: normal
+// attributes, the cursor as the terminal had it at the bottom left, the shell's screen.
+void CursesTerminal::MakeLeaveBytes() {
+  std::string bytes = caps_.sgr0 + caps_.rmacs + caps_.se + caps_.cnorm;
+  int lastRow = std::max(TerminalSize(caps_).first - 1, 0);
+  AppendParameterised(bytes, caps_.cup, lastRow, 0);
+  bytes += caps_.rmcup;
+  // Without a screen of its own to leave, the program's screen would stay under what follows.
+  if (caps_.rmcup.empty()) bytes += caps_.clear;
+  leaveCount = std::min(bytes.size(), leaveBytes.size());
+  std::copy_n(bytes.begin(), leaveCount, leaveBytes.begin());
 }
 
 // Every screen byte as the terminal can show it: its own glyph where the character set has it,
@@ -291,59 +245,49 @@ void CursesTerminal::TakeOver() {
 void CursesTerminal::ChooseGlyphs() {
   for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
     char32_t character = Cp437Glyph(static_cast<std::uint8_t>(byte));
-    Glyph& glyph = glyphs_[byte];
-    glyph = Glyph{static_cast<wchar_t>(character), 0};
-    if (utf8_ || character < kFirstHighByte) continue;
+    ShownGlyph& glyph = glyphs_[byte];
+    glyph = ShownGlyph{};
     std::array<char, MB_LEN_MAX> encoded{};
     std::mbstate_t state{};
-    if (std::wcrtomb(encoded.data(), static_cast<wchar_t>(character), &state) !=
-        static_cast<std::size_t>(-1))
+    std::size_t length = std::wcrtomb(encoded.data(), static_cast<wchar_t>(character), &state);
+    if (length != static_cast<std::size_t>(-1)) {
+      glyph.bytes.assign(encoded.data(), length);
+      glyph.oneCell = wcwidth(static_cast<wchar_t>(character)) == 1;
       continue;
+    }
     if (std::optional<char> letter = LineDrawingLetter(static_cast<std::uint8_t>(byte))) {
-      glyph.lineDrawing = *letter;
-      continue;
+      if (char drawn = caps_.acs[static_cast<unsigned char>(*letter)]; drawn != 0) {
+        glyph.bytes.assign(1, drawn);
+        glyph.lineDrawing = true;
+        continue;
+      }
     }
-    glyph.wide = static_cast<wchar_t>(AsciiClosest(character).value_or(kNoGlyph));
+    glyph.bytes.assign(1, AsciiClosest(character).value_or(kNoGlyph));
   }
-}
-
-void CursesTerminal::SetUpColours() {
-  palette_ = Palette{};
-  if (!has_colors() || start_color() == ERR) return;
-  int foregrounds = 0;
-  if (COLORS >= 2 * kBackgrounds && COLOR_PAIRS >= 2 * kBackgrounds * kBackgrounds)
-    foregrounds = 2 * kBackgrounds;
-  else if (COLORS >= kBackgrounds && COLOR_PAIRS >= kBackgrounds * kBackgrounds)
-    foregrounds = kBackgrounds;
-  if (foregrounds == 0) return;
-  bool pairZeroShared = COLOR_PAIRS <= foregrounds * kBackgrounds;
-  for (int background = 0; background < kBackgrounds; ++background) {
-    for (int foreground = 0; foreground < foregrounds; ++foreground) {
-      short pair = PairFor(foreground, background, foregrounds, pairZeroShared);
-      if (pair == 0) continue;
-      if (init_pair(pair, CursesColour(foreground, foregrounds),
-                    CursesColour(background, foregrounds)) == ERR)
-        return;  // monochrome, then
-    }
-  }
-  palette_ = Palette{foregrounds, pairZeroShared};
 }
 
 void CursesTerminal::Restore() {
   if (restored_) return;
   restored_ = true;
-  if (screen_ != nullptr) {
-    if (shownShape_ == CursorShape::kBlock || shownShape_ == CursorShape::kUnderline)
-      SendCapability("Se");
+  if (terminalTaken) {
     terminalTaken = 0;
-    // Nothing more can be done for a terminal that will not take its modes back.
-    static_cast<void>(endwin());
+    std::string bytes;
+    painter_->Normal(bytes);
+    if (shownShape_ == CursorShape::kBlock || shownShape_ == CursorShape::kUnderline)
+      bytes += caps_.se;
+    bytes += caps_.cnorm;
+    AppendParameterised(bytes, caps_.cup, std::max(rows_ - 1, 0), 0);
+    bytes += caps_.rmcup;
     // Without a screen of its own to leave, the program's screen would stay under what follows.
-    if (!hasAltScreen_) SendCapability("clear");
-    delscreen(screen_);
-    screen_ = nullptr;
+    if (!hasAltScreen_) bytes += caps_.clear;
+    // Nothing more can be done for a terminal that will not take its screen or modes back.
+    static_cast<void>(SendAll(bytes));
+    if (haveShellModes) static_cast<void>(tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes));
   }
-  terminalTaken = 0;
+  if (cur_term != nullptr) {
+    static_cast<void>(del_curterm(cur_term));
+    cur_term = nullptr;
+  }
   RemoveSignalHandlers();
 }
 
@@ -368,7 +312,7 @@ bool CursesTerminal::KeyReady() {
 }
 
 void CursesTerminal::Tone(std::uint16_t) {
-  static_cast<void>(beep());  // a terminal without a bell stays silent
+  Send(caps_.bel);  // a terminal without a bell stays silent
 }
 
 // Takes in what the signals and the terminal have delivered; true when a key waits.
@@ -422,7 +366,7 @@ void CursesTerminal::Accept(const std::vector<DecodedKey>& decoded) {
     if (taken)
       keys_.push_back(*key.key);
     else
-      static_cast<void>(beep());  // a terminal without a bell stays silent
+      Send(caps_.bel);  // a terminal without a bell stays silent
   }
 }
 
@@ -471,71 +415,40 @@ void CursesTerminal::DrainSignals() {
 }
 
 void CursesTerminal::Resize() {
+  // Without a size from the terminal, the one it had stays.
   winsize size{};
-  // Without a size from the terminal, curses keeps the one it has.
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-    if (resizeterm(size.ws_row, size.ws_col) == ERR) TerminalFailed("cannot follow a resize");
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
+  }
   Repaint();
 }
 
 // Draws everything again: after a resize, or when the terminal's content is unknown.
 void CursesTerminal::Repaint() {
-  onScreenValid_ = false;
-  erase();
-  clearok(curscr, TRUE);
-  if (TooSmall())
+  painter_->Forget(rows_, columns_);
+  if (TooSmall()) {
     ShowTooSmall();
-  else if (haveGrid_)
+  } else if (haveGrid_) {
     Paint();
-  else
-    Refresh();
+  } else {
+    std::string bytes;
+    painter_->Normal(bytes);
+    Send(bytes + caps_.clear);
+  }
 }
 
 void CursesTerminal::Paint() {
-  for (int row = 0; row < CellGrid::kRows; ++row)
-    for (int column = 0; column < CellGrid::kColumns; ++column)
-      if (!onScreenValid_ || onScreen_.At(column, row) != latest_.At(column, row))
-        DrawCell(column, row, latest_.At(column, row));
-  onScreen_ = latest_;
-  onScreenValid_ = true;
-  PlaceCursor();
-  Refresh();
-  ShapeCursor();
-}
-
-void CursesTerminal::DrawCell(int column, int row, Cell cell) {
-  std::uint8_t ch = cell.ch;
-  // Text in its own background colour cannot be seen; without colours, bold and reverse would
-  // show it, so only its background is drawn.
-  int foreground = cell.attr & kForegroundBits;
-  int background = (cell.attr >> kBackgroundShift) & kBackgroundMask;
-  if (palette_.foregrounds == 0 && foreground == background) {
-    ch = ' ';
-    cell.attr = static_cast<std::uint8_t>(background << kBackgroundShift);
-  }
-  Style style = StyleFor(cell.attr, palette_.foregrounds, palette_.pairZeroShared);
-  const Glyph& glyph = glyphs_[ch];
-  if (glyph.lineDrawing != 0) {
-    // The bottom-right cell reports ERR although curses draws it.
-    chtype drawing = NCURSES_ACS(glyph.lineDrawing);
-    static_cast<void>(mvaddch(row, column, drawing | style.attrs | COLOR_PAIR(style.pair)));
-    return;
-  }
-  std::array<wchar_t, 2> text = {glyph.wide, L'\0'};
-  cchar_t wide{};
-  if (setcchar(&wide, text.data(), style.attrs, style.pair, nullptr) == ERR) return;
-  // The bottom-right cell reports ERR although curses draws it.
-  static_cast<void>(mvadd_wch(row, column, &wide));
-}
-
-void CursesTerminal::PlaceCursor() {
   int row = std::min<int>(cursor_.row, CellGrid::kRows - 1);
   int column = std::min<int>(cursor_.column, CellGrid::kColumns - 1);
-  static_cast<void>(move(row, column));  // always on the screen, which is at least 80x25 here
+  std::string bytes;
+  painter_->Paint(latest_, column, row, bytes);
+  ShapeCursor(bytes);
+  Send(bytes);
 }
 
-// After the refresh, so that curses' buffered output cannot come after the shape and undo it.
-void CursesTerminal::ShapeCursor() {
+// After the cells, so that the cursor shows only where it stays.
+void CursesTerminal::ShapeCursor(std::string& bytes) {
   // As on the PC: a cell-high cursor is a block, any other (the normal one among them) a line
   // under the character.
   CursorShape shape = CursorShape::kUnderline;
@@ -547,28 +460,58 @@ void CursesTerminal::ShapeCursor() {
   shownShape_ = shape;
   switch (shape) {
     case CursorShape::kHidden:
-      static_cast<void>(curs_set(kCursorInvisible));  // stays visible where it cannot hide
+      bytes += caps_.civis;  // stays visible where it cannot hide
       break;
     case CursorShape::kBlock:
-      if (curs_set(kCursorVeryVisible) == ERR) static_cast<void>(curs_set(kCursorVisible));
-      SendCapability("Ss", kStyleSteadyBlock);
+      bytes += caps_.cvvis.empty() ? caps_.cnorm : caps_.cvvis;
+      AppendParameterised(bytes, caps_.ss, kStyleSteadyBlock);
       break;
     case CursorShape::kUnderline:
     case CursorShape::kUnknown:
-      static_cast<void>(curs_set(kCursorVisible));
-      SendCapability("Ss", kStyleSteadyUnderline);
+      bytes += caps_.cnorm;
+      AppendParameterised(bytes, caps_.ss, kStyleSteadyUnderline);
       break;
   }
 }
 
 void CursesTerminal::ShowTooSmall() {
-  attrset(A_NORMAL);
-  for (std::size_t line = 0; line < kTooSmall.size() && static_cast<int>(line) < LINES; ++line)
-    static_cast<void>(mvaddnstr(static_cast<int>(line), 0, kTooSmall[line], COLS));  // cut to fit
-  Refresh();
+  std::string bytes;
+  painter_->Normal(bytes);
+  bytes += caps_.clear;
+  for (std::size_t line = 0; line < kTooSmall.size() && static_cast<int>(line) < rows_; ++line) {
+    AppendParameterised(bytes, caps_.cup, static_cast<int>(line), 0);
+    bytes += std::string_view(kTooSmall[line]).substr(0, static_cast<std::size_t>(columns_));
+  }
+  painter_->Forget(rows_, columns_);
+  Send(bytes);
 }
-void CursesTerminal::Refresh() {
-  if (refresh() == ERR) TerminalFailed("the screen cannot be drawn");
+
+bool CursesTerminal::TooSmall() const {
+  return rows_ < CellGrid::kRows || columns_ < CellGrid::kColumns;
+}
+
+void CursesTerminal::Send(std::string_view bytes) {
+  if (!SendAll(bytes)) TerminalFailed(std::strerror(errno));
+}
+
+// Writes bytes to the terminal, waiting while it takes no more; false with errno on a failure
+// other than a terminal that went away, which the next read of keys finds.
+bool CursesTerminal::SendAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      pollfd fd{STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&fd, 1, -1) < 0 && errno != EINTR) return false;
+      continue;
+    }
+    return written < 0 && (errno == EIO || errno == EPIPE || errno == ENXIO);
+  }
+  return true;
 }
 
 }  // namespace torven

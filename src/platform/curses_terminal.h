@@ -1,4 +1,4 @@
-// The real terminal: the 80x25 screen drawn with ncursesw, keys read from it, the bell as the
+// The real terminal: the 80x25 screen drawn through terminfo, keys read from it, the bell as the
 // speaker, and the signals that end or break the program.
 #pragma once
 
@@ -6,15 +6,16 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "platform/cell_grid.h"
 #include "platform/key_decoder.h"
+#include "platform/screen_painter.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
-
-struct screen;  // curses' SCREEN, kept opaque so only the .cpp sees <curses.h>
+#include "platform/terminal_caps.h"
 
 namespace torven {
 
@@ -35,8 +36,9 @@ class CursesTerminal : public Terminal, public Speaker {
   // calls do nothing. Output to stdout belongs after it.
   void Restore();
 
-  // Draws the cells that changed since the last call at the top left, then the cursor. While the
-  // terminal is smaller than 80x25 it shows a request to enlarge it instead.
+  // Draws the cells that changed since the last call at the top left, with only the attribute
+  // changes they need, then the cursor. While the terminal is smaller than 80x25 it shows a
+  // request to enlarge it instead.
   void Show(const CellGrid& grid, const CursorState& cursor) override;
   // Waits without polling for a key; SIGINT reads as Ctrl+C (3). While the terminal is too small
   // every other key is dropped with the bell, as is a typed character the PC has nothing near.
@@ -52,20 +54,10 @@ class CursesTerminal : public Terminal, public Speaker {
   void ToneOff() override {}
 
  private:
-  // How colours are shown: foregrounds is 16, 8 (bright as bold) or 0 (monochrome).
-  struct Palette {
-    int foregrounds = 0;
-    bool pairZeroShared = false;  // too few pairs: light grey on black uses the default pair
-  };
   enum class CursorShape { kUnknown, kHidden, kBlock, kUnderline };
-  // How one screen byte is drawn: a character, or a line-drawing character by its acsc letter.
-  struct Glyph {
-    wchar_t wide = L' ';
-    char lineDrawing = 0;  // 0: the character is drawn
-  };
 
   void TakeOver();
-  void SetUpColours();
+  void MakeLeaveBytes();
   void ChooseGlyphs();
   bool Fill();
   bool ReadTerminal();
@@ -78,25 +70,25 @@ class CursesTerminal : public Terminal, public Speaker {
   void Resize();
   void Repaint();
   void Paint();
-  void DrawCell(int column, int row, Cell cell);
-  void PlaceCursor();
-  void ShapeCursor();
+  void ShapeCursor(std::string& bytes);
   void ShowTooSmall();
-  void Refresh();
+  bool TooSmall() const;
+  void Send(std::string_view bytes);
+  bool SendAll(std::string_view bytes);
 
   bool restored_ = false;
-  screen* screen_ = nullptr;
-  Palette palette_;
+  TerminalCaps caps_;
+  std::unique_ptr<ScreenPainter> painter_;  // made once the terminal is taken over
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point pendingSince_;  // when the unfinished sequence began
   bool utf8_ = true;                                    // the terminal shows UTF-8
   bool hasAltScreen_ = true;                            // a screen of its own to leave at the end
-  std::array<Glyph, 256> glyphs_{};
-  CellGrid latest_;    // the screen as last handed to Show
-  CellGrid onScreen_;  // what the terminal shows, valid when onScreenValid_
+  int rows_ = CellGrid::kRows;                          // the terminal's size
+  int columns_ = CellGrid::kColumns;
+  GlyphTable glyphs_{};
+  CellGrid latest_;  // the screen as last handed to Show
   CursorState cursor_;
   bool haveGrid_ = false;
-  bool onScreenValid_ = false;
   CursorShape shownShape_ = CursorShape::kUnknown;
   std::deque<KeyEvent> keys_;  // decoded keys not yet read
   int haltSignal_ = 0;

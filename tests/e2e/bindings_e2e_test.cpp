@@ -54,7 +54,7 @@ TEST(BindingsE2eTest, WithoutAQueueLibcupsIsNeverLoaded) {
   TempFolder folder;
   std::optional<VtermSession> session;
   ASSERT_TRUE(StartWithHomeUser(session, folder));
-  ASSERT_TRUE(MapsLibrary(session->Pid(), "libncursesw")) << "/proc tells nothing";
+  ASSERT_TRUE(MapsLibrary(session->Pid(), "libtinfo")) << "/proc tells nothing";
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libcups"));
 }
 
