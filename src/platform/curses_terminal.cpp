@@ -31,8 +31,8 @@
 #include "platform/cp437.h"
 #include "platform/glyph_fallback.h"
 #include "platform/halt.h"
-#include "platform/screen_painter.h"
 #include "platform/scan_codes.h"
+#include "platform/screen_painter.h"
 #include "platform/signals.h"
 #include "platform/utf8_probe.h"
 
@@ -169,8 +169,8 @@ std::vector<KeySequence> TerminfoKeys() {
 bool EnterRawMode() {
   if (!haveShellModes) return false;
   termios modes = shellModes;
-  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON);
+  modes.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
   modes.c_cc[VMIN] = 1;

@@ -22,6 +22,8 @@ constexpr std::array<int, kBaseColours> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Blanks to the end of a row shorter than this are written; longer ones are cleared with el.
 constexpr int kShortestCleared = 4;
+// A gap of unchanged cells up to this long is written again rather than jumped with cup.
+constexpr int kLongestRewrite = 4;
 
 }  // namespace
 
@@ -148,12 +150,33 @@ void ScreenPainter::Paint(const CellGrid& grid, int column, int row, std::string
         for (; x < CellGrid::kColumns; ++x) shown_.At(x, y) = cell;
         break;
       }
+      RewriteGap(x, y, out);
       Draw(x, y, cell, out);
       shown_.At(x, y) = cell;
     }
   }
   shownValid_ = true;
   MoveTo(column, row, out);
+}
+
+// Writes the unchanged cells between the cursor and column again when that is shorter than
+// moving there: they need the attributes and character set the terminal has now.
+void ScreenPainter::RewriteGap(int column, int row, std::string& out) {
+  if (!cursorKnown_ || !penKnown_ || cursorRow_ != row || column <= cursorColumn_ ||
+      column - cursorColumn_ > kLongestRewrite)
+    return;
+  std::size_t start = out.size();
+  for (int x = cursorColumn_; x < column; ++x) {
+    Cell cell = shown_.At(x, row);
+    const ShownGlyph& glyph = glyphs_[cell.ch];
+    Charset needed = glyph.lineDrawing ? Charset::kLineDrawing : Charset::kText;
+    if (!(PenFor(cell.attr) == pen_) || needed != charset_ || !glyph.oneCell) {
+      out.resize(start);
+      return;
+    }
+    out += glyph.bytes;
+  }
+  cursorColumn_ = column;
 }
 
 // The first column from which the row holds only blanks of one attribute; kColumns for none.

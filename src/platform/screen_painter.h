@@ -52,12 +52,13 @@ class ScreenPainter {
   void SetPen(const Pen& pen, std::string& out);
   void SetCharset(bool lineDrawing, std::string& out);
   void Draw(int column, int row, Cell cell, std::string& out);
+  void RewriteGap(int column, int row, std::string& out);
   int BlankTail(const CellGrid& grid, int row) const;
   bool ClearsAs(const Pen& pen) const;
 
   const TerminalCaps& caps_;
   const GlyphTable& glyphs_;
-  int foregrounds_ = 0;             // 16, 8 (bright as bold) or 0 (monochrome)
+  int foregrounds_ = 0;                 // 16, 8 (bright as bold) or 0 (monochrome)
   bool normalEndsLineDrawing_ = false;  // sgr0 also leaves the line-drawing set
   int rows_ = CellGrid::kRows;
   int columns_ = CellGrid::kColumns;

@@ -9,29 +9,29 @@ namespace torven {
 // The strings are without padding ("$<5>"), ready to be written; "" where the terminal has none.
 // The parameterised ones (cup, setaf, setab, Ss) are formats for tiparm.
 struct TerminalCaps {
-  std::string cup;    // cursor to row, column
-  std::string cub1;   // cursor one left
-  std::string sgr0;   // all attributes off
-  std::string bold;   // bold (or bright) on
-  std::string blink;  // blink on
-  std::string rev;    // reverse video on
-  std::string setaf;  // foreground colour (ANSI numbering)
-  std::string setab;  // background colour
-  std::string smacs;  // line-drawing set on
-  std::string rmacs;  // line-drawing set off
-  std::string enacs;  // makes the line-drawing set available, once at start
-  std::string clear;  // clear the screen, cursor to the top left
-  std::string smcup;  // the program's own screen
-  std::string rmcup;  // back to the shell's screen
-  std::string civis;  // cursor hidden
-  std::string cnorm;  // cursor normal
-  std::string cvvis;  // cursor very visible
-  std::string ss;     // cursor style (DECSCUSR), one parameter
-  std::string se;     // cursor style back to the terminal's own
-  std::string bel;    // the bell
-  std::string u7;     // asks the terminal where its cursor is
-  std::string el;     // clears to the end of the line
-  int colours = 0;    // colours setaf can set; 0 without setaf and setab
+  std::string cup;     // cursor to row, column
+  std::string cub1;    // cursor one left
+  std::string sgr0;    // all attributes off
+  std::string bold;    // bold (or bright) on
+  std::string blink;   // blink on
+  std::string rev;     // reverse video on
+  std::string setaf;   // foreground colour (ANSI numbering)
+  std::string setab;   // background colour
+  std::string smacs;   // line-drawing set on
+  std::string rmacs;   // line-drawing set off
+  std::string enacs;   // makes the line-drawing set available, once at start
+  std::string clear;   // clear the screen, cursor to the top left
+  std::string smcup;   // the program's own screen
+  std::string rmcup;   // back to the shell's screen
+  std::string civis;   // cursor hidden
+  std::string cnorm;   // cursor normal
+  std::string cvvis;   // cursor very visible
+  std::string ss;      // cursor style (DECSCUSR), one parameter
+  std::string se;      // cursor style back to the terminal's own
+  std::string bel;     // the bell
+  std::string u7;      // asks the terminal where its cursor is
+  std::string el;      // clears to the end of the line
+  int colours = 0;     // colours setaf can set; 0 without setaf and setab
   int screenRows = 0;  // the description's size, for a terminal that does not report its own
   int screenColumns = 0;
   bool backgroundErase = false;  // clearing fills with the background colour set (bce)

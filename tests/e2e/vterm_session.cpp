@@ -219,6 +219,7 @@ bool VtermSession::ReadAvailable() {
     ssize_t count = read(master_, buffer.data(), buffer.size());
     if (count > 0) {
       vterm_input_write(vt_, buffer.data(), static_cast<std::size_t>(count));
+      bytesRead_ += static_cast<std::size_t>(count);
       got = true;
     } else if (count < 0 && errno == EINTR) {
       continue;

@@ -147,6 +147,8 @@ class VtermSession {
   // exit code; -1 when it was ended by a signal (see Signal) or did not end in time (it is
   // killed then, and TimedOut tells).
   int WaitForExit(int timeoutMs);
+  // How many bytes the program has written to the terminal so far, as far as read.
+  std::size_t BytesRead() const { return bytesRead_; }
   // The program's process id, for what /proc tells of it while it runs.
   pid_t Pid() const { return pid_; }
   // Whether the program has ended and been reaped.
@@ -192,6 +194,7 @@ class VtermSession {
   bool cursorVisible_ = true;
   int cursorShape_ = 1;  // libvterm starts with a block
   int bells_ = 0;
+  std::size_t bytesRead_ = 0;
 };
 
 }  // namespace torven::e2e
