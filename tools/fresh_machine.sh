@@ -28,6 +28,7 @@ fi
 [ -n "$mirror" ] || { echo "no Debian mirror configured in /etc/apt; set MIRROR" >&2; exit 1; }
 
 fresh=$(mktemp -d /var/tmp/torven-fresh.XXXXXX)
+chmod 0755 "$fresh"  # the new system's root folder, which its services and users walk through
 logs=$(mktemp -d /var/tmp/torven-fresh-logs.XXXXXX)
 mounted=()
 cleanup() {
