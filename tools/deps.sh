@@ -4,13 +4,16 @@
 # the fresh-machine check. As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
+# libcairo2-dev (cairo-pdf, cairo-ft) and fonts-dejavu-core for the label sheets.
+build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-dev
+                fonts-dejavu-core)
 # dpkg-shlibdeps (dpkg-dev) computes the Depends, and CPack runs file on what it packs.
 package_packages=("${build_packages[@]}" dpkg-dev file lintian)
-# cups and cups-client for the private CUPS server that the printer-queue tests start; groff-base
-# and mandoc lint the manual page; clang builds the fuzzers.
+# cups and cups-client for the private CUPS server that the printer-queue tests start;
+# poppler-utils reads the label sheets back; groff-base and mandoc lint the manual page; clang
+# builds the fuzzers.
 test_packages=("${package_packages[@]}" libgtest-dev libvterm-dev cups cups-client clang-format
-               clang groff-base mandoc)
+               clang poppler-utils groff-base mandoc)
 fresh_packages=(debootstrap)
 
 case "${1:-build}" in

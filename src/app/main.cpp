@@ -5,10 +5,12 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/log_queue.h"
 #include "app/options.h"
 #include "app/queue_batch.h"
+#include "app/sheet_binding.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "platform/console.h"
@@ -16,12 +18,28 @@
 #include "platform/devices.h"
 #include "platform/halt.h"
 #include "platform/port_binding.h"
+#include "platform/port_check.h"
 #include "platform/real_clock.h"
+#include "sheets/sheet_geometry.h"
 #include "platform/work_folder.h"
 
 namespace {
 
 constexpr int kBadCommandLine = 2;
+
+// How run ended: its exit code, the halt it threw, or run-time error 203 when memory ran out.
+template <typename Run>
+torven::ProgramHalt Guarded(std::string_view where, Run run) {
+  using namespace torven;
+  try {
+    return ProgramHalt{run(), "", false};
+  } catch (const ProgramHalt& ended) {
+    return ended;
+  } catch (const std::bad_alloc&) {
+    return ProgramHalt{kHeapOverflow,
+                       "Runtime error 203 at " + std::string(where) + ": heap overflow", true};
+  }
+}
 
 // Prints what ended the program where it belongs and gives its exit code.
 int Ended(const torven::ProgramHalt& halt) {
@@ -33,25 +51,19 @@ int Ended(const torven::ProgramHalt& halt) {
 // The log's queue printed in one command, without the screen.
 int RunBatch(const torven::Options& options, const torven::Devices& devices) {
   using namespace torven;
-  ProgramHalt halt;
-  try {
-    halt.code = RunPrintQueue(options, devices.ports);
-  } catch (const ProgramHalt& ended) {
-    halt = ended;
-  } catch (const std::bad_alloc&) {
-    halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunPrintQueue: heap overflow", true};
-  }
+  ProgramHalt halt =
+      Guarded("RunPrintQueue", [&] { return RunPrintQueue(options, devices.ports); });
   InstallDevices(Devices{});
   return Ended(halt);
 }
 
-int Run(const torven::Options& options) {
+int Run(const torven::Options& options, const std::optional<torven::SheetLayout>& sheets) {
   using namespace torven;
   std::array<std::unique_ptr<PrinterPort>, kPrinterPorts> ports;
   Devices devices;
   for (int i = 0; i < kPrinterPorts; ++i) {
     if (options.ports[i].empty()) continue;
-    ports[i] = MakePrinterPort(options.ports[i]);
+    ports[i] = MakeBoundPort(options.ports[i], options, sheets);
     devices.ports[i] = ports[i].get();
   }
   if (options.log.printQueue) return RunBatch(options, devices);
@@ -63,8 +75,7 @@ int Run(const torven::Options& options) {
     }
   }
   RealClock clock;
-  ProgramHalt halt;
-  try {
+  ProgramHalt halt = Guarded("RunProgram", [&]() -> int {
     // The terminal is restored when this scope is left, before anything is printed below.
     CursesTerminal terminal;
     devices.terminal = &terminal;
@@ -73,11 +84,7 @@ int Run(const torven::Options& options) {
     InstallDevices(devices);
     InitConsole();
     RunProgram();
-  } catch (const ProgramHalt& ended) {
-    halt = ended;
-  } catch (const std::bad_alloc&) {
-    halt = ProgramHalt{kHeapOverflow, "Runtime error 203 at RunProgram: heap overflow", true};
-  }
+  });
   InstallDevices(Devices{});
   return Ended(halt);
 }
@@ -107,5 +114,22 @@ int main(int argc, char** argv) {
     std::printf("TORVEN ver %s\n", torven::kVersion);
     return 0;
   }
-  return Run(*options);
+  if (options->sheet == "list") {
+    std::fputs(torven::SheetListText().c_str(), stdout);
+    return 0;
+  }
+  // A binding that can never print is refused now, not after the operator has chosen a file.
+  for (std::size_t i = 0; i < options->ports.size(); ++i) {
+    if (std::optional<std::string> problem = torven::PortTargetProblem(options->ports[i])) {
+      std::fprintf(stderr, "torven: LPT%zu cannot print on %s: %s\n", i + 1,
+                   options->ports[i].c_str(), problem->c_str());
+      return kBadCommandLine;
+    }
+  }
+  std::optional<torven::SheetLayout> sheets = torven::SheetLayoutFor(*options, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "torven: %s\n", error.c_str());
+    return kBadCommandLine;
+  }
+  return Run(*options, sheets);
 }

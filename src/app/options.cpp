@@ -25,6 +25,17 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       options.ports[arg == "--lpt1" ? 0 : 1] = argv[++i];
+    } else if (std::string* value = arg == "--sheet"    ? &options.sheet
+                                    : arg == "--start"  ? &options.sheetStart
+                                    : arg == "--offset" ? &options.sheetOffset
+                                                        : nullptr) {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+        error = std::string(arg) + " needs a value";
+        return std::nullopt;
+      }
+      *value = argv[++i];
+    } else if (arg == "--sheet-outline") {
+      options.sheetOutline = true;
     } else if (ParseLogOption(argc, argv, i, options.log, error)) {
       if (!error.empty()) return std::nullopt;
     } else {
@@ -40,11 +51,16 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
 std::string UsageText() {
   return std::string(
              "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET] [--adif FILE [--print-queue]]\n"
+             "              [--sheet SHEET [--start N] [--offset X,Y] [--sheet-outline]]\n"
              "Prints QSL confirmation labels on an Epson ESC/P printer or into a .QSL file.\n"
              "\n"
              "  -C DIR         work in the folder DIR, where the .USR and .QSL files are\n"
              "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
-             "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n") +
+             "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
+             "  --sheet SHEET  print on label sheets: a built-in one (--sheet list) or a file\n"
+             "  --start N      begin on place N of the first sheet, row by row from 1\n"
+             "  --offset X,Y   move the print on the sheets by X, Y millimetres\n"
+             "  --sheet-outline  also draw each label's outline, for a test print\n") +
          std::string(LogUsageText()) +
          "  --help         show this text\n"
          "  --version      show the version\n"
@@ -52,7 +68,8 @@ std::string UsageText() {
          "A TARGET is one of:\n"
          "  cups:QUEUE     a CUPS queue (cups: alone for the default one), one raw job a label\n"
          "  /dev/...       a printer device node, such as /dev/usb/lp0 or /dev/lp0\n"
-         "  any other path a capture file that every byte sent to the port is appended to\n";
+         "  any other path a capture file that every byte sent to the port is appended to\n"
+         "With --sheet or a .pdf path: a path is a PDF file, a queue takes PDF jobs.\n";
 }
 
 }  // namespace torven

@@ -1,5 +1,5 @@
-// The command line: the folder to work in, printer port bindings, the log's queue, --help and
-// --version.
+// The command line: the folder to work in, printer port bindings, the log's queue, label
+// sheets, --help and --version.
 #pragma once
 
 #include <array>
@@ -16,6 +16,10 @@ struct Options {
   bool help = false;
   bool version = false;
   LogOptions log;
+  std::string sheet;        // --sheet: a built-in sheet's name, a sheet file, or "list"
+  std::string sheetStart;   // --start as typed; checked against the sheet
+  std::string sheetOffset;  // --offset as typed ("X,Y" in millimetres)
+  bool sheetOutline = false;
 };
 
 inline constexpr char kDefaultLpt1[] = "LPT1.PRN";

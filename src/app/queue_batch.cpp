@@ -112,7 +112,10 @@ bool AskToTryAgain() {
   for (;;) {
     ssize_t got = read(STDIN_FILENO, &ch, 1);
     if (got < 0 && errno == EINTR && stopSignal == 0) continue;
-    if (got <= 0) return false;
+    if (got <= 0) {
+      std::fputc('\n', stderr);  // no Enter ended the prompt's line
+      return false;
+    }
     if (ch == '\n') return !stop;
     if (first) stop = ch == kStopAnswer || ch == 'Q';
     first = false;
@@ -245,10 +248,10 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   }
   progress.EndLine();
   if (stopSignal != 0) status = StopStatus();
-  std::fprintf(stderr, "%zu of %zu labels printed%s\n", done, queue.contacts.size(),
-               !log.mark  ? "; the log is left as it is"
-               : done > 0 ? ", marked sent in the log"
-                          : "");
+  const char* marked = !log.mark || done == 0 ? ", the log is left as it is"
+                       : unwritten.empty()    ? ", marked sent in the log"
+                                              : ", not all marked sent (see above)";
+  std::fprintf(stderr, "%zu of %zu labels printed%s\n", done, queue.contacts.size(), marked);
   return status;
 }
 

@@ -2,8 +2,12 @@
 // speaker, and the signals that end or break the program.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <string_view>
+#include <vector>
 
 #include "platform/cell_grid.h"
 #include "platform/key_decoder.h"
@@ -18,22 +22,26 @@ class CursesTerminal : public Terminal, public Speaker {
  public:
   // Takes over the terminal on stdin and stdout: full screen, raw keys without echo, handlers for
   // SIGINT, SIGTERM, SIGHUP, SIGWINCH, the fatal signals and std::terminate. Only one may exist
-  // at a time. A terminal that curses cannot drive ends the program with a run-time error.
+  // at a time. A TERM that is unknown or cannot place the cursor ends the program with exit code 1
+  // before anything is drawn; a terminal that curses cannot drive, with a run-time error.
   CursesTerminal();
   // Gives the terminal back, as Restore does.
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
-  // Gives the terminal back as it was (normal cursor, cooked mode, the shell's screen) and removes
-  // the handlers; later calls do nothing. Output to stdout belongs after it.
+  // Gives the terminal back as it was (normal cursor, cooked mode, the shell's screen, cleared
+  // where the terminal has no screen of its own for the program) and removes the handlers; later
+  // calls do nothing. Output to stdout belongs after it.
   void Restore();
 
   // Draws the cells that changed since the last call at the top left, then the cursor. While the
   // terminal is smaller than 80x25 it shows a request to enlarge it instead.
   void Show(const CellGrid& grid, const CursorState& cursor) override;
-  // Waits without polling for a key; SIGINT reads as Ctrl+C (3). SIGTERM or SIGHUP, or a terminal
-  // that went away, throws ProgramHalt with 128 + the signal number.
+  // Waits without polling for a key; SIGINT reads as Ctrl+C (3). While the terminal is too small
+  // every other key is dropped with the bell, as is a typed character the PC has nothing near.
+  // SIGTERM or SIGHUP, or a terminal that went away, throws ProgramHalt with 128 + the signal
+  // number.
   KeyEvent ReadKey() override;
   // Whether ReadKey would return at once; throws as ReadKey does.
   bool KeyReady() override;
@@ -49,13 +57,22 @@ class CursesTerminal : public Terminal, public Speaker {
     int foregrounds = 0;
     bool pairZeroShared = false;  // too few pairs: light grey on black uses the default pair
   };
-  enum class CursorShape { kUnknown, kHidden, kNormal, kBlock, kUnderline };
+  enum class CursorShape { kUnknown, kHidden, kBlock, kUnderline };
+  // How one screen byte is drawn: a character, or a line-drawing character by its acsc letter.
+  struct Glyph {
+    wchar_t wide = L' ';
+    char lineDrawing = 0;  // 0: the character is drawn
+  };
 
   void TakeOver();
   void SetUpColours();
-  void BindCtrlArrows();
+  void ChooseGlyphs();
   bool Fill();
   bool ReadTerminal();
+  [[noreturn]] void HangUp();
+  void TakeBytes(std::string_view bytes);
+  void Accept(const std::vector<DecodedKey>& decoded);
+  int EscDelayLeftMs() const;
   void WaitForInput();
   void DrainSignals();
   void Resize();
@@ -70,7 +87,11 @@ class CursesTerminal : public Terminal, public Speaker {
   bool restored_ = false;
   screen* screen_ = nullptr;
   Palette palette_;
-  RuntimeKeyCodes keyCodes_;
+  KeyDecoder decoder_;
+  std::chrono::steady_clock::time_point pendingSince_;  // when the unfinished sequence began
+  bool utf8_ = true;                                    // the terminal shows UTF-8
+  bool hasAltScreen_ = true;                            // a screen of its own to leave at the end
+  std::array<Glyph, 256> glyphs_{};
   CellGrid latest_;    // the screen as last handed to Show
   CellGrid onScreen_;  // what the terminal shows, valid when onScreenValid_
   CursorState cursor_;

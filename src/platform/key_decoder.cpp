@@ -1,97 +1,384 @@
-// The key table from curses' characters and key codes to PC characters and scan codes.
+// The key sequences of the common terminals, parsed as ECMA-48 control sequences so that an
+// unknown one is dropped whole, and typed characters mapped to code page 437.
 #include "platform/key_decoder.h"
 
-#include <curses.h>
+#include <algorithm>
+#include <utility>
 
-#include "platform/cp437.h"
+#include "platform/closest_character.h"
+#include "platform/console.h"
 #include "platform/scan_codes.h"
 
 namespace torven {
 
 namespace {
 
+constexpr char kEsc = '\x1b';
+constexpr char kCsiIntroducer = '[';  // ESC [ starts a control sequence
+constexpr char kSs3Introducer = 'O';  // ESC O starts a single shift 3 sequence
+constexpr std::size_t kIntroducerBytes = 2;
+constexpr std::size_t kLongestSequence = 32;  // longer without a final byte: not a key
+
+// Byte ranges of a control sequence: parameters, then intermediates, then one final byte.
+constexpr unsigned char kFirstParameter = 0x30;
+constexpr unsigned char kLastParameter = 0x3F;
+constexpr unsigned char kFirstPrivateMarker = 0x3C;  // < = > ? open a private sequence
+constexpr unsigned char kFirstIntermediate = 0x20;
+constexpr unsigned char kLastIntermediate = 0x2F;
+constexpr unsigned char kFirstFinal = 0x40;
+constexpr unsigned char kLastFinal = 0x7E;
+constexpr char kParameterSeparator = ';';
+constexpr char kRxvtShiftFinal = '$';
+constexpr char kSubParameterSeparator = ':';
+constexpr int kLargestNumber = 9999;  // bigger numbers name no key; they stop growing here
+
+// The modifier parameter is 1 + a bit set of Shift 1, Alt 2, Ctrl 4.
+constexpr int kCtrlModifierBit = 4;
+
 // What the terminal sends for the keys that have a PC character of their own.
-constexpr std::uint32_t kCtrlH = 0x08;
-constexpr std::uint32_t kDelete = 0x7F;  // what most terminals send for Backspace
-constexpr std::uint32_t kCarriageReturn = 0x0D;
-constexpr std::uint32_t kLineFeed = 0x0A;
-constexpr std::uint32_t kFirstNonAscii = 0x80;
+constexpr unsigned char kCtrlH = 0x08;
+constexpr unsigned char kDelete = 0x7F;  // what most terminals send for Backspace
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kFirstNonAscii = 0x80;
+constexpr unsigned char kFirstPrintable = 0x20;
 
-// The PC characters for them.
-constexpr std::uint8_t kPcBackspace = 8;
-constexpr std::uint8_t kPcEnter = 13;
+// UTF-8: lead bytes and the continuation bytes after them.
+constexpr unsigned char kContinuationMask = 0xC0;
+constexpr unsigned char kContinuation = 0x80;
+constexpr char32_t kLastUnicode = 0x10FFFF;
+constexpr char32_t kFirstSurrogate = 0xD800;
+constexpr char32_t kLastSurrogate = 0xDFFF;
 
-constexpr int kFunctionKeys = 10;  // F1-F10 have consecutive scan codes
-
-KeyEvent Ordinary(std::uint8_t ch) {
+constexpr KeyEvent Ordinary(std::uint8_t ch) {
   return KeyEvent{ch, 0};
 }
 
-KeyEvent Extended(std::uint8_t scan) {
+constexpr KeyEvent Extended(std::uint8_t scan) {
   return KeyEvent{0, scan};
 }
 
-std::optional<KeyEvent> DecodeCharacter(std::uint32_t character) {
-  switch (character) {
-    case kCtrlH:
-    case kDelete:
-      return Ordinary(kPcBackspace);
-    case kCarriageReturn:
-    case kLineFeed:
-      return Ordinary(kPcEnter);
-  }
-  // Control characters (Ctrl+C among them) and ASCII are the PC's own.
-  if (character == 0) return std::nullopt;
-  if (character < kFirstNonAscii) return Ordinary(static_cast<std::uint8_t>(character));
-  // Above ASCII only what code page 437 has; its glyphs for control bytes are not typed keys.
-  std::optional<std::uint8_t> byte = Cp437FromUnicode(static_cast<char32_t>(character));
-  if (!byte || *byte < kFirstNonAscii) return std::nullopt;
-  return Ordinary(*byte);
+// The keys of "CSI n ~" (xterm, VTE, konsole, the Linux console, vt220) and of rxvt's "CSI n ^"
+// and "CSI n $", by n.
+struct NumberedKey {
+  int number;
+  KeyEvent key;
+};
+constexpr std::array<NumberedKey, 18> kNumberedKeys = {{
+    {1, Extended(kScanHome)},
+    {2, Extended(kScanIns)},
+    {3, Extended(kScanDel)},
+    {4, Extended(kScanEnd)},
+    {5, Extended(kScanPageUp)},
+    {6, Extended(kScanPageDown)},
+    {7, Extended(kScanHome)},
+    {8, Extended(kScanEnd)},
+    {11, Extended(kScanF1)},
+    {12, Extended(kScanF2)},
+    {13, Extended(kScanF3)},
+    {14, Extended(kScanF4)},
+    {15, Extended(kScanF5)},
+    {17, Extended(kScanF6)},
+    {18, Extended(kScanF7)},
+    {19, Extended(kScanF8)},
+    {20, Extended(kScanF9)},
+    {21, Extended(kScanF10)},
+}};
+
+// Final bytes of the numbered forms: xterm's ~, rxvt's ^ (Ctrl), $ (Shift) and @ (both).
+constexpr std::string_view kNumberedFinals = "~^$@";
+
+// The keypad in application mode (SS3 p-y, M, j-o, X) sends what its keys are labelled with.
+struct KeypadKey {
+  char final;
+  char ch;
+};
+constexpr std::array<KeypadKey, 18> kKeypadKeys = {{
+    {'p', '0'},
+    {'q', '1'},
+    {'r', '2'},
+    {'s', '3'},
+    {'t', '4'},
+    {'u', '5'},
+    {'v', '6'},
+    {'w', '7'},
+    {'x', '8'},
+    {'y', '9'},
+    {'M', static_cast<char>(kKeyEnter)},
+    {'j', '*'},
+    {'k', '+'},
+    {'l', ','},
+    {'m', '-'},
+    {'n', '.'},
+    {'o', '/'},
+    {'X', '='},
+}};
+
+bool IsKeypadSequence(std::string_view bytes) {
+  if (bytes.size() != kIntroducerBytes + 1 || bytes[0] != kEsc || bytes[1] != kSs3Introducer)
+    return false;
+  return std::any_of(kKeypadKeys.begin(), kKeypadKeys.end(),
+                     [&](const KeypadKey& keypad) { return keypad.final == bytes[2]; });
 }
 
-std::optional<KeyEvent> DecodeKeyCode(int code, const RuntimeKeyCodes& codes) {
-  if (code >= KEY_F(1) && code < KEY_F(1) + kFunctionKeys)
-    return Extended(static_cast<std::uint8_t>(kScanF1 + (code - KEY_F(1))));
-  if (codes.ctrlLeft != 0 && code == codes.ctrlLeft) return Extended(kScanCtrlLeft);
-  if (codes.ctrlRight != 0 && code == codes.ctrlRight) return Extended(kScanCtrlRight);
-  switch (code) {
-    case KEY_UP:
+bool InRange(unsigned char byte, unsigned char first, unsigned char last) {
+  return byte >= first && byte <= last;
+}
+
+// The parameters of a control sequence as numbers; an empty one is 0, a sub-parameter ignored.
+std::vector<int> Numbers(std::string_view parameters) {
+  std::vector<int> numbers{0};
+  bool inSubParameter = false;
+  for (char c : parameters) {
+    if (c == kParameterSeparator) {
+      numbers.push_back(0);
+      inSubParameter = false;
+    } else if (c == kSubParameterSeparator) {
+      inSubParameter = true;
+    } else if (!inSubParameter && c >= '0' && c <= '9' && numbers.back() < kLargestNumber) {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+    }
+  }
+  return numbers;
+}
+
+bool CtrlHeld(int modifier) {
+  return modifier > 0 && ((modifier - 1) & kCtrlModifierBit) != 0;
+}
+
+// The arrows and Home/End that CSI and SS3 share; modified, only Ctrl on Left and Right counts.
+std::optional<KeyEvent> CursorKey(char final, int modifier) {
+  bool ctrl = CtrlHeld(modifier);
+  switch (final) {
+    case 'A':
       return Extended(kScanUp);
-    case KEY_DOWN:
+    case 'B':
       return Extended(kScanDown);
-    case KEY_LEFT:
-      return Extended(kScanLeft);
-    case KEY_RIGHT:
-      return Extended(kScanRight);
-    case KEY_HOME:
-    case KEY_A1:  // the keypad's corner keys
+    case 'C':
+      return Extended(ctrl ? kScanCtrlRight : kScanRight);
+    case 'D':
+      return Extended(ctrl ? kScanCtrlLeft : kScanLeft);
+    case 'H':
       return Extended(kScanHome);
-    case KEY_END:
-    case KEY_C1:
+    case 'F':
       return Extended(kScanEnd);
-    case KEY_PPAGE:
-    case KEY_A3:
-      return Extended(kScanPageUp);
-    case KEY_NPAGE:
-    case KEY_C3:
-      return Extended(kScanPageDown);
-    case KEY_IC:
-      return Extended(kScanIns);
-    case KEY_DC:
-      return Extended(kScanDel);
-    case KEY_ENTER:
-      return Ordinary(kPcEnter);
-    case KEY_BACKSPACE:
-      return Ordinary(kPcBackspace);
+    case 'P':
+      return Extended(kScanF1);
+    case 'Q':
+      return Extended(kScanF2);
+    case 'R':
+      return Extended(kScanF3);
+    case 'S':
+      return Extended(kScanF4);
   }
   return std::nullopt;
 }
 
+// A whole control sequence, its introducer stripped: ESC [ parameters intermediates final.
+std::optional<KeyEvent> CsiKey(std::string_view parameters, std::string_view intermediates,
+                               char final) {
+  bool isPrivate =
+      !parameters.empty() && static_cast<unsigned char>(parameters[0]) >= kFirstPrivateMarker;
+  if (isPrivate || !intermediates.empty()) return std::nullopt;  // replies and reports, no keys
+  std::vector<int> numbers = Numbers(parameters);
+  int modifier = numbers.size() > 1 ? numbers[1] : 0;
+  if (kNumberedFinals.find(final) != std::string_view::npos) {
+    for (const NumberedKey& numbered : kNumberedKeys)
+      if (numbered.number == numbers[0]) return numbered.key;
+    return std::nullopt;
+  }
+  if (parameters.empty()) {
+    switch (final) {  // rxvt's Shift+arrows
+      case 'a':
+        return Extended(kScanUp);
+      case 'b':
+        return Extended(kScanDown);
+      case 'c':
+        return Extended(kScanRight);
+      case 'd':
+        return Extended(kScanLeft);
+    }
+  }
+  // Modified cursor keys come as CSI 1;m X; a first parameter other than 1 is something else.
+  if (!parameters.empty() && numbers[0] != 1) return std::nullopt;
+  return CursorKey(final, modifier);
+}
+
+// A whole SS3 sequence, its introducer stripped: ESC O [modifier digits] final.
+std::optional<KeyEvent> Ss3Key(std::string_view parameters, char final) {
+  int modifier = Numbers(parameters).back();
+  for (const KeypadKey& keypad : kKeypadKeys)
+    if (keypad.final == final) return Ordinary(static_cast<std::uint8_t>(keypad.ch));
+  switch (final) {  // rxvt's Ctrl+arrows
+    case 'a':
+      return Extended(kScanUp);
+    case 'b':
+      return Extended(kScanDown);
+    case 'c':
+      return Extended(kScanCtrlRight);
+    case 'd':
+      return Extended(kScanCtrlLeft);
+  }
+  return CursorKey(final, modifier);
+}
+
+std::optional<DecodedKey> Found(std::optional<KeyEvent> key) {
+  if (!key) return std::nullopt;  // a sequence, but no key of ours: dropped
+  return DecodedKey{key};
+}
+
+// The length of the sequence at the start of bytes, led by introducer, and its key. used is 0
+// while the sequence is not finished (final: it never will be, and is dropped).
+struct Parsed {
+  std::size_t used = 0;
+  std::optional<DecodedKey> key;
+};
+
+Parsed ParseSequence(std::string_view bytes, bool final) {
+  bool csi = bytes[1] == kCsiIntroducer;
+  std::size_t at = kIntroducerBytes;
+  // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+  if (csi && at < bytes.size() && bytes[at] == kCsiIntroducer) {
+    if (at + 1 >= bytes.size()) return Parsed{final ? bytes.size() : 0, std::nullopt};
+    char letter = bytes[at + 1];
+    std::optional<KeyEvent> key;
+    if (letter >= 'A' && letter <= 'E')
+      key = Extended(static_cast<std::uint8_t>(kScanF1 + (letter - 'A')));
+    return Parsed{at + 2, Found(key)};
+  }
+  std::size_t parametersEnd = at;
+  while (
+      parametersEnd < bytes.size() &&
+      InRange(static_cast<unsigned char>(bytes[parametersEnd]), kFirstParameter, kLastParameter) &&
+      (csi || bytes[parametersEnd] <= '9'))
+    ++parametersEnd;
+  // rxvt ends its Shift forms with '$', an intermediate byte to everyone else.
+  bool isPrivate =
+      parametersEnd > at && static_cast<unsigned char>(bytes[at]) >= kFirstPrivateMarker;
+  auto isRxvtFinal = [&](std::size_t pos) { return !isPrivate && bytes[pos] == kRxvtShiftFinal; };
+  std::size_t intermediatesEnd = parametersEnd;
+  while (csi && intermediatesEnd < bytes.size() && !isRxvtFinal(intermediatesEnd) &&
+         InRange(static_cast<unsigned char>(bytes[intermediatesEnd]), kFirstIntermediate,
+                 kLastIntermediate))
+    ++intermediatesEnd;
+  if (intermediatesEnd >= bytes.size()) {
+    bool tooLong = bytes.size() >= kLongestSequence;
+    return Parsed{final || tooLong ? bytes.size() : 0, std::nullopt};
+  }
+  auto last = static_cast<unsigned char>(bytes[intermediatesEnd]);
+  // A byte that cannot end a sequence breaks it off; the byte itself is read afresh.
+  if (!InRange(last, kFirstFinal, kLastFinal) && !isRxvtFinal(intermediatesEnd))
+    return Parsed{intermediatesEnd, std::nullopt};
+  std::string_view parameters = bytes.substr(at, parametersEnd - at);
+  std::string_view intermediates = bytes.substr(parametersEnd, intermediatesEnd - parametersEnd);
+  char finalByte = static_cast<char>(last);
+  std::optional<KeyEvent> key =
+      csi ? CsiKey(parameters, intermediates, finalByte) : Ss3Key(parameters, finalByte);
+  return Parsed{intermediatesEnd + 1, Found(key)};
+}
+
+// The bytes of the UTF-8 sequence that lead starts and the bits it carries; 0 for no lead byte.
+std::pair<std::size_t, char32_t> Utf8Lead(unsigned char lead) {
+  if ((lead & 0xE0) == 0xC0) return {2, lead & 0x1Fu};
+  if ((lead & 0xF0) == 0xE0) return {3, lead & 0x0Fu};
+  if ((lead & 0xF8) == 0xF0) return {4, lead & 0x07u};
+  return {0, 0};
+}
+
+// The smallest character each length may carry: a longer form is not UTF-8.
+constexpr std::array<char32_t, 5> kSmallestOfLength = {0, 0, 0x80, 0x800, 0x10000};
+
+// A character the keyboard gave: the PC byte it stands for, or refused.
+DecodedKey TypedKey(char32_t character) {
+  std::optional<std::uint8_t> byte = Cp437Closest(character);
+  // The PC's glyphs for control bytes are drawn, never typed.
+  if (!byte || *byte < kFirstPrintable || *byte == kDelete) return DecodedKey{std::nullopt};
+  return DecodedKey{Ordinary(*byte)};
+}
+
 }  // namespace
 
-std::optional<KeyEvent> DecodeKey(const CursesInput& input, const RuntimeKeyCodes& codes) {
-  if (input.isKeyCode) return DecodeKeyCode(static_cast<int>(input.value), codes);
-  return DecodeCharacter(input.value);
+KeyDecoder::KeyDecoder(std::vector<KeySequence> known, std::optional<HighByteCharacters> highBytes)
+    : known_(std::move(known)), highBytes_(highBytes) {
+  // The keypad types what is printed on its keys, whatever else a description names it.
+  std::erase_if(known_, [](const KeySequence& sequence) {
+    return sequence.bytes.empty() || IsKeypadSequence(sequence.bytes);
+  });
+}
+
+void KeyDecoder::Feed(std::string_view bytes, std::vector<DecodedKey>& out) {
+  pending_ += bytes;
+  std::size_t at = 0;
+  while (at < pending_.size()) {
+    Step step = DecodeOne(std::string_view(pending_).substr(at), false);
+    if (step.used == 0) break;
+    at += step.used;
+    if (step.key) out.push_back(*step.key);
+  }
+  pending_.erase(0, at);
+}
+
+void KeyDecoder::Flush(std::vector<DecodedKey>& out) {
+  std::size_t at = 0;
+  while (at < pending_.size()) {
+    Step step = DecodeOne(std::string_view(pending_).substr(at), true);
+    at += std::max<std::size_t>(step.used, 1);
+    if (step.key) out.push_back(*step.key);
+  }
+  pending_.clear();
+}
+
+KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view bytes, bool final) const {
+  // The terminal's own description first; the longest sequence wins.
+  const KeySequence* match = nullptr;
+  bool longerPossible = false;
+  for (const KeySequence& sequence : known_) {
+    if (bytes.starts_with(sequence.bytes)) {
+      if (match == nullptr || sequence.bytes.size() > match->bytes.size()) match = &sequence;
+    } else if (std::string_view(sequence.bytes).starts_with(bytes)) {
+      longerPossible = true;
+    }
+  }
+  if (longerPossible && !final) return Step{};
+  if (match != nullptr) return Step{match->bytes.size(), DecodedKey{match->key}};
+
+  if (bytes[0] != kEsc) return DecodeCharacter(bytes, final);
+  if (bytes.size() == 1) return final ? Step{1, DecodedKey{Ordinary(kKeyEsc)}} : Step{};
+  if (bytes[1] != kCsiIntroducer && bytes[1] != kSs3Introducer)
+    return Step{1, DecodedKey{Ordinary(kKeyEsc)}};  // ESC typed just before another key
+  Parsed parsed = ParseSequence(bytes, final);
+  return Step{parsed.used, parsed.key};
+}
+
+KeyDecoder::Step KeyDecoder::DecodeCharacter(std::string_view bytes, bool final) const {
+  auto byte = static_cast<unsigned char>(bytes[0]);
+  switch (byte) {
+    case kCtrlH:
+    case kDelete:
+      return Step{1, DecodedKey{Ordinary(kKeyBackspace)}};
+    case kCarriageReturn:
+    case kLineFeed:
+      return Step{1, DecodedKey{Ordinary(kKeyEnter)}};
+    case 0:
+      return Step{1, std::nullopt};
+  }
+  // Control characters (Ctrl+C among them) and ASCII are the PC's own.
+  if (byte < kFirstNonAscii) return Step{1, DecodedKey{Ordinary(byte)}};
+  if (highBytes_) {
+    char32_t character = (*highBytes_)[byte - kFirstNonAscii];
+    return Step{1, character == 0 ? DecodedKey{std::nullopt} : TypedKey(character)};
+  }
+  auto [length, value] = Utf8Lead(byte);
+  if (length == 0) return Step{1, DecodedKey{std::nullopt}};
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k >= bytes.size()) return final ? Step{k, DecodedKey{std::nullopt}} : Step{};
+    auto next = static_cast<unsigned char>(bytes[k]);
+    if ((next & kContinuationMask) != kContinuation) return Step{k, DecodedKey{std::nullopt}};
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  bool valid = value >= kSmallestOfLength[length] && value <= kLastUnicode &&
+               (value < kFirstSurrogate || value > kLastSurrogate);
+  return Step{length, valid ? TypedKey(value) : DecodedKey{std::nullopt}};
 }
 
 }  // namespace torven

@@ -1,27 +1,68 @@
-// Turns what curses reads from the keyboard into the PC key the program expects.
+// Turns the bytes a terminal sends for its keys into the PC keys the program expects, whatever
+// terminal sent them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/terminal.h"
 
 namespace torven {
 
-// One result of curses' wget_wch: a typed character, or a curses key code (KEY_CODE_YES).
-struct CursesInput {
-  bool isKeyCode = false;
-  std::uint32_t value = 0;  // the wide character, or the key code when isKeyCode
+// One key sequence the terminal's own description names, and the PC key it stands for.
+struct KeySequence {
+  std::string bytes;
+  KeyEvent key;
 };
 
-// Key codes bound at run time for keys curses has no constant for; 0 where none is bound.
-struct RuntimeKeyCodes {
-  int ctrlLeft = 0;
-  int ctrlRight = 0;
+// One decoded key: a PC key, or a typed character the PC keyboard cannot give (refused).
+struct DecodedKey {
+  std::optional<KeyEvent> key;  // nullopt: refused, the operator should hear so
+  friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
 };
 
-// The PC key for input: an ordinary key as its code page 437 character, an extended key as ch 0
-// and its scan code; nullopt for keys the PC keyboard has no code for.
-std::optional<KeyEvent> DecodeKey(const CursesInput& input, const RuntimeKeyCodes& codes);
+// The characters of the bytes 80h-FFh on a terminal that does not send UTF-8; 0 for none.
+using HighByteCharacters = std::array<char32_t, 128>;
+
+// Decodes a stream of terminal input. Sequences of the terminal's own description are matched
+// first, then those of xterm, tmux, screen, rxvt, the Linux console, VTE, konsole, kitty and
+// vt100/vt220; any other escape sequence is dropped whole. Characters are read as UTF-8 unless
+// high-byte characters are given.
+class KeyDecoder {
+ public:
+  // A decoder that knows the sequences of known (they go before the built-in ones, except where
+  // they name the keypad's keys otherwise) and reads characters as UTF-8, or through highBytes
+  // where given.
+  explicit KeyDecoder(std::vector<KeySequence> known = {},
+                      std::optional<HighByteCharacters> highBytes = std::nullopt);
+
+  // Takes bytes as the terminal sent them and appends the keys they finish to out; an unfinished
+  // sequence is kept for the next call or for Flush.
+  void Feed(std::string_view bytes, std::vector<DecodedKey>& out);
+  // Whether bytes of an unfinished sequence are kept.
+  bool Pending() const { return !pending_.empty(); }
+  // No more bytes came in time: a lone ESC is the ESC key; the rest of an unfinished sequence is
+  // dropped, an unfinished character refused.
+  void Flush(std::vector<DecodedKey>& out);
+
+ private:
+  // How much of the kept bytes one step took, and what it gave.
+  struct Step {
+    std::size_t used = 0;  // 0: the bytes so far may still become a sequence
+    std::optional<DecodedKey> key;
+  };
+
+  // The first key or sequence of bytes; final: no more bytes will come to finish it.
+  Step DecodeOne(std::string_view bytes, bool final) const;
+  Step DecodeCharacter(std::string_view bytes, bool final) const;
+
+  std::vector<KeySequence> known_;
+  std::optional<HighByteCharacters> highBytes_;
+  std::string pending_;
+};
 
 }  // namespace torven

@@ -217,10 +217,12 @@ std::string TextFile::ReadLine(std::size_t max) {
   std::string line;
   for (int ch = PeekByte(); ch >= 0; ch = PeekByte()) {
     ++readPos_;
+    // Editors elsewhere end lines with LF alone, old Macintosh ones with CR alone.
     if (ch == kCr) {
       if (PeekByte() == kLf) ++readPos_;
       break;
     }
+    if (ch == kLf) break;
     if (line.size() < max) line += static_cast<char>(ch);
   }
   return line;

@@ -1,4 +1,5 @@
-// DOS-style text files: bound to a name, opened to read, rewrite or append, lines ended by CR LF.
+// DOS-style text files: bound to a name, opened to read, rewrite or append; lines are read up to
+// CR LF, LF or CR and written with CR LF.
 #pragma once
 
 #include <sys/types.h>
@@ -40,8 +41,8 @@ class TextFile {
   // 128 bytes.
   void Append();
 
-  // The next line's characters before its CR, at most max of them; the rest of the line, the CR
-  // and one LF right after it are skipped. At the end of the file (or a Ctrl+Z) it gives "".
+  // The next line's characters before its end (CR LF, LF or CR), at most max of them; the rest of
+  // the line and its end are skipped. At the end of the file (or a Ctrl+Z) it gives "".
   std::string ReadLine(std::size_t max);
   // Whether reading has reached the end of the file or a Ctrl+Z.
   bool AtEof();

@@ -189,6 +189,23 @@ TEST_F(LogQueueE2eTest, ABatchPrintsTheQueueToTheQslFileAndToThePrinter) {
   EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes());
 }
 
+TEST_F(LogQueueE2eTest, ABatchStopsAtAPrinterNotReadyAndLeavesTheLogUnmarked) {
+  // /dev/null is no printer: its status reads not ready. The end of the input answers the prompt.
+  EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --lpt1 /dev/null", outputs_), 1);
+  EXPECT_EQ(outputs_.Read("err"),
+            "\ntorven: the printer on LPT1 (/dev/null) is in error. Enter tries again, q stops: \n"
+            "0 of 3 labels printed, the log is left as it is\n");
+  EXPECT_EQ(folder_.Read(kLog), Log());
+  EXPECT_FALSE(folder_.Exists("log.adi.bak"));
+}
+
+TEST_F(LogQueueE2eTest, ABatchWithNoMarkPrintsAndLeavesTheLogAsItIs) {
+  EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --no-mark", outputs_), 0);
+  EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes());
+  EXPECT_EQ(folder_.Read(kLog), Log());
+  EXPECT_FALSE(folder_.Exists("log.adi.bak"));
+}
+
 TEST_F(LogQueueE2eTest, ADryRunListsTheQueueAndChangesNothing) {
   std::map<std::string, std::string> before = Files(folder_);
   EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --to qsl --dry-run", outputs_), 0);

@@ -39,8 +39,6 @@ constexpr std::uint32_t kWideTail = 0xFFFFFFFF;  // libvterm's right half of a d
 // Variables the child must not inherit, since they change how curses sees the terminal.
 constexpr std::array<std::string_view, 6> kDroppedVariables = {
     "TERM=", "LANG=", "LINES=", "COLUMNS=", "TERMINFO=", "LC_"};
-constexpr std::array<const char*, 3> kChildVariables = {"TERM=xterm-256color", "LANG=C.UTF-8",
-                                                        "LC_ALL=C.UTF-8"};
 
 constexpr unsigned char kUtf8ContinuationMask = 0xC0;
 constexpr unsigned char kUtf8Continuation = 0x80;
@@ -80,7 +78,7 @@ int ColourIndex(const VTermColor& colour, bool isForeground) {
   return CellLook::kRgbColour;
 }
 
-std::vector<std::string> ChildEnvironment() {
+std::vector<std::string> ChildEnvironment(const TerminalKind& kind) {
   std::vector<std::string> variables;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     std::string_view variable = *entry;
@@ -89,7 +87,9 @@ std::vector<std::string> ChildEnvironment() {
                     [&](std::string_view prefix) { return variable.starts_with(prefix); });
     if (!dropped) variables.emplace_back(variable);
   }
-  variables.insert(variables.end(), kChildVariables.begin(), kChildVariables.end());
+  variables.push_back("TERM=" + kind.term);
+  variables.push_back("LANG=" + kind.locale);
+  variables.push_back("LC_ALL=" + kind.locale);
   return variables;
 }
 
@@ -112,6 +112,11 @@ struct SessionCallbacks {
     auto* session = static_cast<VtermSession*>(user);
     if (prop == VTERM_PROP_ALTSCREEN) session->altScreen_ = value->boolean != 0;
     if (prop == VTERM_PROP_CURSORVISIBLE) session->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE) session->cursorShape_ = value->number;
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<VtermSession*>(user)->bells_;
     return 1;
   }
   static constexpr VTermScreenCallbacks kCallbacks = {
@@ -119,7 +124,7 @@ struct SessionCallbacks {
       .moverect = nullptr,
       .movecursor = nullptr,
       .settermprop = SetTermProp,
-      .bell = nullptr,
+      .bell = Bell,
       .resize = nullptr,
       .sb_pushline = nullptr,
       .sb_popline = nullptr,
@@ -153,16 +158,17 @@ std::string U32ToUtf8(std::u32string_view text) {
 }
 
 VtermSession::VtermSession(const std::filesystem::path& workDir,
-                           const std::vector<std::string>& args, const std::string& program) {
+                           const std::vector<std::string>& args, const std::string& program,
+                           const TerminalKind& kind) {
   vt_ = vterm_new(kRows, kColumns);
   if (vt_ == nullptr) throw std::runtime_error("vterm_new failed");
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, kind.utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_set_callbacks(screen_, &SessionCallbacks::kCallbacks, this);
   vterm_screen_reset(screen_, 1);
   try {
-    StartChild(workDir, args, program);
+    StartChild(workDir, args, program, kind);
   } catch (...) {
     vterm_free(vt_);
     throw;
@@ -177,12 +183,13 @@ VtermSession::~VtermSession() {
 }
 
 void VtermSession::StartChild(const std::filesystem::path& workDir,
-                              const std::vector<std::string>& args, const std::string& program) {
+                              const std::vector<std::string>& args, const std::string& program,
+                              const TerminalKind& kind) {
   // Everything the child needs is built before fork, so it only calls chdir and execve.
   std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv = PointersTo(argStrings);
-  std::vector<std::string> envStrings = ChildEnvironment();
+  std::vector<std::string> envStrings = ChildEnvironment(kind);
   std::vector<char*> envp = PointersTo(envStrings);
   std::string folder = workDir.string();
 
@@ -383,6 +390,15 @@ void VtermSession::Kill() {
   // The child leads its own session, so its group holds whatever it started too.
   if (kill(-pid_, SIGKILL) < 0) static_cast<void>(kill(pid_, SIGKILL));
   Reap(true);
+}
+
+void VtermSession::Resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  vterm_set_size(vt_, rows, columns);
+  // The kernel sends SIGWINCH to the terminal's foreground group, the program.
+  if (ioctl(master_, TIOCSWINSZ, &size) < 0) Fail("resizing the terminal");
 }
 
 void VtermSession::SendSignal(int signo) const {

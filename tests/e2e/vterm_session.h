@@ -58,6 +58,14 @@ struct ScreenPos {
   }
 };
 
+// The kind of terminal a session stands for: what TERM and the locale tell the program, and
+// whether the screen reads UTF-8 or 8-bit characters.
+struct TerminalKind {
+  std::string term = "xterm-256color";
+  std::string locale = "C.UTF-8";  // LANG and LC_ALL
+  bool utf8 = true;
+};
+
 // Every cell of the screen at one moment, row by row, to compare a later screen with.
 struct ScreenShot {
   std::vector<CellLook> cells;
@@ -72,11 +80,11 @@ class VtermSession {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
 
-  // Starts program with args (argv[1]...) in workDir, with TERM=xterm-256color and a UTF-8
-  // locale. Throws std::runtime_error when the terminal or process cannot be made; a program
-  // that cannot be executed exits with code 127.
+  // Starts program with args (argv[1]...) in workDir, on a terminal of kind (by default
+  // TERM=xterm-256color and a UTF-8 locale). Throws std::runtime_error when the terminal or
+  // process cannot be made; a program that cannot be executed exits with code 127.
   VtermSession(const std::filesystem::path& workDir, const std::vector<std::string>& args = {},
-               const std::string& program = TorvenBinary());
+               const std::string& program = TorvenBinary(), const TerminalKind& kind = {});
   ~VtermSession();
   VtermSession(const VtermSession&) = delete;
   VtermSession& operator=(const VtermSession&) = delete;
@@ -126,6 +134,14 @@ class VtermSession {
   bool CursorVisible() const { return cursorVisible_; }
   // Whether the alternate screen is shown.
   bool AltScreen() const { return altScreen_; }
+  // The cursor's shape as libvterm names it (VTERM_PROP_CURSORSHAPE_BLOCK, ..._UNDERLINE).
+  int CursorShape() const { return cursorShape_; }
+  // How often the program rang the bell.
+  int Bells() const { return bells_; }
+
+  // Gives the terminal a new size, as a person dragging its window would; the program hears of
+  // it through SIGWINCH.
+  void Resize(int rows, int columns);
 
   // Waits up to timeoutMs for the program to end and reads what it wrote to the end. Gives its
   // exit code; -1 when it was ended by a signal (see Signal) or did not end in time (it is
@@ -146,7 +162,7 @@ class VtermSession {
   using Clock = std::chrono::steady_clock;
 
   void StartChild(const std::filesystem::path& workDir, const std::vector<std::string>& args,
-                  const std::string& program);
+                  const std::string& program, const TerminalKind& kind);
   bool PumpOnce(int timeoutMs);
   bool PumpUntil(const std::function<bool()>& predicate, int timeoutMs);
   ::testing::AssertionResult WaitFailed(std::string_view what, int timeoutMs) const;
@@ -172,6 +188,8 @@ class VtermSession {
   bool timedOut_ = false;
   bool altScreen_ = false;
   bool cursorVisible_ = true;
+  int cursorShape_ = 1;  // libvterm starts with a block
+  int bells_ = 0;
 };
 
 }  // namespace torven::e2e

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -52,9 +53,12 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, SignalE2eTest,
 TEST(RunTimeErrorE2eTest, IsReportedOnTheTerminalGivenBack) {
   TempFolder folder;
   folder.Write("HOME.USR", "DL1ABC\r\n");
-  std::string unreachable = (folder.Path() / "no-such-folder" / "LPT1.PRN").string();
+  // The capture file's folder is there at start and gone when the printer is first opened.
+  std::filesystem::create_directory(folder.Path() / "going");
+  std::string unreachable = "going/LPT1.PRN";
   VtermSession session(folder.Path(), {"--lpt1", unreachable});
   ASSERT_TRUE(session.WaitForText("NEW FILE...", kStartMs));
+  std::filesystem::remove(folder.Path() / "going");
   session.SendKeys("B\r");
   EXPECT_EQ(session.WaitForExit(kWaitMs), 2) << session.ScreenText();
   // The line wraps at the right edge wherever the folder's name makes it.

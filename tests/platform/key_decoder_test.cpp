@@ -1,8 +1,10 @@
-// The key table from curses input to PC characters and scan codes.
+// The key decoder: the sequences each terminal family sends, characters, and what is dropped.
 #include "platform/key_decoder.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/scan_codes.h"
 #include "support/fake_devices.h"
@@ -10,91 +12,159 @@
 namespace torven::testing {
 namespace {
 
-constexpr int kCtrlLeftCode = KEY_MAX + 7;  // as if the terminal bound them at run time
-constexpr int kCtrlRightCode = KEY_MAX + 9;
-constexpr RuntimeKeyCodes kCodes{kCtrlLeftCode, kCtrlRightCode};
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEsc = 27;
 
-constexpr std::uint8_t kScanF10 = 68;
+DecodedKey Ordinary(std::uint8_t ch) {
+  return DecodedKey{KeyEvent{ch, 0}};
+}
+DecodedKey Extended(std::uint8_t scan) {
+  return DecodedKey{KeyEvent{0, scan}};
+}
+const DecodedKey kRefused{std::nullopt};
 
-CursesInput Char(std::uint32_t ch) {
-  return CursesInput{false, ch};
+// All keys of bytes, fed in one piece and flushed.
+std::vector<DecodedKey> Decode(KeyDecoder& decoder, std::string_view bytes) {
+  std::vector<DecodedKey> keys;
+  decoder.Feed(bytes, keys);
+  decoder.Flush(keys);
+  return keys;
 }
-CursesInput Code(int code) {
-  return CursesInput{true, static_cast<std::uint32_t>(code)};
-}
-KeyEvent Ordinary(std::uint8_t ch) {
-  return KeyEvent{ch, 0};
-}
-KeyEvent Extended(std::uint8_t scan) {
-  return KeyEvent{0, scan};
+
+std::vector<DecodedKey> Decode(std::string_view bytes) {
+  KeyDecoder decoder;
+  return Decode(decoder, bytes);
 }
 
 struct Case {
-  const char* name;
-  CursesInput input;
-  std::optional<KeyEvent> expected;
+  const char* family;
+  std::string bytes;
+  std::vector<DecodedKey> expected;
 };
 
-TEST(KeyDecoderTest, Table) {
+TEST(KeyDecoderTest, SequencesOfEveryTerminalFamily) {
   const Case cases[] = {
-      {"letter", Char('a'), Ordinary('a')},
-      {"tilde", Char('~'), Ordinary('~')},
-      {"blank", Char(' '), Ordinary(' ')},
-      {"ctrl+c", Char(3), Ordinary(3)},
-      {"tab", Char('\t'), Ordinary(9)},
-      {"esc", Char(27), Ordinary(27)},
-      {"return", Char('\r'), Ordinary(13)},
-      {"line feed", Char('\n'), Ordinary(13)},
-      {"keypad enter", Code(KEY_ENTER), Ordinary(13)},
-      {"ctrl+h", Char(8), Ordinary(8)},
-      {"delete byte", Char(127), Ordinary(8)},
-      {"backspace key", Code(KEY_BACKSPACE), Ordinary(8)},
-      {"e acute", Char(U'é'), Ordinary(0x82)},
-      {"pound", Char(U'£'), Ordinary(0x9C)},
-      {"no-break space", Char(U'\u00A0'), Ordinary(0xFF)},
-      {"euro", Char(U'€'), std::nullopt},
-      {"emoji", Char(U'😀'), std::nullopt},
-      {"nul", Char(0), std::nullopt},
-      {"smiley glyph", Char(U'☺'), std::nullopt},
-      {"house glyph", Char(U'⌂'), std::nullopt},
-      {"up", Code(KEY_UP), Extended(kScanUp)},
-      {"down", Code(KEY_DOWN), Extended(kScanDown)},
-      {"left", Code(KEY_LEFT), Extended(kScanLeft)},
-      {"right", Code(KEY_RIGHT), Extended(kScanRight)},
-      {"ctrl+left", Code(kCtrlLeftCode), Extended(kScanCtrlLeft)},
-      {"ctrl+right", Code(kCtrlRightCode), Extended(kScanCtrlRight)},
-      {"f1", Code(KEY_F(1)), Extended(kScanF1)},
-      {"f2", Code(KEY_F(2)), Extended(kScanF2)},
-      {"f3", Code(KEY_F(3)), Extended(kScanF3)},
-      {"f4", Code(KEY_F(4)), Extended(kScanF4)},
-      {"f5", Code(KEY_F(5)), Extended(kScanF5)},
-      {"f10", Code(KEY_F(10)), Extended(kScanF10)},
-      {"f11", Code(KEY_F(11)), std::nullopt},
-      {"insert", Code(KEY_IC), Extended(kScanIns)},
-      {"delete", Code(KEY_DC), Extended(kScanDel)},
-      {"end", Code(KEY_END), Extended(kScanEnd)},
-      {"keypad end", Code(KEY_C1), Extended(kScanEnd)},
-      {"home", Code(KEY_HOME), Extended(kScanHome)},
-      {"page up", Code(KEY_PPAGE), Extended(kScanPageUp)},
-      {"page down", Code(KEY_NPAGE), Extended(kScanPageDown)},
-      {"mouse", Code(KEY_MOUSE), std::nullopt},
-      {"resize", Code(KEY_RESIZE), std::nullopt},
-      {"unbound code", Code(KEY_MAX + 8), std::nullopt},
+      // xterm, VTE, konsole, kitty in normal and application cursor mode
+      {"xterm",
+       "\x1b[A\x1b[B\x1b[C\x1b[D",
+       {Extended(kScanUp), Extended(kScanDown), Extended(kScanRight), Extended(kScanLeft)}},
+      {"xterm",
+       "\x1bOA\x1bOB\x1bOC\x1bOD",
+       {Extended(kScanUp), Extended(kScanDown), Extended(kScanRight), Extended(kScanLeft)}},
+      {"xterm",
+       "\x1b[H\x1b[F\x1bOH\x1bOF",
+       {Extended(kScanHome), Extended(kScanEnd), Extended(kScanHome), Extended(kScanEnd)}},
+      {"xterm",
+       "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+       {Extended(kScanIns), Extended(kScanDel), Extended(kScanPageUp), Extended(kScanPageDown)}},
+      {"xterm",
+       "\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[15~",
+       {Extended(kScanF1), Extended(kScanF2), Extended(kScanF3), Extended(kScanF4),
+        Extended(kScanF5)}},
+      {"xterm", "\x1b[1;5D\x1b[1;5C", {Extended(kScanCtrlLeft), Extended(kScanCtrlRight)}},
+      {"xterm modified",
+       "\x1b[1;2D\x1b[1;3C\x1b[3;5~\x1b[1;2H",
+       {Extended(kScanLeft), Extended(kScanRight), Extended(kScanDel), Extended(kScanHome)}},
+      {"xterm old modifiers",
+       "\x1bO5D\x1bO5C",
+       {Extended(kScanCtrlLeft), Extended(kScanCtrlRight)}},
+      {"kitty sub-parameters", "\x1b[1;5:1D", {Extended(kScanCtrlLeft)}},
+      // tmux and screen, and xterm's vt220 keyboard
+      {"tmux", "\x1b[1~\x1b[4~", {Extended(kScanHome), Extended(kScanEnd)}},
+      {"vt220",
+       "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
+       {Extended(kScanF1), Extended(kScanF2), Extended(kScanF3), Extended(kScanF4)}},
+      // rxvt
+      {"rxvt", "\x1b[7~\x1b[8~", {Extended(kScanHome), Extended(kScanEnd)}},
+      {"rxvt", "\x1bOd\x1bOc", {Extended(kScanCtrlLeft), Extended(kScanCtrlRight)}},
+      {"rxvt",
+       "\x1b[d\x1b[c\x1b[a\x1b[b",
+       {Extended(kScanLeft), Extended(kScanRight), Extended(kScanUp), Extended(kScanDown)}},
+      {"rxvt",
+       "\x1b[3^\x1b[5$\x1b[2@",
+       {Extended(kScanDel), Extended(kScanPageUp), Extended(kScanIns)}},
+      // the Linux console
+      {"linux",
+       "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+       {Extended(kScanF1), Extended(kScanF2), Extended(kScanF3), Extended(kScanF4),
+        Extended(kScanF5)}},
+      {"linux",
+       "\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~",
+       {Extended(kScanHome), Extended(kScanEnd), Extended(kScanIns), Extended(kScanDel),
+        Extended(kScanPageUp)}},
+      // the keypad in application mode
+      {"keypad",
+       "\x1bOp\x1bOq\x1bOy\x1bOM",
+       {Ordinary('0'), Ordinary('1'), Ordinary('9'), Ordinary(kEnter)}},
+      {"keypad", "\x1bOk\x1bOm\x1bOn", {Ordinary('+'), Ordinary('-'), Ordinary('.')}},
+      // sequences of no key of ours are dropped whole
+      {"unknown", "\x1b[5Da", {Ordinary('a')}},
+      {"unknown", "\x1b[99~b", {Ordinary('b')}},
+      {"unknown", "\x1b[?1;2cx\x1b[<0;3;4My", {Ordinary('x'), Ordinary('y')}},
+      {"unknown", "\x1b[200~q\x1b[201~", {Ordinary('q')}},
+      {"unknown", "\x1b[ qz\x1bOEz\x1b[Gz", {Ordinary('z'), Ordinary('z'), Ordinary('z')}},
+      {"unknown", "\x1b[[Zw", {Ordinary('w')}},
+      {"broken off", "\x1b[12\rw", {Ordinary(kEnter), Ordinary('w')}},
+      // ESC
+      {"lone esc", "\x1b", {Ordinary(kEsc)}},
+      {"esc before a key", "\x1bY", {Ordinary(kEsc), Ordinary('Y')}},
+      {"two esc", "\x1b\x1b", {Ordinary(kEsc), Ordinary(kEsc)}},
+      {"unfinished sequence", "\x1b[1;5", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeKey(c.input, kCodes), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(Decode(c.bytes), c.expected) << c.family << ": " << ::testing::PrintToString(c.bytes);
 }
 
-TEST(KeyDecoderTest, UnboundCtrlArrowsMatchNothing) {
-  const RuntimeKeyCodes none{};
-  EXPECT_EQ(DecodeKey(Code(kCtrlLeftCode), none), std::nullopt);
-  EXPECT_EQ(DecodeKey(Code(0), none), std::nullopt);
-  EXPECT_EQ(DecodeKey(Code(KEY_LEFT), none), Extended(kScanLeft));
+TEST(KeyDecoderTest, Characters) {
+  const Case cases[] = {
+      {"ascii", "a~ ", {Ordinary('a'), Ordinary('~'), Ordinary(' ')}},
+      {"controls", "\x03\t", {Ordinary(3), Ordinary(9)}},
+      {"enter", "\r\n", {Ordinary(kEnter), Ordinary(kEnter)}},
+      {"backspace", "\x7f\x08", {Ordinary(8), Ordinary(8)}},
+      {"nul", std::string("\0", 1), {}},
+      {"code page 437 letters", "éü£", {Ordinary(0x82), Ordinary(0x81), Ordinary(0x9C)}},
+      {"no-break space", "\u00A0", {Ordinary(0xFF)}},
+      {"closest letter", "Łő", {Ordinary('L'), Ordinary(0x94)}},
+      {"ñ stays", "ñ", {Ordinary(0xA4)}},
+      {"nothing near", "€😀", {kRefused, kRefused}},
+      {"glyphs of control bytes", "☺⌂", {kRefused, kRefused}},
+      {"malformed", "\xC3(\xFF\xC0\x80", {kRefused, Ordinary('('), kRefused, kRefused}},
+      {"cut short", "\xE2\x82", {kRefused}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.expected) << c.family;
 }
 
-TEST(KeyDecoderTest, CharacterValuesAreNotKeyCodes) {
-  // A typed character whose value equals a key code is still that character (or nothing).
-  EXPECT_EQ(DecodeKey(Char(static_cast<std::uint32_t>(KEY_UP)), kCodes), std::nullopt);
-  EXPECT_EQ(DecodeKey(Char(static_cast<std::uint32_t>(kCtrlLeftCode)), kCodes), std::nullopt);
+TEST(KeyDecoderTest, TerminfoGoesFirstExceptForTheKeypad) {
+  // SCO's console sends DEL for Delete; vt100's terminfo and xterm's name keypad keys F5 and End.
+  KeyDecoder decoder({{"\x7f", KeyEvent{0, kScanDel}},
+                      {"\x1bOt", KeyEvent{0, kScanF5}},
+                      {"\x1bOq", KeyEvent{0, kScanEnd}},
+                      {"\x1b[M", KeyEvent{0, kScanF1}}});
+  EXPECT_EQ(Decode(decoder, "\x7f\x1bOt\x1bOq\x1b[M"),
+            (std::vector{Extended(kScanDel), Ordinary('4'), Ordinary('1'), Extended(kScanF1)}));
+}
+
+TEST(KeyDecoderTest, SequencesSplitAcrossReadsWaitForTheirEnd) {
+  KeyDecoder decoder;
+  std::vector<DecodedKey> keys;
+  for (char byte : std::string_view("\x1b[1;5Cé\x1bOM")) decoder.Feed(std::string(1, byte), keys);
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_EQ(keys, (std::vector{Extended(kScanCtrlRight), Ordinary(0x82), Ordinary(kEnter)}));
+  keys.clear();
+  decoder.Feed("\x1b", keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Flush(keys);
+  EXPECT_EQ(keys, std::vector{Ordinary(kEsc)});
+}
+
+TEST(KeyDecoderTest, EightBitTerminal) {
+  HighByteCharacters latin1{};
+  for (std::size_t i = 0; i < latin1.size(); ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
+  latin1[0] = 0;
+  KeyDecoder decoder({}, latin1);
+  EXPECT_EQ(Decode(decoder, "\xFC\xE9\x80"),
+            (std::vector{Ordinary(0x81), Ordinary(0x82), kRefused}));
 }
 
 }  // namespace

@@ -45,8 +45,10 @@ TEST_F(TextFileTest, ReadsLinesCutToTheirMaximum) {
       {"long line cut",
        "X\r\nABCDEFGHIJKLMNOPQRST\r\nANT\r\nN\r\n",
        {"X", "ABCDEFGHIJKLMN", "ANT", "N"}},
-      {"LF-only line ends", "DL1ABC\nFT817\nDIPOLE\nAnn\n", {"DL1ABC\nFT817\n", "", "", ""}},
-      {"LF after CR LF is a character", "A\r\n\nB\r\nC", {"A", "\nB", "C", ""}},
+      {"LF line ends", "DL1ABC\nFT817\nDIPOLE\nAnn\n", {"DL1ABC", "FT817", "DIPOLE", "Ann"}},
+      {"CR line ends", "DL1ABC\rFT817\rDIPOLE\rAnn", {"DL1ABC", "FT817", "DIPOLE", "Ann"}},
+      {"LF after CR LF ends an empty line", "A\r\n\nB\r\nC", {"A", "", "B", "C"}},
+      {"LF CR is two line ends", "A\n\rB", {"A", "", "B", ""}},
       {"Ctrl+Z ends the file",
        "DL1ABC\r\nFT\x1A"
        "817\r\nDIPOLE\r\n",

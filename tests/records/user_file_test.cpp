@@ -70,7 +70,8 @@ TEST_F(UserFileTest, LoadTakesEachLineAsItStands) {
       {"two lines", "W1AW\r\nFT-991\r\n", "W1AW", "FT-991", "", ""},
       {"rig of 20 cut to 14", "W1AW\r\nABCDEFGHIJKLMNOPQRST\r\nGP\r\nBob\r\n", "W1AW",
        "ABCDEFGHIJKLMN", "GP", "Bob"},
-      {"LF-only line ends", "W1AW\nFT-991\nDIPOLE\nAnn\n", "W1AW\nFT-991\nD", "", "", ""},
+      {"LF line ends", "W1AW\nFT-991\nDIPOLE\nAnn\n", "W1AW", "FT-991", "DIPOLE", "Ann"},
+      {"CR line ends", "W1AW\rFT-991\rDIPOLE\rAnn", "W1AW", "FT-991", "DIPOLE", "Ann"},
       {"Ctrl+Z in the middle",
        "W1AW\r\nFT\x1A"
        "991\r\nDIPOLE\r\n",

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -70,6 +71,14 @@ constexpr const char* kRawPpd = R"ppd(*PPD-Adobe: "4.3"
 *DefaultPaperDimension: Letter
 *PaperDimension Letter: "612 792"
 )ppd";
+
+// The same printer taking PDF documents: a driver queue, whose filter chain hands them on.
+std::string PdfPpd() {
+  std::string ppd = kRawPpd;
+  std::string_view raw = "application/vnd.cups-raw 0";
+  ppd.replace(ppd.find(raw), raw.size(), "application/pdf 0");
+  return ppd;
+}
 
 bool IsExecutable(const char* path) {
   return access(path, X_OK) == 0;
@@ -166,11 +175,12 @@ bool CupsTestServer::WriteConfig() {
                       "/printcap\nFileDevice Yes\nUser lp\nGroup lp\nSystemGroup root\n";
   std::string daemon = "Listen " + socket_ +
                        "\nBrowsing No\nBrowseLocalProtocols none\nWebInterface No\n"
-                       "DefaultAuthType None\nLogLevel info\n"
+                       "DefaultAuthType None\nLogLevel info\nPreserveJobFiles Yes\n"
                        "<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n"
                        "</Limit>\n</Policy>\n";
   return WriteFile(folder_ / "etc/cups-files.conf", files) &&
-         WriteFile(folder_ / "etc/cupsd.conf", daemon) && WriteFile(folder_ / "raw.ppd", kRawPpd);
+         WriteFile(folder_ / "etc/cupsd.conf", daemon) && WriteFile(folder_ / "raw.ppd", kRawPpd) &&
+         WriteFile(folder_ / "pdf.ppd", PdfPpd());
 }
 
 bool CupsTestServer::WaitForSocket() {
@@ -193,10 +203,35 @@ bool CupsTestServer::Run(std::initializer_list<std::string> args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool CupsTestServer::AddRawQueue(const std::string& queue) {
+bool CupsTestServer::AddQueue(const std::string& queue, const char* ppd) {
   return Run({std::string(kToolFolder) + "lpadmin", "-h", socket_, "-p", queue, "-E", "-v",
               "file://" + (folder_ / "out" / (queue + ".prn")).string(), "-P",
-              (folder_ / "raw.ppd").string()});
+              (folder_ / ppd).string()});
+}
+
+bool CupsTestServer::AddRawQueue(const std::string& queue) {
+  return AddQueue(queue, "raw.ppd");
+}
+
+bool CupsTestServer::AddPdfQueue(const std::string& queue) {
+  return AddQueue(queue, "pdf.ppd");
+}
+
+std::vector<std::string> CupsTestServer::JobDocuments() const {
+  // The spool keeps job N's first document as dNNNNN-001; the names sort in job order.
+  std::vector<fs::path> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder_ / "spool", error)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() > 1 && name[0] == 'd' && name.ends_with("-001")) names.push_back(entry.path());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> documents;
+  for (const fs::path& name : names) {
+    std::ifstream in(name, std::ios::binary);
+    documents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return documents;
 }
 
 bool CupsTestServer::SetDefault(const std::string& queue) {

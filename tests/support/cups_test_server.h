@@ -1,5 +1,5 @@
-// A private CUPS server for tests: its own cupsd on a socket in a temporary folder, raw queues
-// that write each job's bytes to a file, and libcups pointed at it.
+// A private CUPS server for tests: its own cupsd on a socket in a temporary folder, raw and PDF
+// queues that write each job's bytes to a file, and libcups pointed at it.
 #pragma once
 
 #include <sys/types.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace torven::testing {
 
@@ -27,6 +28,12 @@ class CupsTestServer {
   std::string Start();
   // Adds an enabled queue that passes raw jobs unchanged into OutputOf(queue); false on failure.
   bool AddRawQueue(const std::string& queue);
+  // Adds an enabled driver queue that takes application/pdf jobs and writes each document
+  // unchanged into OutputOf(queue); false on failure.
+  bool AddPdfQueue(const std::string& queue);
+  // The documents of every job the server took, in the order it took them, kept after the jobs
+  // ended.
+  std::vector<std::string> JobDocuments() const;
   // Makes queue the server's default destination; false on failure.
   bool SetDefault(const std::string& queue);
   // Runs one of the CUPS administration tools (cupsdisable, cupsreject, cupsenable, cupsaccept)
@@ -45,6 +52,7 @@ class CupsTestServer {
   bool WriteConfig();
   bool WaitForSocket();
   bool Run(std::initializer_list<std::string> args);
+  bool AddQueue(const std::string& queue, const char* ppd);
   void Stop();
 
   std::filesystem::path folder_;

@@ -1,0 +1,130 @@
+// Which ports print on sheets, and the sheet options checked against the sheet chosen.
+#include "app/sheet_binding.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+#include "platform/port_binding.h"
+#include "sheets/sheet_file.h"
+#include "sheets/sheet_geometry.h"
+#include "sheets/sheet_port.h"
+
+namespace torven {
+
+namespace {
+
+constexpr std::string_view kPdfSuffix = ".pdf";
+constexpr double kMaxOffsetMm = 50;  // beyond this no printer feeds a sheet that far off
+// libpaper's default when no paper is configured anywhere.
+constexpr std::string_view kFallbackPaper = "a4";
+
+bool EndsWithPdf(std::string_view target) {
+  if (target.size() < kPdfSuffix.size()) return false;
+  std::string_view tail = target.substr(target.size() - kPdfSuffix.size());
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != kPdfSuffix[i]) return false;
+  return true;
+}
+
+bool AnyPdfTarget(const Options& options) {
+  for (const std::string& target : options.ports)
+    if (EndsWithPdf(target)) return true;
+  return false;
+}
+
+// The paper libpaper would use: $PAPERSIZE, else the first line of paperFile that is not a
+// comment, else A4.
+std::string SystemPaper(const std::string& paperFile) {
+  if (const char* paper = std::getenv("PAPERSIZE"); paper != nullptr && *paper != '\0')
+    return paper;
+  std::ifstream in(paperFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start != std::string::npos && line[start] != '#') return line.substr(start);
+  }
+  return std::string(kFallbackPaper);
+}
+
+bool ParseDouble(std::string_view text, double& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+bool ParseStart(const Options& options, SheetLayout& layout, std::string& error) {
+  if (options.sheetStart.empty()) return true;
+  int perPage = PlacesPerPage(layout.sheet);
+  const char* end = options.sheetStart.data() + options.sheetStart.size();
+  int start = 0;
+  auto [ptr, ec] = std::from_chars(options.sheetStart.data(), end, start);
+  if (ec != std::errc() || ptr != end || start < 1 || start > perPage) {
+    error = "--start " + options.sheetStart + ": a place from 1 to " + std::to_string(perPage) +
+            " of sheet " + layout.sheet.name;
+    return false;
+  }
+  layout.start = start;
+  return true;
+}
+
+bool ParseOffset(const Options& options, SheetLayout& layout, std::string& error) {
+  if (options.sheetOffset.empty()) return true;
+  std::string_view text = options.sheetOffset;
+  std::size_t comma = text.find(',');
+  double x = 0;
+  double y = 0;
+  if (comma == std::string_view::npos || !ParseDouble(text.substr(0, comma), x) ||
+      !ParseDouble(text.substr(comma + 1), y) || std::abs(x) > kMaxOffsetMm ||
+      std::abs(y) > kMaxOffsetMm) {
+    error = "--offset " + options.sheetOffset +
+            ": X,Y in millimetres, each from -50 to 50 (such as 0.5,-1.2)";
+    return false;
+  }
+  layout.offset = {x, y};
+  return true;
+}
+
+}  // namespace
+
+std::optional<SheetLayout> SheetLayoutFor(const Options& options, std::string& error,
+                                          const std::string& paperFile) {
+  SheetLayout layout;
+  if (!options.sheet.empty()) {
+    if (const SheetGeometry* builtin = FindBuiltinSheet(options.sheet)) {
+      layout.sheet = *builtin;
+    } else if (std::optional<SheetGeometry> own = ReadSheetFile(options.sheet, error)) {
+      layout.sheet = *own;
+    } else {
+      error =
+          "--sheet " + options.sheet + ": not a built-in sheet (see --sheet list), and " + error;
+      return std::nullopt;
+    }
+  } else if (AnyPdfTarget(options)) {
+    std::string paper = SystemPaper(paperFile);
+    const SheetGeometry* sheet = SheetForPaper(paper);
+    if (sheet == nullptr) {
+      error = "no built-in sheet for the paper size \"" + paper + "\"; choose one with --sheet";
+      return std::nullopt;
+    }
+    layout.sheet = *sheet;
+  } else {
+    if (!options.sheetStart.empty() || !options.sheetOffset.empty() || options.sheetOutline)
+      error = "--start, --offset and --sheet-outline need --sheet or a .pdf target";
+    return std::nullopt;
+  }
+  layout.outline = options.sheetOutline;
+  if (!ParseStart(options, layout, error) || !ParseOffset(options, layout, error))
+    return std::nullopt;
+  return layout;
+}
+
+std::unique_ptr<PrinterPort> MakeBoundPort(std::string_view target, const Options& options,
+                                           const std::optional<SheetLayout>& layout) {
+  if (layout && (!options.sheet.empty() || EndsWithPdf(target)))
+    return MakeSheetPort(target, *layout);
+  return MakePrinterPort(target);
+}
+
+}  // namespace torven

@@ -1,0 +1,27 @@
+// Binding printer ports to label sheets: the layout the command line asks for and the ports.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/options.h"
+#include "platform/printer_port.h"
+#include "sheets/sheet_layout.h"
+
+namespace torven {
+
+// The layout for the sheet options of options: the --sheet, or for a .pdf target without it
+// the sheet of the paper size in paperFile; nullopt when no port prints on sheets. Sets error
+// (and gives nullopt) for an unknown sheet, a bad sheet file, --start or --offset out of range,
+// or sheet options with no port printing on sheets.
+std::optional<SheetLayout> SheetLayoutFor(const Options& options, std::string& error,
+                                          const std::string& paperFile = "/etc/papersize");
+
+// The port for target: a sheet port when layout is set and target prints on sheets (every
+// target with --sheet, a .pdf path without it), else the port MakePrinterPort gives.
+std::unique_ptr<PrinterPort> MakeBoundPort(std::string_view target, const Options& options,
+                                           const std::optional<SheetLayout>& layout);
+
+}  // namespace torven

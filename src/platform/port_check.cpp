@@ -1,0 +1,66 @@
+// The checks of a port target before start-up: the capture file's place, and the CUPS queue's
+// existence as the server reports it.
+#include "platform/port_check.h"
+
+#include <cups/cups.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+#include "platform/cups_port.h"
+
+namespace torven {
+
+namespace {
+
+constexpr std::string_view kDeviceFolder = "/dev/";
+constexpr const char* kQueueNameAttribute = "printer-name";
+
+// Whether the server says it has no queue name; false when it cannot be asked.
+bool ServerKnowsNoQueue(const std::string& name) {
+  char uri[HTTP_MAX_URI];
+  if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                       "/printers/%s", name.c_str()) != HTTP_URI_STATUS_OK)
+    return false;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  if (request == nullptr) return false;
+  if (ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri) ==
+          nullptr ||
+      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                   kQueueNameAttribute) == nullptr) {
+    ippDelete(request);
+    return false;
+  }
+  ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));  // frees request; null is fine
+  return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+}
+
+std::optional<std::string> CaptureFileProblem(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0)
+    return S_ISDIR(info.st_mode) ? std::optional<std::string>("it is a folder") : std::nullopt;
+  if (errno != ENOENT) return std::nullopt;  // a file there may still be made to work
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return std::nullopt;  // in the current folder, which is there
+  std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  if (stat(folder.c_str(), &info) != 0)
+    return "the folder " + folder + " cannot be used: " + std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> PortTargetProblem(std::string_view target) {
+  if (target.empty() || target.starts_with(kDeviceFolder)) return std::nullopt;
+  if (target.starts_with(kCupsTargetPrefix)) {
+    std::string queue(target.substr(kCupsTargetPrefix.size()));
+    if (queue.empty() || !ServerKnowsNoQueue(queue)) return std::nullopt;
+    return "the CUPS server has no queue named " + queue;
+  }
+  return CaptureFileProblem(std::string(target));
+}
+
+}  // namespace torven

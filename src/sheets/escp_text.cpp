@@ -1,0 +1,83 @@
+// The ESC/P subset that labels use, read the way the printer's head and paper would move.
+#include "sheets/escp_text.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+
+namespace torven {
+
+namespace {
+
+// The control bytes the printer acts on.
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kReset = '@';     // after ESC
+constexpr std::uint8_t kShiftIn = 0x0F;  // SI: condensed on
+constexpr std::uint8_t kDc2 = 0x12;      // condensed off
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+constexpr std::uint8_t kLineFeed = 0x0A;
+
+struct Head {
+  int line = 0;
+  double x = 0;
+  double pitch = kStandardPitchMm;
+};
+
+bool IsBlank(char32_t c) {
+  return c == U' ';
+}
+
+}  // namespace
+
+PrintedLabel InterpretEscp(std::span<const std::uint8_t> bytes) {
+  PrintedLabel label;
+  Head head;
+  TextRun* run = nullptr;  // the run the next character extends, if it still can
+  int lastPrintedLine = -1;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::uint8_t byte = bytes[i];
+    if (byte == kEsc) {
+      if (i + 1 < bytes.size() && bytes[i + 1] == kReset) {
+        head.x = 0;
+        head.pitch = kStandardPitchMm;
+      }
+      ++i;
+      run = nullptr;
+      continue;
+    }
+    if (byte == kShiftIn || byte == kDc2) {
+      head.pitch = byte == kShiftIn ? kCondensedPitchMm : kStandardPitchMm;
+      run = nullptr;
+      continue;
+    }
+    if (byte == kCarriageReturn) {
+      head.x = 0;
+      run = nullptr;
+      continue;
+    }
+    if (byte == kLineFeed) {
+      ++head.line;
+      run = nullptr;
+      continue;
+    }
+    char32_t glyph = Cp437Glyph(byte);
+    if (!IsBlank(glyph)) {
+      if (run == nullptr) {
+        label.runs.push_back({head.line, head.x, head.pitch, {}});
+        run = &label.runs.back();
+      }
+      // Blanks inside a run keep their positions; leading ones only move the head.
+      std::size_t gap =
+          static_cast<std::size_t>((head.x - run->x) / head.pitch + 0.5) - run->text.size();
+      run->text.append(gap, U' ');
+      run->text.push_back(glyph);
+      lastPrintedLine = std::max(lastPrintedLine, head.line);
+      label.width = std::max(label.width, head.x + head.pitch);
+    }
+    head.x += head.pitch;
+  }
+  label.height = (lastPrintedLine + 1) * kLinePitchMm;
+  return label;
+}
+
+}  // namespace torven

@@ -1,0 +1,84 @@
+// The file steps of a PDF target over POSIX calls, every result checked.
+#include "sheets/pdf_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+#include "platform/fd_write.h"
+
+namespace torven {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+constexpr int kMaxUnsent = 9999;       // a folder full of them is a fault of its own
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes, syncs and closes fd; 0 or the first errno.
+int WriteSyncClose(int fd, std::string_view pdf) {
+  int err = WriteAll(fd, Bytes(pdf));
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  int closed = CloseChecked(fd);
+  return err != 0 ? err : closed;
+}
+
+}  // namespace
+
+int ReplaceFile(const std::string& path, std::string_view pdf) {
+  std::string temporary = path + ".XXXXXX";
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  // mkostemp makes the file private; the document gets the mode a new file would.
+  mode_t mask = umask(0);
+  umask(mask);
+  int err = fchmod(fd, kNewFileMode & ~mask) == 0 ? 0 : errno;
+  if (err != 0) {
+    (void)CloseChecked(fd);
+  } else {
+    err = WriteSyncClose(fd, pdf);
+  }
+  if (err == 0 && rename(temporary.c_str(), path.c_str()) != 0) err = errno;
+  // A temporary file left behind after a failure is removed; if even that fails, it is only
+  // a stray file beside the document, which stays as it was.
+  if (err != 0) (void)unlink(temporary.c_str());
+  return err;
+}
+
+std::string WriteUnsent(std::string_view pdf, int& err) {
+  for (int n = 1; n <= kMaxUnsent; ++n) {
+    std::string name = std::string(kUnsentPrefix) + std::to_string(n) + std::string(kPdfSuffix);
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      err = errno;
+      return "";
+    }
+    err = WriteSyncClose(fd, pdf);
+    return err == 0 ? name : "";
+  }
+  err = EEXIST;
+  return "";
+}
+
+int CanReplace(const std::string& path) {
+  if (access(FolderOf(path).c_str(), W_OK | X_OK) != 0) return errno;
+  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) return errno;
+  return 0;
+}
+
+}  // namespace torven

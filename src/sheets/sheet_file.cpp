@@ -1,0 +1,191 @@
+// Reading a sheet file: one key a line, every figure checked against the others.
+#include "sheets/sheet_file.h"
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace torven {
+
+namespace {
+
+constexpr double kMaxPageMm = 1000;       // larger than any sheet a desk printer takes
+constexpr int kMaxPlacesAcross = 50;      // columns or rows
+constexpr double kFitToleranceMm = 0.05;  // templates round their figures to 0.01 mm
+
+enum Key : std::size_t {
+  kPageWidth,
+  kPageHeight,
+  kColumns,
+  kRows,
+  kLabelWidth,
+  kLabelHeight,
+  kTop,
+  kLeft,
+  kPitchAcross,
+  kPitchDown,
+  kKeyCount
+};
+
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
+    "page_width", "page_height", "columns",          "rows",          "label_width", "label_height",
+    "top_margin", "left_margin", "horizontal_pitch", "vertical_pitch"};
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  return text;
+}
+
+bool ParseNumber(std::string_view text, double& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+struct Reading {
+  std::array<double, kKeyCount> values{};
+  std::array<int, kKeyCount> lines{};  // 0 while the key has not been seen
+};
+
+// A value's own range: whole numbers for the counts, positive lengths within a page, margins
+// from 0. "" when it is in range, else what it must be.
+std::string RangeProblem(Key key, double value) {
+  if (key == kColumns || key == kRows) {
+    if (value != static_cast<int>(value) || value < 1 || value > kMaxPlacesAcross)
+      return "must be a whole number from 1 to " + std::to_string(kMaxPlacesAcross);
+    return "";
+  }
+  bool margin = key == kTop || key == kLeft;
+  if (value < 0 || (!margin && value == 0) || value > kMaxPageMm)
+    return margin ? "must be from 0 to 1000 mm" : "must be more than 0 and at most 1000 mm";
+  return "";
+}
+
+std::string Millimetres(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f mm", value);
+  return text;
+}
+
+std::string At(std::string_view path, int line) {
+  return std::string(path) + ":" + std::to_string(line) + ": ";
+}
+
+// Whether the places of one direction overlap or leave the page; "" when they fit.
+std::string FitProblem(const Reading& r, std::string_view path, Key count, Key size, Key margin,
+                       Key pitch, Key page) {
+  const auto& v = r.values;
+  if (v[count] > 1 && v[pitch] + kFitToleranceMm < v[size]) {
+    return At(path, r.lines[pitch]) + std::string(kKeyNames[pitch]) + " is less than " +
+           std::string(kKeyNames[size]) + ": the labels would overlap";
+  }
+  double end = v[margin] + (v[count] - 1) * v[pitch] + v[size];
+  if (end > v[page] + kFitToleranceMm) {
+    return At(path, r.lines[count]) + "the last of " + std::to_string(static_cast<int>(v[count])) +
+           " " + std::string(kKeyNames[count]) + " ends at " + Millimetres(end) + ", beyond " +
+           std::string(kKeyNames[page]) + " " + Millimetres(v[page]);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::optional<SheetGeometry> ParseSheetText(std::string_view text, std::string_view path,
+                                            std::string& error) {
+  Reading r;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++lineNumber;
+    if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
+      line = line.substr(0, hash);
+    line = Trimmed(line);
+    if (line.empty()) continue;
+    std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      error = At(path, lineNumber) + "expected \"key = value\"";
+      return std::nullopt;
+    }
+    std::string_view name = Trimmed(line.substr(0, equals));
+    std::string_view valueText = Trimmed(line.substr(equals + 1));
+    std::size_t key = 0;
+    while (key < kKeyCount && kKeyNames[key] != name) ++key;
+    if (key == kKeyCount) {
+      error = At(path, lineNumber) + "unknown key \"" + std::string(name) + "\"";
+      return std::nullopt;
+    }
+    if (r.lines[key] != 0) {
+      error = At(path, lineNumber) + std::string(name) + " is given again (first on line " +
+              std::to_string(r.lines[key]) + ")";
+      return std::nullopt;
+    }
+    double value = 0;
+    if (!ParseNumber(valueText, value)) {
+      error = At(path, lineNumber) + std::string(name) + ": \"" + std::string(valueText) +
+              "\" is not a number";
+      return std::nullopt;
+    }
+    if (std::string problem = RangeProblem(static_cast<Key>(key), value); !problem.empty()) {
+      error = At(path, lineNumber) + std::string(name) + " " + problem;
+      return std::nullopt;
+    }
+    r.values[key] = value;
+    r.lines[key] = lineNumber;
+  }
+  for (std::size_t key = 0; key < kKeyCount; ++key) {
+    if (r.lines[key] == 0) {
+      error = std::string(path) + ":" + std::to_string(lineNumber) + ": missing key \"" +
+              std::string(kKeyNames[key]) + "\"";
+      return std::nullopt;
+    }
+  }
+  for (const std::string& problem :
+       {FitProblem(r, path, kColumns, kLabelWidth, kLeft, kPitchAcross, kPageWidth),
+        FitProblem(r, path, kRows, kLabelHeight, kTop, kPitchDown, kPageHeight)}) {
+    if (!problem.empty()) {
+      error = problem;
+      return std::nullopt;
+    }
+  }
+  const auto& v = r.values;
+  SheetGeometry sheet;
+  sheet.name = std::string(path);
+  sheet.description = "sheet file " + std::string(path);
+  sheet.pageWidth = v[kPageWidth];
+  sheet.pageHeight = v[kPageHeight];
+  sheet.columns = static_cast<int>(v[kColumns]);
+  sheet.rows = static_cast<int>(v[kRows]);
+  sheet.labelWidth = v[kLabelWidth];
+  sheet.labelHeight = v[kLabelHeight];
+  sheet.top = v[kTop];
+  sheet.left = v[kLeft];
+  sheet.pitchAcross = v[kPitchAcross];
+  sheet.pitchDown = v[kPitchDown];
+  return sheet;
+}
+
+std::optional<SheetGeometry> ReadSheetFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  if (in.bad()) {
+    error = path + ": read error";
+    return std::nullopt;
+  }
+  return ParseSheetText(text, path, error);
+}
+
+}  // namespace torven

@@ -1,0 +1,52 @@
+// The geometry of a sheet of labels: page, grid of places and where each place lies.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace torven {
+
+// One kind of label sheet; every length in millimetres, corners measured from the page's top
+// left.
+struct SheetGeometry {
+  std::string name;         // what --sheet takes ("L7160"), or the sheet file's path
+  std::string description;  // makers and paper, for the list
+  double pageWidth = 0;
+  double pageHeight = 0;
+  int columns = 0;
+  int rows = 0;
+  double labelWidth = 0;
+  double labelHeight = 0;
+  double top = 0;          // page top to the first row's top edge
+  double left = 0;         // page left to the first column's left edge
+  double pitchAcross = 0;  // left edge to left edge of neighbouring columns
+  double pitchDown = 0;    // top edge to top edge of neighbouring rows
+};
+
+// A position on a page in millimetres from its top left.
+struct SheetPoint {
+  double x = 0;
+  double y = 0;
+};
+
+// The sheets built in, in the order the list shows them.
+std::span<const SheetGeometry> BuiltinSheets();
+
+// The built-in sheet called name, ignoring case; null when there is none.
+const SheetGeometry* FindBuiltinSheet(std::string_view name);
+
+// How many places one page of sheet holds.
+int PlacesPerPage(const SheetGeometry& sheet);
+
+// The top left corner of place (0-based, counted row by row) on a page of sheet.
+SheetPoint PlaceCorner(const SheetGeometry& sheet, int place);
+
+// The text --sheet list prints: one line per built-in sheet with its geometry.
+std::string SheetListText();
+
+// The built-in sheet for a paper size as /etc/papersize names it ("a4", "letter"; case and
+// surrounding blanks ignored); null for any other paper.
+const SheetGeometry* SheetForPaper(std::string_view paper);
+
+}  // namespace torven

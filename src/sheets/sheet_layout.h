@@ -1,0 +1,29 @@
+// How labels fill the sheets: the sheet, the first place used, the feed offset, the outlines.
+#pragma once
+
+#include "sheets/sheet_geometry.h"
+
+namespace torven {
+
+// Everything --sheet, --start, --offset and --sheet-outline choose.
+struct SheetLayout {
+  SheetGeometry sheet;
+  int start = 1;         // the place of the first page the first label takes, 1-based
+  SheetPoint offset;     // added to every position, for a printer that feeds askew
+  bool outline = false;  // also draw each place's outline
+};
+
+// Where one label goes: its page (0-based) and its place on that page (0-based, row by row).
+struct SheetSlot {
+  int page = 0;
+  int place = 0;
+};
+
+// The slot of the label printed as number index (0-based) of the run.
+inline SheetSlot SlotOfLabel(const SheetLayout& layout, int index) {
+  int perPage = PlacesPerPage(layout.sheet);
+  int absolute = layout.start - 1 + index;
+  return {absolute / perPage, absolute % perPage};
+}
+
+}  // namespace torven

@@ -1,0 +1,130 @@
+// The cairo PDF surface in millimetres: outlines, then each label's runs as positioned glyphs.
+#include "sheets/sheet_pdf.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace torven {
+
+namespace {
+
+constexpr double kPointsPerMm = 72 / kMmPerInch;
+constexpr double kOutlineWidthMm = 0.1;
+constexpr const char* kCreator = "TORVEN";
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void DrawOutlines(cairo_t* cr, const SheetLayout& layout) {
+  const SheetGeometry& sheet = layout.sheet;
+  cairo_set_line_width(cr, kOutlineWidthMm);
+  for (int place = 0; place < PlacesPerPage(sheet); ++place) {
+    SheetPoint corner = PlaceCorner(sheet, place);
+    cairo_rectangle(cr, corner.x + layout.offset.x, corner.y + layout.offset.y, sheet.labelWidth,
+                    sheet.labelHeight);
+  }
+  cairo_stroke(cr);
+}
+
+// One run's non-blank characters as glyphs at their printer positions, with their text so that
+// the PDF maps every glyph back to its character.
+void DrawRun(cairo_t* cr, const SheetFont& font, const TextRun& run) {
+  double size = run.pitch / font.Advance();
+  cairo_set_font_size(cr, size);
+  double baseline = run.line * kLinePitchMm + font.Ascent() * size;
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::string utf8;
+  for (std::size_t i = 0; i < run.text.size(); ++i) {
+    char32_t c = run.text[i];
+    if (c == U' ') continue;
+    std::size_t before = utf8.size();
+    AppendUtf8(utf8, c);
+    glyphs.push_back({font.GlyphOf(c), run.x + static_cast<double>(i) * run.pitch, baseline});
+    clusters.push_back({static_cast<int>(utf8.size() - before), 1});
+  }
+  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                         static_cast<int>(glyphs.size()), clusters.data(),
+                         static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+}
+
+void DrawLabel(cairo_t* cr, const SheetLayout& layout, const SheetFont& font,
+               const PlacedLabel& placed) {
+  LabelPlacement at = PlaceLabel(layout, placed.label, placed.slot.place);
+  cairo_save(cr);
+  cairo_translate(cr, at.origin.x, at.origin.y);
+  cairo_scale(cr, at.scale, at.scale);
+  for (const TextRun& run : placed.label.runs) DrawRun(cr, font, run);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+LabelPlacement PlaceLabel(const SheetLayout& layout, const PrintedLabel& label, int place) {
+  const SheetGeometry& sheet = layout.sheet;
+  SheetPoint corner = PlaceCorner(sheet, place);
+  double roomAcross = sheet.labelWidth - 2 * kLabelMarginMm;
+  double roomDown = sheet.labelHeight - 2 * kLabelMarginMm;
+  double scale = 1;
+  if (label.width > roomAcross) scale = std::min(scale, roomAcross / label.width);
+  if (label.height > roomDown) scale = std::min(scale, roomDown / label.height);
+  return {
+      {corner.x + layout.offset.x + kLabelMarginMm, corner.y + layout.offset.y + kLabelMarginMm},
+      std::max(scale, 0.0)};
+}
+
+std::string RenderSheetPdf(const SheetLayout& layout, const SheetFont& font,
+                           std::span<const PlacedLabel> labels, int firstPage, int lastPage,
+                           std::string& pdf) {
+  if (!font.Ok()) return font.Error();
+  pdf.clear();
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_pdf_surface_create_for_stream(AppendTo, &pdf, layout.sheet.pageWidth * kPointsPerMm,
+                                          layout.sheet.pageHeight * kPointsPerMm));
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, kCreator);
+  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  cairo_scale(cr.get(), kPointsPerMm, kPointsPerMm);
+  cairo_set_font_face(cr.get(), font.Face());
+  cairo_set_source_rgb(cr.get(), 0, 0, 0);
+  for (int page = firstPage; page <= lastPage; ++page) {
+    if (layout.outline) DrawOutlines(cr.get(), layout);
+    for (const PlacedLabel& placed : labels)
+      if (placed.slot.page == page) DrawLabel(cr.get(), layout, font, placed);
+    cairo_show_page(cr.get());
+  }
+  cairo_status_t drawn = cairo_status(cr.get());
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  cairo_status_t finished = cairo_surface_status(surface.get());
+  if (drawn != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(drawn);
+  if (finished != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(finished);
+  return "";
+}
+
+}  // namespace torven

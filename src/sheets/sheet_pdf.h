@@ -1,0 +1,38 @@
+// Drawing labels onto the pages of a sheet as a PDF document, through cairo.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "sheets/escp_text.h"
+#include "sheets/sheet_font.h"
+#include "sheets/sheet_layout.h"
+
+namespace torven {
+
+// The blank kept between a place's edge and the text it holds.
+inline constexpr double kLabelMarginMm = 2;
+
+// A printed label and the slot it goes to.
+struct PlacedLabel {
+  SheetSlot slot;
+  PrintedLabel label;
+};
+
+// Where a label's print starts on its page and how much it is shrunk to fit its place.
+struct LabelPlacement {
+  SheetPoint origin;  // the top left of the first line, in millimetres on the page
+  double scale = 1;   // 1, or less for a label larger than its place
+};
+
+// The placement of label in place (0-based) of layout: top left inside the margin, shrunk as a
+// whole when it would not fit, never enlarged.
+LabelPlacement PlaceLabel(const SheetLayout& layout, const PrintedLabel& label, int place);
+
+// Draws pages firstPage to lastPage (inclusive, 0-based) of layout with those of labels that lie
+// on them into pdf, replacing its contents; "" or what failed.
+std::string RenderSheetPdf(const SheetLayout& layout, const SheetFont& font,
+                           std::span<const PlacedLabel> labels, int firstPage, int lastPage,
+                           std::string& pdf);
+
+}  // namespace torven

@@ -1,0 +1,128 @@
+// Which sheet the command line chooses, which ports print on it, and the sheet options refused.
+#include "app/sheet_binding.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "sheets/sheet_port.h"
+#include "support/temp_folder.h"
+
+namespace torven {
+namespace {
+
+std::optional<Options> Parse(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "torven");
+  return ParseOptions(static_cast<int>(args.size()), args.data(), error);
+}
+
+class SheetBindingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The paper size comes from the file the test writes, not from the machine's.
+    if (const char* old = getenv("PAPERSIZE")) old_ = old;
+    ASSERT_EQ(unsetenv("PAPERSIZE"), 0);
+  }
+  void TearDown() override {
+    if (old_) {
+      EXPECT_EQ(setenv("PAPERSIZE", old_->c_str(), 1), 0);
+    }
+  }
+
+  // The layout for args with /etc/papersize holding paper; error set when refused.
+  std::optional<SheetLayout> Layout(std::vector<const char*> args, std::string_view paper,
+                                    std::string& error) {
+    std::ofstream("papersize") << "# the system's paper\n" << paper << "\n";
+    std::optional<Options> options = Parse(args, error);
+    EXPECT_TRUE(options) << error;
+    if (!options) return std::nullopt;
+    options_ = *options;
+    return SheetLayoutFor(*options, error, "papersize");
+  }
+
+  testing::TempCurrentFolder folder_;
+  Options options_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(SheetBindingTest, ThePaperSizeChoosesTheSheetOfAPdfTarget) {
+  struct Case {
+    std::string_view paper;
+    std::string_view sheet;
+  };
+  for (Case c : {Case{"a4", "L7160"}, Case{"letter", "5160"}, Case{"  Letter ", "5160"}}) {
+    std::string error;
+    std::optional<SheetLayout> layout = Layout({"--lpt2", "out.PDF"}, c.paper, error);
+    ASSERT_TRUE(layout) << error;
+    EXPECT_EQ(layout->sheet.name, c.sheet);
+  }
+  std::string error;
+  EXPECT_FALSE(Layout({"--lpt1", "out.pdf"}, "a5", error));
+  EXPECT_EQ(error, "no built-in sheet for the paper size \"a5\"; choose one with --sheet");
+}
+
+TEST_F(SheetBindingTest, SheetStartOffsetAndOutlineTogether) {
+  std::string error;
+  std::optional<SheetLayout> layout =
+      Layout({"--sheet", "l7163", "--start", "14", "--offset", "-1.5,0.25", "--sheet-outline",
+              "--lpt1", "cups:LASER"},
+             "a4", error);
+  ASSERT_TRUE(layout) << error;
+  EXPECT_EQ(layout->sheet.name, "L7163");
+  EXPECT_EQ(layout->start, 14);
+  EXPECT_DOUBLE_EQ(layout->offset.x, -1.5);
+  EXPECT_DOUBLE_EQ(layout->offset.y, 0.25);
+  EXPECT_TRUE(layout->outline);
+  // With --sheet every port prints on it; the queue gets the sheet port, not the raw one.
+  EXPECT_NE(dynamic_cast<SheetCupsPort*>(MakeBoundPort(options_.ports[0], options_, layout).get()),
+            nullptr);
+}
+
+TEST_F(SheetBindingTest, OnlyPdfPathsPrintOnSheetsWithoutSheet) {
+  std::string error;
+  std::optional<SheetLayout> layout =
+      Layout({"--lpt1", "labels.pdf", "--lpt2", "cups:EPSON"}, "a4", error);
+  ASSERT_TRUE(layout) << error;
+  EXPECT_NE(dynamic_cast<SheetFilePort*>(MakeBoundPort(options_.ports[0], options_, layout).get()),
+            nullptr);
+  EXPECT_EQ(dynamic_cast<SheetPort*>(MakeBoundPort(options_.ports[1], options_, layout).get()),
+            nullptr);
+  EXPECT_FALSE(Layout({"--lpt1", "LPT1.PRN"}, "a4", error));
+  EXPECT_EQ(error, "");
+}
+
+TEST_F(SheetBindingTest, BadSheetOptionsAreRefused) {
+  std::ofstream("bad.sheet") << "columns = 3\n";
+  struct Case {
+    std::vector<const char*> args;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {{"--sheet", "L7161"},
+       "--sheet L7161: not a built-in sheet (see --sheet list), and L7161: No such file or "
+       "directory"},
+      {{"--sheet", "bad.sheet"},
+       "--sheet bad.sheet: not a built-in sheet (see --sheet list), and bad.sheet:1: missing key "
+       "\"page_width\""},
+      {{"--sheet", "5160", "--start", "31"}, "--start 31: a place from 1 to 30 of sheet 5160"},
+      {{"--sheet", "5160", "--start", "0"}, "--start 0: a place from 1 to 30 of sheet 5160"},
+      {{"--sheet", "5160", "--start", "2x"}, "--start 2x: a place from 1 to 30 of sheet 5160"},
+      {{"--sheet", "5160", "--offset", "1"},
+       "--offset 1: X,Y in millimetres, each from -50 to 50 (such as 0.5,-1.2)"},
+      {{"--sheet", "5160", "--offset", "1,60"},
+       "--offset 1,60: X,Y in millimetres, each from -50 to 50 (such as 0.5,-1.2)"},
+      {{"--start", "2"}, "--start, --offset and --sheet-outline need --sheet or a .pdf target"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Layout(c.args, "a4", error));
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  EXPECT_FALSE(Parse({"--sheet"}, error));
+  EXPECT_EQ(error, "--sheet needs a value");
+}
+
+}  // namespace
+}  // namespace torven

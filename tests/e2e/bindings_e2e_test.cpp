@@ -1,0 +1,80 @@
+// The real program refuses, before its screen starts, a printer port bound to something that can
+// never print; a printer that is only unplugged still starts.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "started_session.h"
+#include "support/cups_test_server.h"
+#include "vterm_session.h"
+
+namespace torven::e2e {
+namespace {
+
+using torven::testing::CupsTestServer;
+
+constexpr int kRefused = 2;
+constexpr char kCupsServerVariable[] = "CUPS_SERVER";
+
+// Runs torven with args and expects it refused with reason, the screen never started.
+void ExpectRefused(const TempFolder& folder, const std::vector<std::string>& args,
+                   const std::string& reason) {
+  VtermSession session(folder.Path(), args);
+  EXPECT_EQ(session.WaitForExit(kWaitMs), kRefused) << session.ScreenText();
+  std::string text;  // the rows run together, so that a wrapped line reads whole
+  for (int row = 1; row <= VtermSession::kRows; ++row) text += session.Row(row);
+  EXPECT_NE(text.find(reason), std::string::npos) << session.ScreenText();
+  EXPECT_EQ(session.ScreenText().find("NEW FILE..."), std::string::npos) << session.ScreenText();
+  EXPECT_FALSE(session.AltScreen());
+}
+
+TEST(BindingsE2eTest, CaptureFileThatIsAFolderOrInAMissingFolderIsRefused) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "LABELS");
+  ExpectRefused(
+      folder, {"--lpt1", (folder.Path() / "LABELS").string()},
+      "torven: LPT1 cannot print on " + (folder.Path() / "LABELS").string() + ": it is a folder");
+  ExpectRefused(folder, {"--lpt2", (folder.Path() / "GONE" / "LPT2.PRN").string()},
+                "No such file or directory");
+}
+
+TEST(BindingsE2eTest, MissingDeviceNodeStartsAsAnUnpluggedPrinter) {
+  TempFolder folder;
+  std::optional<VtermSession> session;
+  EXPECT_TRUE(StartWithHomeUser(session, folder, {}, "/dev/usb/no-such-lp9"));
+}
+
+class BindingsCupsE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = CupsTestServer::SkipReason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(server_.Start(), "");
+    ASSERT_TRUE(server_.AddRawQueue("LABELS"));
+    if (const char* old = getenv(kCupsServerVariable)) oldServer_ = old;
+    ASSERT_EQ(setenv(kCupsServerVariable, server_.Socket().c_str(), 1), 0);
+  }
+
+  void TearDown() override {
+    int restored = oldServer_ ? setenv(kCupsServerVariable, oldServer_->c_str(), 1)
+                              : unsetenv(kCupsServerVariable);
+    EXPECT_EQ(restored, 0);
+  }
+
+  CupsTestServer server_;
+  std::optional<std::string> oldServer_;
+};
+
+TEST_F(BindingsCupsE2eTest, QueueTheServerDoesNotKnowIsRefused) {
+  TempFolder folder;
+  ExpectRefused(folder, {"--lpt1", "cups:NOSUCHQUEUE"},
+                "the CUPS server has no queue named NOSUCHQUEUE");
+  std::optional<VtermSession> session;
+  EXPECT_TRUE(StartWithHomeUser(session, folder, {}, "cups:LABELS"));
+}
+
+}  // namespace
+}  // namespace torven::e2e

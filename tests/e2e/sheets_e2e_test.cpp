@@ -1,0 +1,184 @@
+// The real program printing labels onto sheets: a PDF file that holds every label as soon as it
+// is printed, the same labels through a PDF queue of a private cupsd, and a stopped queue that
+// loses no page.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "started_session.h"
+#include "support/cups_test_server.h"
+#include "support/pdf_words.h"
+#include "vterm_session.h"
+
+namespace torven::e2e {
+namespace {
+
+using torven::testing::CupsTestServer;
+using torven::testing::PdfWord;
+
+constexpr int kTerminated = 128 + SIGTERM;
+constexpr char kQueue[] = "SHEETS";
+constexpr char kCupsServerVariable[] = "CUPS_SERVER";
+constexpr char kPaperVariable[] = "PAPERSIZE";
+constexpr double kLetterWidthMm = 215.9;
+constexpr double kLetterHeightMm = 279.4;
+// The three contacts typed, each ending at the print question; the later ones keep the fields.
+const char* const kContacts[] = {"Q1AA\r120326\r1200\r14\rSSB\r59\r", "Q2BB\r\r\r\r\r\r",
+                                 "Q3CC\r\r\r\r\r\r"};
+const char* const kCalls[] = {"Q1AA", "Q2BB", "Q3CC"};
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The words of a document as one comparable line each: page, text and box to 0.01 mm.
+std::vector<std::string> WordLines(const std::string& pdf) {
+  std::vector<std::string> lines;
+  for (const PdfWord& word : torven::testing::WordsOf(pdf)) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%d %s %.2f %.2f %.2f %.2f", word.page, word.text.c_str(),
+                  word.xMin, word.yMin, word.xMax, word.yMax);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool HasWord(const std::string& pdf, const std::string& text) {
+  for (const PdfWord& word : torven::testing::WordsOf(pdf))
+    if (word.text == text) return true;
+  return false;
+}
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    EXPECT_EQ(setenv(name, value.c_str(), 1), 0);
+  }
+  ~ScopedVariable() {
+    int restored = old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_);
+    EXPECT_EQ(restored, 0);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class SheetsE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = torven::testing::PopplerSkipReason(); !why.empty()) GTEST_SKIP() << why;
+  }
+
+  std::string Screen() const { return session_ ? session_->ScreenText() : std::string(); }
+
+  // Prints contact number n (0-based) and waits until it is listed as printed; after is called
+  // when the label is out.
+  void PrintContact(int n) {
+    session_->SendKeys(kContacts[n]);
+    ASSERT_TRUE(session_->WaitForText("Print this label ?"));
+    session_->SendKeys("Y");
+    ASSERT_TRUE(session_->WaitForText("  " + std::to_string(n + 1) + ". " + kCalls[n]));
+  }
+
+  void EndBySignal() {
+    session_->SendSignal(SIGTERM);
+    EXPECT_EQ(session_->WaitForExit(kWaitMs), kTerminated) << Screen();
+  }
+
+  TempFolder folder_;
+  std::optional<VtermSession> session_;
+};
+
+TEST_F(SheetsE2eTest, APdfTargetHoldsEveryLabelAsSoonAsItIsPrinted) {
+  // No --sheet: the paper size picks the sheet, Letter's 5160 here.
+  ScopedVariable paper(kPaperVariable, "letter");
+  std::filesystem::path pdf = folder_.Path() / "labels.pdf";
+  ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, pdf.string())) << Screen();
+  for (int n = 0; n < 3; ++n) {
+    PrintContact(n);
+    std::string document = FileText(pdf);
+    for (int shown = 0; shown <= n; ++shown) EXPECT_TRUE(HasWord(document, kCalls[shown])) << n;
+  }
+  torven::testing::PdfInfo info = torven::testing::InfoOf(FileText(pdf));
+  EXPECT_EQ(info.pages, 1);
+  EXPECT_NEAR(info.widthMm, kLetterWidthMm, 0.1);
+  EXPECT_NEAR(info.heightMm, kLetterHeightMm, 0.1);
+  EndBySignal();
+}
+
+class SheetsCupsE2eTest : public SheetsE2eTest {
+ protected:
+  void SetUp() override {
+    SheetsE2eTest::SetUp();
+    if (IsSkipped()) return;
+    if (std::string why = CupsTestServer::SkipReason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(server_.Start(), "");
+    ASSERT_TRUE(server_.AddPdfQueue(kQueue));
+    // The program's libcups finds the private server through the environment it inherits.
+    server_variable_.emplace(kCupsServerVariable, server_.Socket());
+  }
+
+  // Runs the program on target with --sheet L7160 and prints the three contacts.
+  void PrintThree(const std::string& target) {
+    session_.reset();
+    ASSERT_TRUE(StartWithHomeUser(session_, folder_, {"--sheet", "L7160"}, target)) << Screen();
+    for (int n = 0; n < 3; ++n) PrintContact(n);
+  }
+
+  CupsTestServer server_;
+  std::optional<ScopedVariable> server_variable_;
+};
+
+TEST_F(SheetsCupsE2eTest, TheQueueGetsThePageTheFileHolds) {
+  PrintThree((folder_.Path() / "labels.pdf").string());
+  EndBySignal();
+  PrintThree(std::string("cups:") + kQueue);
+  // The part page waits for the end of the program.
+  EXPECT_TRUE(server_.JobDocuments().empty());
+  EndBySignal();
+  ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
+  std::vector<std::string> jobs = server_.JobDocuments();
+  ASSERT_EQ(jobs.size(), 1u);
+  std::vector<std::string> words = WordLines(jobs[0]);
+  EXPECT_EQ(words, WordLines(FileText(folder_.Path() / "labels.pdf")));
+  EXPECT_GT(words.size(), 3u);
+  EXPECT_EQ(server_.OutputOf(kQueue), jobs[0]);
+}
+
+TEST_F(SheetsCupsE2eTest, AStoppedQueueFollowedByAStartedOneLosesNoPage) {
+  PrintThree(std::string("cups:") + kQueue);
+  ASSERT_TRUE(server_.Admin("cupsdisable", kQueue));
+  EndBySignal();
+  // The stopped queue holds the page; started, it prints it.
+  EXPECT_EQ(server_.JobDocuments().size(), 1u);
+  EXPECT_EQ(server_.CompletedJobs(kQueue), 0);
+  ASSERT_TRUE(server_.Admin("cupsenable", kQueue));
+  ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
+  EXPECT_EQ(server_.CompletedJobs(kQueue), 1);
+  std::string printed = server_.OutputOf(kQueue);
+  for (const char* call : kCalls) EXPECT_TRUE(HasWord(printed, call)) << call;
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "torven-unsent-1.pdf"));
+}
+
+TEST_F(SheetsCupsE2eTest, APageTheQueueRefusesAtTheEndIsKeptInAFile) {
+  PrintThree(std::string("cups:") + kQueue);
+  ASSERT_TRUE(server_.Admin("cupsreject", kQueue));
+  EndBySignal();
+  EXPECT_TRUE(server_.JobDocuments().empty());
+  std::string kept = FileText(folder_.Path() / "torven-unsent-1.pdf");
+  for (const char* call : kCalls) EXPECT_TRUE(HasWord(kept, call)) << call;
+}
+
+}  // namespace
+}  // namespace torven::e2e

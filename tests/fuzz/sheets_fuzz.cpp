@@ -1,0 +1,56 @@
+// Reads arbitrary bytes as a label's ESC/P stream and as a sheet file: the printed runs must keep
+// to the head's rules and the extent must hold them, and any sheet accepted must fit its page.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "sheets/escp_text.h"
+#include "sheets/sheet_file.h"
+
+namespace {
+
+constexpr double kSlackMm = 1e-6;
+constexpr double kFitToleranceMm = 0.05;  // what the sheet file allows for rounded figures
+
+void Require(bool holds) {
+  if (!holds) std::abort();
+}
+
+void CheckLabel(std::span<const std::uint8_t> bytes) {
+  torven::PrintedLabel label = torven::InterpretEscp(bytes);
+  int lastLine = -1;
+  for (const torven::TextRun& run : label.runs) {
+    Require(!run.text.empty() && run.text.front() != U' ' && run.text.back() != U' ');
+    Require(run.x >= 0 && run.line >= 0);
+    Require(run.pitch == torven::kStandardPitchMm || run.pitch == torven::kCondensedPitchMm);
+    Require(run.x + run.text.size() * run.pitch <= label.width + kSlackMm);
+    if (run.line > lastLine) lastLine = run.line;
+  }
+  Require(std::abs(label.height - (lastLine + 1) * torven::kLinePitchMm) < kSlackMm);
+}
+
+void CheckSheet(std::string_view text) {
+  std::string error;
+  std::optional<torven::SheetGeometry> sheet = torven::ParseSheetText(text, "fuzz", error);
+  if (!sheet) {
+    Require(error.starts_with("fuzz:"));
+    return;
+  }
+  int last = torven::PlacesPerPage(*sheet) - 1;
+  torven::SheetPoint corner = torven::PlaceCorner(*sheet, last);
+  Require(corner.x + sheet->labelWidth <= sheet->pageWidth + kFitToleranceMm + kSlackMm);
+  Require(corner.y + sheet->labelHeight <= sheet->pageHeight + kFitToleranceMm + kSlackMm);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CheckLabel({data, size});
+  CheckSheet({reinterpret_cast<const char*>(data), size});
+  return 0;
+}

@@ -1,0 +1,99 @@
+// Sheet files: a whole file read into its geometry, and each kind of mistake reported with the
+// line it is on.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "sheets/sheet_file.h"
+#include "support/temp_folder.h"
+
+namespace torven {
+namespace {
+
+// Avery 5163 as one of its templates gives it, with a comment and a blank line.
+constexpr std::string_view kAvery5163 =
+    "# Avery 5163, Letter\n"
+    "page_width = 215.9\n"
+    "page_height = 279.4\n"
+    "\n"
+    "columns = 2\n"
+    "rows = 5\n"
+    "label_width = 101.6\n"
+    "label_height = 50.8\n"
+    "top_margin = 12.7\n"
+    "left_margin = 3.96   # some templates say 4.76\n"
+    "horizontal_pitch = 106.36\n"
+    "vertical_pitch = 50.8\n";
+
+std::string WithLine(int line, std::string_view replacement) {
+  std::string text(kAvery5163);
+  std::size_t start = 0;
+  for (int i = 1; i < line; ++i) start = text.find('\n', start) + 1;
+  std::size_t end = text.find('\n', start);
+  return text.replace(start, end - start, replacement);
+}
+
+TEST(SheetFile, ReadsEveryFigure) {
+  testing::TempCurrentFolder folder;
+  {
+    std::ofstream out("5163.sheet");
+    out << kAvery5163;
+  }
+  std::string error;
+  std::optional<SheetGeometry> sheet = ReadSheetFile("5163.sheet", error);
+  ASSERT_TRUE(sheet) << error;
+  EXPECT_EQ(sheet->name, "5163.sheet");
+  EXPECT_EQ(sheet->columns, 2);
+  EXPECT_EQ(sheet->rows, 5);
+  EXPECT_DOUBLE_EQ(sheet->pageWidth, 215.9);
+  EXPECT_DOUBLE_EQ(sheet->pageHeight, 279.4);
+  EXPECT_DOUBLE_EQ(sheet->labelWidth, 101.6);
+  EXPECT_DOUBLE_EQ(sheet->labelHeight, 50.8);
+  EXPECT_DOUBLE_EQ(sheet->top, 12.7);
+  EXPECT_DOUBLE_EQ(sheet->left, 3.96);
+  EXPECT_DOUBLE_EQ(sheet->pitchAcross, 106.36);
+  EXPECT_DOUBLE_EQ(sheet->pitchDown, 50.8);
+  EXPECT_EQ(PlaceCorner(*sheet, 9).x, 3.96 + 106.36);
+  EXPECT_EQ(PlaceCorner(*sheet, 9).y, 12.7 + 4 * 50.8);
+}
+
+TEST(SheetFile, AMissingFileIsReported) {
+  testing::TempCurrentFolder folder;
+  std::string error;
+  EXPECT_FALSE(ReadSheetFile("none.sheet", error));
+  EXPECT_EQ(error, "none.sheet: No such file or directory");
+}
+
+TEST(SheetFile, EveryMistakeNamesItsLine) {
+  struct Case {
+    int line;
+    std::string_view replacement;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {5, "colums = 2", "my.sheet:5: unknown key \"colums\""},
+      {5, "columns 2", "my.sheet:5: expected \"key = value\""},
+      {5, "columns = two", "my.sheet:5: columns: \"two\" is not a number"},
+      {5, "columns = 2.5", "my.sheet:5: columns must be a whole number from 1 to 50"},
+      {6, "rows = 0", "my.sheet:6: rows must be a whole number from 1 to 50"},
+      {7, "label_width = 0", "my.sheet:7: label_width must be more than 0 and at most 1000 mm"},
+      {9, "top_margin = -1", "my.sheet:9: top_margin must be from 0 to 1000 mm"},
+      {9, "rows = 5", "my.sheet:9: rows is given again (first on line 6)"},
+      {9, "", "my.sheet:12: missing key \"top_margin\""},
+      {11, "horizontal_pitch = 100",
+       "my.sheet:11: horizontal_pitch is less than label_width: "
+       "the labels would overlap"},
+      {6, "rows = 6",
+       "my.sheet:6: the last of 6 rows ends at 317.50 mm, beyond page_height "
+       "279.40 mm"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseSheetText(WithLine(c.line, c.replacement), "my.sheet", error))
+        << c.replacement;
+    EXPECT_EQ(error, c.error) << c.replacement;
+  }
+}
+
+}  // namespace
+}  // namespace torven

@@ -1,0 +1,152 @@
+// The sheet ports fed as the print job feeds a printer: a PDF file that always holds every label
+// so far, CUPS jobs of whole pages, and targets that fail without losing a label.
+#include "sheets/sheet_port.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "sheets/pdf_file.h"
+#include "support/cups_test_server.h"
+#include "support/pdf_words.h"
+#include "support/temp_folder.h"
+
+namespace torven::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kInit = "\x1B@\x12";  // ESC @ DC2, one byte at a time
+
+// Sends one label the way the print job does: the initialisation byte by byte, then the text
+// through the opened device.
+void SendLabel(PrinterPort& port, std::string_view call) {
+  for (char byte : kInit) ASSERT_EQ(port.PrintByte(static_cast<std::uint8_t>(byte)), 0);
+  ASSERT_EQ(port.Open(), 0);
+  std::string text = std::string(call) + "\r\nTNX QSO\r\n";
+  ASSERT_EQ(port.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}), 0);
+  ASSERT_EQ(port.Close(), 0);
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The calls of the document, page by page: the first word of every label.
+std::vector<std::string> CallsOf(const std::string& pdf) {
+  std::vector<std::string> calls;
+  for (const PdfWord& word : WordsOf(pdf))
+    if (word.text != "TNX" && word.text != "QSO")
+      calls.push_back(std::to_string(word.page) + ":" + word.text);
+  return calls;
+}
+
+SheetLayout L7160(int start = 1) {
+  SheetLayout layout;
+  layout.sheet = *FindBuiltinSheet("L7160");
+  layout.start = start;
+  return layout;
+}
+
+class SheetFilePortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string reason = PopplerSkipReason(); !reason.empty()) GTEST_SKIP() << reason;
+  }
+  TempCurrentFolder folder_;
+};
+
+TEST_F(SheetFilePortTest, TheFileHoldsEveryLabelAfterEachOneAndNothingBeside) {
+  SheetFilePort port(L7160(21), "labels.pdf");
+  EXPECT_EQ(port.Status(), kStatusReady);
+  EXPECT_EQ(port.Target(), "labels.pdf");
+  EXPECT_FALSE(fs::exists("labels.pdf"));
+  SendLabel(port, "W1AW");
+  EXPECT_EQ(CallsOf(FileText("labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
+  SendLabel(port, "DL1ABC");
+  SendLabel(port, "G4XYZ");
+  std::string pdf = FileText("labels.pdf");
+  EXPECT_EQ(CallsOf(pdf), (std::vector<std::string>{"0:W1AW", "1:DL1ABC", "1:G4XYZ"}));
+  EXPECT_EQ(InfoOf(pdf).pages, 2);
+  EXPECT_EQ(port.Finish(), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(SheetFilePortTest, AFileThatCannotBeWrittenIsNotReadyAndLosesNoLabel) {
+  SheetFilePort port(L7160(), "out/labels.pdf");
+  EXPECT_EQ(port.Status(), kStatusSheetFailed);
+  SendLabel(port, "W1AW");
+  EXPECT_EQ(port.Status(), kStatusSheetFailed);
+  // The folder appears: the check writes what is outstanding and the port is ready again.
+  fs::create_directory("out");
+  EXPECT_EQ(port.Status(), kStatusReady);
+  EXPECT_EQ(CallsOf(FileText("out/labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
+  fs::remove_all("out");
+  SendLabel(port, "DL1ABC");
+  EXPECT_EQ(port.Finish(),
+            "torven: out/labels.pdf could not be written: No such file or directory\n"
+            "torven: every label is kept in torven-unsent-1.pdf\n");
+  EXPECT_EQ(CallsOf(FileText("torven-unsent-1.pdf")),
+            (std::vector<std::string>{"0:W1AW", "0:DL1ABC"}));
+  EXPECT_EQ(port.Finish(), "");
+}
+
+class SheetCupsPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string reason = PopplerSkipReason(); !reason.empty()) GTEST_SKIP() << reason;
+    if (std::string why = CupsTestServer::SkipReason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(server_.Start(), "");
+    ASSERT_TRUE(server_.AddPdfQueue("sheets"));
+  }
+
+  std::vector<std::vector<std::string>> JobCalls() {
+    EXPECT_TRUE(server_.WaitUntilIdle("sheets"));
+    std::vector<std::vector<std::string>> jobs;
+    for (const std::string& document : server_.JobDocuments()) jobs.push_back(CallsOf(document));
+    return jobs;
+  }
+
+  TempCurrentFolder folder_;
+  CupsTestServer server_;
+};
+
+TEST_F(SheetCupsPortTest, EachFullPageIsOneJobAndThePartPageGoesAtTheEnd) {
+  SheetCupsPort port(L7160(20), "sheets");
+  EXPECT_EQ(port.Target(), "cups:sheets");
+  EXPECT_EQ(port.Status(), kStatusReady);
+  SendLabel(port, "W1AW");
+  EXPECT_TRUE(JobCalls().empty());
+  SendLabel(port, "DL1ABC");
+  EXPECT_EQ(JobCalls(), (std::vector<std::vector<std::string>>{{"0:W1AW", "0:DL1ABC"}}));
+  SendLabel(port, "G4XYZ");
+  EXPECT_EQ(port.Finish(), "");
+  EXPECT_EQ(JobCalls(),
+            (std::vector<std::vector<std::string>>{{"0:W1AW", "0:DL1ABC"}, {"0:G4XYZ"}}));
+  // The queue's driver handed the last document on unchanged.
+  EXPECT_EQ(server_.OutputOf("sheets"), server_.JobDocuments().back());
+}
+
+TEST_F(SheetCupsPortTest, ARefusedPageIsSentWithTheNextLabelOrKeptInAFile) {
+  SheetCupsPort port(L7160(21), "sheets");
+  ASSERT_TRUE(server_.Admin("cupsreject", "sheets"));
+  EXPECT_EQ(port.Status(), kStatusQueueOffline);
+  SendLabel(port, "W1AW");  // fills page 1, which the queue refuses
+  EXPECT_TRUE(JobCalls().empty());
+  ASSERT_TRUE(server_.Admin("cupsaccept", "sheets"));
+  SendLabel(port, "DL1ABC");  // page 1 goes now; page 2 is not full
+  EXPECT_EQ(JobCalls(), (std::vector<std::vector<std::string>>{{"0:W1AW"}}));
+  ASSERT_TRUE(server_.Admin("cupsreject", "sheets"));
+  EXPECT_EQ(port.Finish(), "torven: page 2, not accepted by cups:sheets, is kept in " +
+                               std::string(kUnsentPrefix) + "1.pdf\n");
+  EXPECT_EQ(CallsOf(FileText("torven-unsent-1.pdf")), (std::vector<std::string>{"0:DL1ABC"}));
+  EXPECT_EQ(JobCalls().size(), 1u);
+}
+
+}  // namespace
+}  // namespace torven::testing
