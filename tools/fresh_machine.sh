@@ -78,7 +78,8 @@ step "apt-get install ./$(basename "$package")"
 cp "$package" "$fresh/root/"
 in_fresh sh -c "cd /root && apt-get install -y -q --no-install-recommends ./$(basename "$package")" \
   >"$logs/install.log" 2>&1 || { cat "$logs/install.log" >&2; exit 1; }
-grep -E '^(The following NEW|  |Setting up torven)' "$logs/install.log" || true
+awk '/^The following NEW/ { list = 1; print; next } list && /^  / { print; next } { list = 0 }
+     /^Setting up torven/' "$logs/install.log"
 in_fresh dpkg-query -W -f='${Package} ${Version} ${Section}\nDepends: ${Depends}\n' torven
 
 step "torven --version"
