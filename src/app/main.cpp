@@ -20,8 +20,8 @@
 #include "platform/port_binding.h"
 #include "platform/port_check.h"
 #include "platform/real_clock.h"
-#include "sheets/sheet_geometry.h"
 #include "platform/work_folder.h"
+#include "sheets/sheet_geometry.h"
 
 namespace {
 
