@@ -17,6 +17,7 @@
 #include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
+#include "platform/signals.h"
 #include "screen/keys.h"
 #include "screen/paged_list.h"
 #include "screen/popup.h"
@@ -151,7 +152,11 @@ void MarkQueuedPrinted() {
   if (!log.writer) log.writer = std::make_unique<adif::LogWriter>(log.file);
   log.unwritten.push_back(log.queue.contacts[*log.inForm].record);
   adif::MarkSettings settings{adif::AdifDateUtc(std::time(nullptr)), log.options.via};
-  adif::WriteResult result = log.writer->MarkSent(log.unwritten, settings);
+  adif::WriteResult result;
+  {
+    StopsDeferred untilMarked;  // the label is out: its mark must not be cut short
+    result = log.writer->MarkSent(log.unwritten, settings);
+  }
   if (result.outcome != adif::WriteOutcome::kNotWritten) log.unwritten.clear();
   if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth)
     ShowLogMessage(result.message);

@@ -20,6 +20,7 @@
 #include "platform/port_binding.h"
 #include "platform/port_check.h"
 #include "platform/real_clock.h"
+#include "platform/signals.h"
 #include "platform/work_folder.h"
 #include "sheets/sheet_geometry.h"
 
@@ -51,8 +52,11 @@ int Ended(const torven::ProgramHalt& halt) {
 // The log's queue printed in one command, without the screen.
 int RunBatch(const torven::Options& options, const torven::Devices& devices) {
   using namespace torven;
-  ProgramHalt halt =
-      Guarded("RunPrintQueue", [&] { return RunPrintQueue(options, devices.ports); });
+  // A stop ends the batch at once; a broken pipe or a full file is an error of the write.
+  ProgramHalt halt = Guarded("RunPrintQueue", [&] {
+    SignalHandlersWithoutTerminal signals;
+    return RunPrintQueue(options, devices.ports);
+  });
   InstallDevices(Devices{});
   return Ended(halt);
 }
@@ -63,7 +67,9 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
   Devices devices;
   for (int i = 0; i < kPrinterPorts; ++i) {
     if (options.ports[i].empty()) continue;
-    ports[i] = MakeBoundPort(options.ports[i], options, sheets);
+    ports[i] =
+        MakeBoundPort(options.ports[i], options, sheets,
+                      options.portGiven[i] ? CaptureOrigin::kOperator : CaptureOrigin::kOwnFolder);
     devices.ports[i] = ports[i].get();
   }
   if (options.log.printQueue) return RunBatch(options, devices);

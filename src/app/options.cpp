@@ -24,7 +24,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = std::string(arg) + " needs a target";
         return std::nullopt;
       }
-      options.ports[arg == "--lpt1" ? 0 : 1] = argv[++i];
+      int port = arg == "--lpt1" ? 0 : 1;
+      options.ports[port] = argv[++i];
+      options.portGiven[port] = true;
     } else if (std::string* value = arg == "--sheet"    ? &options.sheet
                                     : arg == "--start"  ? &options.sheetStart
                                     : arg == "--offset" ? &options.sheetOffset

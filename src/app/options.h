@@ -13,6 +13,7 @@ namespace torven {
 struct Options {
   std::string folder;                // -C DIR: changed to before anything else; empty: stay
   std::array<std::string, 2> ports;  // targets of LPT1 and LPT2; empty where not bound
+  std::array<bool, 2> portGiven{};   // the target came from the command line, not the default
   bool help = false;
   bool version = false;
   LogOptions log;

@@ -2,7 +2,6 @@
 // printer check with a prompt on the terminal, the labels, the marks and the progress line.
 #include "app/queue_batch.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +21,7 @@
 #include "model/printed_calls.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"
+#include "platform/signals.h"
 #include "records/qsl_file.h"
 #include "records/user_file.h"
 #include "records/user_file_choice.h"
@@ -33,8 +33,6 @@ namespace {
 constexpr int kAllDone = 0;
 constexpr int kStopped = 1;
 constexpr int kBadSetting = 2;
-constexpr int kInterrupted = 255;  // as Ctrl+C ends the program
-constexpr int kSignalBase = 128;
 constexpr char kStopAnswer = 'q';
 constexpr std::size_t kProgressWidth = 40;  // clears what a longer line before left
 
@@ -48,25 +46,6 @@ class NoScreen : public Terminal, public Clock, public Speaker {
   void Tone(std::uint16_t) override {}
   void ToneOff() override {}
 };
-
-volatile sig_atomic_t stopSignal = 0;
-
-void OnStopSignal(int signal) {
-  stopSignal = signal;
-}
-
-// Ctrl+C, SIGTERM and SIGHUP stop the batch after the label being printed, which is then marked;
-// without SA_RESTART they also end the wait at the printer prompt.
-void CatchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-}
-
-int StopStatus() {
-  return stopSignal == SIGINT ? kInterrupted : kSignalBase + stopSignal;
-}
 
 std::string Utf8(std::string_view cp437) {
   return adif::Cp437ToUtf8(cp437);
@@ -111,7 +90,7 @@ bool AskToTryAgain() {
   bool first = true, stop = false;
   for (;;) {
     ssize_t got = read(STDIN_FILENO, &ch, 1);
-    if (got < 0 && errno == EINTR && stopSignal == 0) continue;
+    if (got < 0 && errno == EINTR && !StopRequested()) continue;
     if (got <= 0) {
       std::fputc('\n', stderr);  // no Enter ended the prompt's line
       return false;
@@ -220,7 +199,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   int status = kAllDone;
   try {
     for (const adif::QueuedContact& queued : queue.contacts) {
-      if (stopSignal != 0) break;
+      if (StopRequested()) break;
       if (output.OutputKind == kToPrinter && !WaitForPrinter(*port, output.PrinterDevice.str())) {
         status = kStopped;
         break;
@@ -231,7 +210,11 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
       if (log.mark) {
         // A mark no file could take is tried again with the next one.
         unwritten.push_back(queued.record);
-        adif::WriteResult result = writer.MarkSent(unwritten, marks);
+        adif::WriteResult result;
+        {
+          StopsDeferred untilMarked;  // the label is out: its mark must not be cut short
+          result = writer.MarkSent(unwritten, marks);
+        }
         if (result.outcome != adif::WriteOutcome::kNotWritten) unwritten.clear();
         if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth &&
             result.message != lastMessage) {
@@ -247,11 +230,11 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
     throw;
   }
   progress.EndLine();
-  if (stopSignal != 0) status = StopStatus();
   const char* marked = !log.mark || done == 0 ? ", the log is left as it is"
                        : unwritten.empty()    ? ", marked sent in the log"
                                               : ", not all marked sent (see above)";
   std::fprintf(stderr, "%zu of %zu labels printed%s\n", done, queue.contacts.size(), marked);
+  HaltIfStopRequested();
   return status;
 }
 
@@ -266,7 +249,6 @@ int RunPrintQueue(const Options& options, const std::array<PrinterPort*, kPrinte
   NoScreen nobody;
   InstallDevices(Devices{&nobody, &nobody, &nobody, ports});
   InitConsole();
-  CatchStopSignals();
   return PrintQueue(options, *load.file);
 }
 

@@ -121,10 +121,11 @@ std::optional<SheetLayout> SheetLayoutFor(const Options& options, std::string& e
 }
 
 std::unique_ptr<PrinterPort> MakeBoundPort(std::string_view target, const Options& options,
-                                           const std::optional<SheetLayout>& layout) {
+                                           const std::optional<SheetLayout>& layout,
+                                           CaptureOrigin origin) {
   if (layout && (!options.sheet.empty() || EndsWithPdf(target)))
     return MakeSheetPort(target, *layout);
-  return MakePrinterPort(target);
+  return MakePrinterPort(target, origin);
 }
 
 }  // namespace torven

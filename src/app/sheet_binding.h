@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "platform/capture_port.h"
 #include "platform/printer_port.h"
 #include "sheets/sheet_layout.h"
 
@@ -20,8 +21,9 @@ std::optional<SheetLayout> SheetLayoutFor(const Options& options, std::string& e
                                           const std::string& paperFile = "/etc/papersize");
 
 // The port for target: a sheet port when layout is set and target prints on sheets (every
-// target with --sheet, a .pdf path without it), else the port MakePrinterPort gives.
+// target with --sheet, a .pdf path without it), else the port MakePrinterPort gives for origin.
 std::unique_ptr<PrinterPort> MakeBoundPort(std::string_view target, const Options& options,
-                                           const std::optional<SheetLayout>& layout);
+                                           const std::optional<SheetLayout>& layout,
+                                           CaptureOrigin origin = CaptureOrigin::kOperator);
 
 }  // namespace torven

@@ -3,12 +3,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "model/panels.h"
 #include "platform/console.h"
 #include "platform/devices.h"
+#include "platform/fd_write.h"
 #include "platform/halt.h"
 #include "platform/printer_port.h"
 #include "platform/text_file.h"
@@ -30,7 +30,7 @@ constexpr char kPrinterFailure[] = "Program terminated - printer error !";
 
 [[noreturn]] void PortFailed(int err, std::string_view subject) {
   RunError(DosErrorFromErrno(err, false), kSendPrinterInitWhere,
-           std::string(subject) + ": " + std::strerror(err));
+           std::string(subject) + ": " + PortErrorText(err));
 }
 
 // The label through the DOS printer device, which hands it on at every write.

@@ -1,55 +1,147 @@
-// The capture-file printer port over an append-only POSIX file.
+// The capture-file printer port over an append-only POSIX file, whole jobs or none.
 #include "platform/capture_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <utility>
 
-#include "platform/fd_write.h"
+#include "platform/halt.h"
 
 namespace torven {
 
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+constexpr int kNoWait = 0;
 
-int OpenForAppend(const std::string& path, int& fd) {
-  do fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode);
-  while (fd < 0 && errno == EINTR);
-  return fd < 0 ? errno : 0;
+// Whether a FIFO, socket or terminal would take a byte now.
+bool TakesBytes(int fd) {
+  std::array<pollfd, 1> fds{{{fd, POLLOUT, 0}}};
+  int ready = poll(fds.data(), fds.size(), kNoWait);
+  return ready > 0 && (fds[0].revents & POLLOUT) != 0 && (fds[0].revents & POLLERR) == 0;
 }
 
 }  // namespace
 
-CapturePort::CapturePort(std::string_view path) : path_(path) {}
+CapturePort::CapturePort(std::string_view path, CaptureOrigin origin,
+                         std::chrono::milliseconds stallLimit)
+    : path_(path), origin_(origin), stallLimit_(stallLimit) {}
 
 CapturePort::~CapturePort() {
-  if (fd_ >= 0) close(fd_);
+  // Bytes handed to PrintByte since the last job still belong on the file: the program ends.
+  // Nobody is left to hear of a failure, nor of a stop request that cuts the write short.
+  try {
+    if (fd_ < 0 && !held_.empty() && Open() != 0) return;
+    if (fd_ >= 0) static_cast<void>(Close());
+  } catch (const ProgramHalt&) {
+    if (fd_ >= 0) static_cast<void>(CloseAndClear(fd_));
+  }
+}
+
+int CapturePort::OpenFile(int& fd, bool& regular) const {
+  int flags = O_WRONLY | O_APPEND | O_CREAT;
+  if (origin_ == CaptureOrigin::kOwnFolder) flags |= O_NOFOLLOW;
+  if (int err = OpenWithoutWaiting(path_, flags, fd, kNewFileMode); err != 0)
+    return err == ENXIO && origin_ == CaptureOrigin::kOwnFolder ? kNotRegularFile : err;
+  struct stat info {};
+  int err = fstat(fd, &info) != 0 ? errno : 0;
+  regular = err == 0 && S_ISREG(info.st_mode);
+  if (err == 0 && !regular && origin_ == CaptureOrigin::kOwnFolder) err = kNotRegularFile;
+  if (err != 0) {
+    static_cast<void>(CloseAndClear(fd));
+    return err;
+  }
+  return 0;
+}
+
+std::uint8_t CapturePort::Status() {
+  if (fd_ >= 0) return regular_ || TakesBytes(fd_) ? kStatusReady : kStatusNoDevice;
+  int fd = -1;
+  bool regular = false;
+  int err = OpenFile(fd, regular);
+  if (err == ENXIO || err == kNotRegularFile) return kStatusNoDevice;  // a FIFO nobody reads
+  if (err != 0) return kStatusReady;  // the failure is reported by the write
+  bool takes = regular || TakesBytes(fd);
+  if (CloseChecked(fd) != 0) return kStatusNoDevice;
+  return takes ? kStatusReady : kStatusNoDevice;
 }
 
 int CapturePort::PrintByte(std::uint8_t byte) {
   std::span<const std::uint8_t> one(&byte, 1);
-  if (fd_ >= 0) return WriteAll(fd_, one);
+  if (fd_ >= 0 || waitingForReader_) return Write(one);
+  // Opened to prove the file can be written; a regular file gets the byte with the next job.
   int fd = -1;
-  if (int err = OpenForAppend(path_, fd); err != 0) return err;
-  int err = WriteAll(fd, one);
+  bool regular = false;
+  if (int err = OpenFile(fd, regular); err != 0) return err;
+  int err = 0;
+  if (regular)
+    held_.push_back(byte);
+  else
+    err = WriteAll(fd, one, stallLimit_);
   int closed = CloseChecked(fd);
   return err != 0 ? err : closed;
 }
 
 int CapturePort::Open() {
-  if (fd_ >= 0) return 0;
-  return OpenForAppend(path_, fd_);
+  if (fd_ >= 0 || waitingForReader_) return 0;
+  int err = OpenFile(fd_, regular_);
+  // A FIFO the operator named may get its reader later, as a printer may be switched on: the
+  // opening is tried again at the first write.
+  if (err == ENXIO && origin_ == CaptureOrigin::kOperator) {
+    waitingForReader_ = true;
+    return 0;
+  }
+  if (err != 0) return err;
+  struct stat info {};
+  if (regular_ && fstat(fd_, &info) != 0) {
+    err = errno;
+    static_cast<void>(CloseAndClear(fd_));
+    return err;
+  }
+  lengthAtOpen_ = regular_ ? info.st_size : 0;
+  return 0;
 }
 
 int CapturePort::Write(std::span<const std::uint8_t> bytes) {
+  if (waitingForReader_) {
+    if (int err = OpenFile(fd_, regular_); err != 0) return err;
+    waitingForReader_ = false;
+  }
   if (fd_ < 0) return EBADF;
-  return WriteAll(fd_, bytes);
+  if (!regular_) return WriteAll(fd_, bytes, stallLimit_);
+  held_.insert(held_.end(), bytes.begin(), bytes.end());
+  return 0;
+}
+
+// The held bytes at the end of the file and on the disk, or the file cut back to where it was.
+int CapturePort::Commit() {
+  if (!regular_ || held_.empty()) return 0;
+  int err = WriteAll(fd_, held_, stallLimit_);
+  if (err == 0 && fsync(fd_) != 0) err = errno;
+  held_.clear();
+  if (err == 0) return 0;
+  // Best effort on the way to an error report: the failure itself is what gets reported.
+  if (ftruncate(fd_, lengthAtOpen_) == 0) static_cast<void>(fsync(fd_));
+  return err;
 }
 
 int CapturePort::Close() {
-  return CloseAndClear(fd_);
+  if (std::exchange(waitingForReader_, false)) return 0;
+  if (fd_ < 0) return EBADF;
+  int err = Commit();
+  int closed = CloseAndClear(fd_);
+  return err != 0 ? err : closed;
+}
+
+void CapturePort::Abandon() {
+  held_.clear();
+  waitingForReader_ = false;
+  if (fd_ >= 0) static_cast<void>(CloseAndClear(fd_));
 }
 
 }  // namespace torven

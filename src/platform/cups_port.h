@@ -25,8 +25,9 @@ std::uint8_t QueueStatus(int state, bool accepting);
 
 // A CUPS queue of the server libcups is set to (CUPS_SERVER, client.conf). The bytes handed to
 // PrintByte and Write are held until Close, which submits them all as one raw job (never
-// converted) and nothing when there are none. A queue that cannot be reached is not ready and
-// fails Close with EIO; it never ends the program.
+// converted) and nothing when there are none. A queue that cannot be reached, or a server that
+// leaves a request unanswered for a few seconds, is not ready and fails Close with EIO; it never
+// ends the program. A stop request (SIGTERM, SIGHUP, SIGINT) ends a wait on the server at once.
 class CupsPort : public PrinterPort {
  public:
   // A port on queue; "" stands for the default destination. Nothing is asked of the server yet.
@@ -47,6 +48,11 @@ class CupsPort : public PrinterPort {
   // Submits the held bytes as one raw job, none when there are none; EBADF when the port is not
   // open, EIO when the job cannot be submitted whole (a partly sent job is cancelled).
   int Close() override;
+  // Drops the held bytes without a job.
+  void Abandon() override {
+    pending_.clear();
+    open_ = false;
+  }
   // The target as bound: "cups:" and the queue's name.
   std::string Target() const override;
 

@@ -1,5 +1,5 @@
-// The ncursesw terminal: cell diffs out, poll-driven key input, and the signal handling that makes
-// sure no way out of the program leaves the terminal raw.
+// The ncursesw terminal: cell diffs out, poll-driven key input, and the restore that the signal
+// handlers run so that no way out of the program leaves the terminal raw.
 #include "platform/curses_terminal.h"
 
 #include <curses.h>
@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <exception>
 #include <string_view>
 
 #include "platform/closest_character.h"
@@ -31,6 +30,7 @@
 #include "platform/glyph_fallback.h"
 #include "platform/halt.h"
 #include "platform/scan_codes.h"
+#include "platform/signals.h"
 #include "platform/utf8_probe.h"
 
 namespace torven {
@@ -90,26 +90,9 @@ constexpr std::array<KeyCapability, 28> kKeyCapabilities = {{
 }};
 
 // Shared with the signal handlers, which can reach nothing else.
-int wakePipe[2] = {-1, -1};                    // signal numbers, one byte each
 volatile std::sig_atomic_t terminalTaken = 0;  // curses owns the terminal
 termios shellModes{};
 bool haveShellModes = false;
-std::terminate_handler previousTerminate = nullptr;
-constexpr std::size_t kAltStackBytes = 64 * 1024;  // room to restore after a stack overflow
-std::array<char, kAltStackBytes> altStack{};
-stack_t previousAltStack{};
-bool altStackSet = false;
-
-constexpr std::array kWakeSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
-constexpr std::array kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-constexpr std::size_t kHandledSignals = kWakeSignals.size() + kFatalSignals.size();
-
-struct SavedAction {
-  int signo = 0;
-  struct sigaction previous {};
-};
-std::array<SavedAction, kHandledSignals> savedActions{};
-std::size_t savedCount = 0;
 
 [[noreturn]] void TerminalFailed(std::string_view what) {
   RunError(kHardwareFailure, "terminal", what);
@@ -121,65 +104,6 @@ void RestoreInEmergency() {
   terminalTaken = 0;
   if (haveShellModes) static_cast<void>(tcsetattr(STDIN_FILENO, TCSANOW, &shellModes));
   endwin();
-}
-
-void OnWakeSignal(int signo) {
-  int savedErrno = errno;
-  auto byte = static_cast<unsigned char>(signo);
-  // A full pipe already holds a wake-up, so a failed write loses nothing that matters.
-  ssize_t written = write(wakePipe[1], &byte, 1);
-  static_cast<void>(written);
-  errno = savedErrno;
-}
-
-void OnFatalSignal(int signo) {
-  RestoreInEmergency();
-  std::raise(signo);  // SA_RESETHAND put back the default action, which ends the program
-}
-
-[[noreturn]] void OnTerminate() {
-  RestoreInEmergency();
-  if (previousTerminate != nullptr) previousTerminate();
-  std::abort();
-}
-
-void InstallHandler(int signo, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  SavedAction& saved = savedActions[savedCount];
-  saved.signo = signo;
-  if (sigaction(signo, &action, &saved.previous) != 0) TerminalFailed(std::strerror(errno));
-  ++savedCount;
-}
-
-void InstallHandlers() {
-  if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) TerminalFailed(std::strerror(errno));
-  stack_t stack{};
-  stack.ss_sp = altStack.data();
-  stack.ss_size = altStack.size();
-  altStackSet = sigaltstack(&stack, &previousAltStack) == 0;  // without it, overflow kills raw
-  // Installed before curses starts, which then leaves these signals to us.
-  for (int signo : kWakeSignals) InstallHandler(signo, OnWakeSignal, SA_RESTART);
-  for (int signo : kFatalSignals)
-    InstallHandler(signo, OnFatalSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
-  previousTerminate = std::set_terminate(OnTerminate);
-}
-
-void RemoveHandlers() {
-  std::set_terminate(previousTerminate);
-  // Putting back what sigaction itself gave cannot fail.
-  for (; savedCount > 0; --savedCount) {
-    const SavedAction& saved = savedActions[savedCount - 1];
-    static_cast<void>(sigaction(saved.signo, &saved.previous, nullptr));
-  }
-  if (altStackSet) static_cast<void>(sigaltstack(&previousAltStack, nullptr));
-  altStackSet = false;
-  for (int& fd : wakePipe) {
-    if (fd >= 0) static_cast<void>(close(fd));
-    fd = -1;
-  }
 }
 
 bool LocaleIsUtf8() {
@@ -343,7 +267,8 @@ void CursesTerminal::TakeOver() {
   static_cast<void>(del_curterm(cur_term));  // newterm reads the description afresh
   utf8_ = ChooseLocale(answer);
   haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
-  InstallHandlers();
+  // Installed before curses starts, which then leaves these signals to us.
+  InstallSignalHandlers(RestoreInEmergency);
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) TerminalFailed("curses cannot drive this terminal (check TERM)");
   terminalTaken = 1;
@@ -419,7 +344,7 @@ void CursesTerminal::Restore() {
     screen_ = nullptr;
   }
   terminalTaken = 0;
-  RemoveHandlers();
+  RemoveSignalHandlers();
 }
 
 void CursesTerminal::Show(const CellGrid& grid, const CursorState& cursor) {
@@ -511,7 +436,7 @@ int CursesTerminal::EscDelayLeftMs() const {
 
 // Sleeps until the keyboard or a signal has something, or an unfinished sequence's time is up.
 void CursesTerminal::WaitForInput() {
-  std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}}};
+  std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}}};
   int timeoutMs = decoder_.Pending() ? EscDelayLeftMs() : -1;
   if (poll(fds.data(), fds.size(), timeoutMs) < 0) {
     if (errno == EINTR) return;
@@ -526,17 +451,19 @@ void CursesTerminal::DrainSignals() {
   std::array<unsigned char, 16> bytes{};
   bool resized = false;
   for (;;) {
-    ssize_t count = read(wakePipe[0], bytes.data(), bytes.size());
+    ssize_t count = read(WakeFd(), bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) break;  // EAGAIN: nothing more
     for (ssize_t i = 0; i < count; ++i) {
       int signo = bytes[static_cast<std::size_t>(i)];
-      if (signo == SIGINT)
+      if (signo == SIGINT) {
+        TakeInterruptAsKey();
         keys_.push_front(KeyEvent{kKeyBreak, 0});  // Ctrl+Break goes ahead of typed keys
-      else if (signo == SIGWINCH)
+      } else if (signo == SIGWINCH) {
         resized = true;
-      else
+      } else {
         haltSignal_ = signo;
+      }
     }
   }
   if (resized) Resize();

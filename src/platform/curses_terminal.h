@@ -21,7 +21,7 @@ namespace torven {
 class CursesTerminal : public Terminal, public Speaker {
  public:
   // Takes over the terminal on stdin and stdout: full screen, raw keys without echo, handlers for
-  // SIGINT, SIGTERM, SIGHUP, SIGWINCH, the fatal signals and std::terminate. Only one may exist
+  // every signal that could end the program (see signals.h) and std::terminate. Only one may exist
   // at a time. A TERM that is unknown or cannot place the cursor ends the program with exit code 1
   // before anything is drawn; a terminal that curses cannot drive, with a run-time error.
   CursesTerminal();

@@ -3,6 +3,7 @@
 #include "platform/ascii_case.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/halt.h"
 
@@ -61,21 +63,41 @@ bool Glob(std::string_view pattern, std::string_view name) {
            std::string(kCurrentFolder) + ": " + std::strerror(err));
 }
 
-// Whether the entry is, or links to, a regular file; an entry that vanished or dangles is not.
-bool IsRegularEntry(DIR* dir, const char* name, std::string_view where) {
+// What the entry is: with follow, what it leads to; an entry that vanished or dangles is nothing.
+enum class EntryKind { kNothing, kRegular, kOther };
+EntryKind KindOf(DIR* dir, const char* name, bool follow, std::string_view where) {
   struct stat info {};
-  if (fstatat(dirfd(dir), name, &info, 0) == 0) return S_ISREG(info.st_mode);
-  if (errno == ENOENT || errno == ELOOP) return false;
+  if (fstatat(dirfd(dir), name, &info, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0)
+    return S_ISREG(info.st_mode) ? EntryKind::kRegular : EntryKind::kOther;
+  if (errno == ENOENT || errno == ELOOP) return EntryKind::kNothing;
   FolderError(where);
+}
+
+// How closely the case of a name matches that of wanted, a name of the same letters: the letters
+// of the base name count first, then those of the whole name.
+std::pair<std::size_t, std::size_t> CaseCloseness(std::string_view name, std::string_view wanted) {
+  std::size_t base = std::min(name.find(kExtensionDot), name.size());
+  std::pair<std::size_t, std::size_t> same{0, 0};
+  for (std::size_t i = 0; i < name.size() && i < wanted.size(); ++i) {
+    if (name[i] != wanted[i]) continue;
+    if (i < base) ++same.first;
+    ++same.second;
+  }
+  return same;
 }
 
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// The visible regular files of the current folder whose names pass keep, in name order.
+// What a scan lists: the visible regular files (links to them included), the hidden regular files
+// themselves, or every visible entry that is not a regular file itself (a link included).
+enum class Listing { kVisibleFiles, kHiddenFiles, kVisibleNonFiles };
+
+// The entries of the current folder of the listing whose names pass keep, in name order.
 std::vector<std::string> ScanFolder(const std::function<bool(std::string_view)>& keep,
-                                    std::string_view where) {
+                                    std::string_view where,
+                                    Listing listing = Listing::kVisibleFiles) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(kCurrentFolder));
   if (!dir) FolderError(where);
   std::vector<std::string> names;
@@ -87,8 +109,12 @@ std::vector<std::string> ScanFolder(const std::function<bool(std::string_view)>&
       break;
     }
     std::string_view name = entry->d_name;
-    if (name.empty() || name.front() == kHiddenMark || !keep(name)) continue;
-    if (IsRegularEntry(dir.get(), entry->d_name, where)) names.emplace_back(name);
+    bool hidden = !name.empty() && name.front() == kHiddenMark;
+    if (name.empty() || hidden != (listing == Listing::kHiddenFiles) || !keep(name)) continue;
+    bool follow = listing == Listing::kVisibleFiles;
+    EntryKind kind = KindOf(dir.get(), entry->d_name, follow, where);
+    if (kind == (listing == Listing::kVisibleNonFiles ? EntryKind::kOther : EntryKind::kRegular))
+      names.emplace_back(name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     std::string upperA = UpperCaseAscii(a), upperB = UpperCaseAscii(b);
@@ -133,9 +159,22 @@ std::vector<std::string> FindFiles(std::string_view pattern) {
 std::string FileLookup(std::string_view name) {
   std::vector<std::string> found = ScanFolder(
       [name](std::string_view entry) { return SameFileName(entry, name); }, "FileLookup");
-  if (found.empty()) return "";
-  auto exact = std::find(found.begin(), found.end(), name);
-  return exact != found.end() ? *exact : found.front();
+  // Of names that differ only in case, the one closest in case to the name asked for.
+  auto closest = std::max_element(found.begin(), found.end(),
+                                  [name](const std::string& a, const std::string& b) {
+                                    return CaseCloseness(a, name) < CaseCloseness(b, name);
+                                  });
+  return closest != found.end() ? *closest : "";
+}
+
+bool NameTakenByNonFile(std::string_view name) {
+  return !ScanFolder([name](std::string_view entry) { return SameFileName(entry, name); },
+                     "FileLookup", Listing::kVisibleNonFiles)
+              .empty();
+}
+
+std::vector<std::string> HiddenFiles() {
+  return ScanFolder([](std::string_view) { return true; }, "FindFiles", Listing::kHiddenFiles);
 }
 
 }  // namespace torven

@@ -14,8 +14,16 @@ namespace torven {
 std::vector<std::string> FindFiles(std::string_view pattern);
 
 // The on-disk name of the ordinary file of the current folder called name without regard to case
-// (an exact match first), or "" when there is none; a directory of that name does not count.
+// (of several, the one whose letters match name's case most, an exact match first), or "" when
+// there is none; a directory of that name does not count.
 std::string FileLookup(std::string_view name);
+
+// Whether an entry called name without regard to case is something other than a regular file of
+// its own: a folder, FIFO, device or symbolic link. Such a name cannot be used for a new file.
+bool NameTakenByNonFile(std::string_view name);
+
+// The hidden regular files of the current folder (names starting with "."), links not followed.
+std::vector<std::string> HiddenFiles();
 
 // Whether name matches the DOS wildcard pattern: "*" any run of characters, "?" one character,
 // a final ".*" also matching a name without extension; ASCII letters compared without case.

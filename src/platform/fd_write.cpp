@@ -1,21 +1,52 @@
-// The write loop and checked close over POSIX descriptors.
+// The open, write loop and checked close over POSIX descriptors, bounded by the stall ticker and
+// cut short by a stop request.
 #include "platform/fd_write.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <utility>
+
+#include "platform/signals.h"
+#include "platform/stall_ticker.h"
 
 namespace torven {
 
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+int OpenWithoutWaiting(const std::string& path, int flags, int& fd, int mode) {
+  do {
+    fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EINTR) HaltIfStopRequested();
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    int err = errno;
+    static_cast<void>(close(fd));
+    fd = -1;
+    return err;
+  }
+  return 0;
+}
+
+int WriteAll(int fd, std::span<const std::uint8_t> bytes, std::chrono::milliseconds stallLimit) {
+  using Clock = std::chrono::steady_clock;
+  StallTicker ticker;
+  Clock::time_point lastProgress = Clock::now();
   while (!bytes.empty()) {
     ssize_t done = write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
+    // A signal may cut a write short as well as make it fail.
+    HaltIfStopRequested();
+    if (done < 0 && errno == EINTR) {
+      if (Clock::now() - lastProgress >= stallLimit) return ETIMEDOUT;
+      continue;
+    }
     if (done < 0) return errno;
     if (done == 0) return EIO;
     bytes = bytes.subspan(static_cast<std::size_t>(done));
+    lastProgress = Clock::now();
   }
   return 0;
 }
@@ -28,6 +59,12 @@ int CloseAndClear(int& fd) {
   if (fd < 0) return EBADF;
   // Linux releases the descriptor even when close reports an error, so it is never retried.
   return CloseChecked(std::exchange(fd, -1));
+}
+
+std::string PortErrorText(int err) {
+  if (err == ELOOP) return "a symbolic link, which is not followed";
+  if (err == kNotRegularFile) return "not a regular file";
+  return std::strerror(err);
 }
 
 }  // namespace torven

@@ -1,14 +1,31 @@
-// Writing to and closing POSIX file descriptors for the printer ports, with errno results.
+// Opening, writing to and closing POSIX file descriptors for the printer ports, with errno
+// results, every wait bounded.
 #pragma once
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace torven {
 
-// Writes all bytes to fd, resuming after partial writes and signals; 0 or the errno of the
-// failed write (EIO when a write takes nothing).
-int WriteAll(int fd, std::span<const std::uint8_t> bytes);
+// How long a write may go without taking a byte before its printer counts as not ready: a
+// printer that prints takes bytes far sooner.
+inline constexpr std::chrono::milliseconds kStallLimit{30'000};
+
+// What a port reports for a target in the folder that is not a regular file.
+inline constexpr int kNotRegularFile = ENOTSUP;
+
+// Opens path with flags without waiting (a FIFO without a reader fails with ENXIO at once) and
+// then makes the descriptor blocking; 0 or the errno.
+int OpenWithoutWaiting(const std::string& path, int flags, int& fd, int mode = 0);
+
+// Writes all bytes to fd, resuming after partial writes; 0, the errno of the failed write (EIO
+// when a write takes nothing), or ETIMEDOUT when no byte went out for stallLimit. A stop request
+// (SIGTERM, SIGHUP, SIGINT) ends the program from inside the wait.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes,
+             std::chrono::milliseconds stallLimit = kStallLimit);
 
 // Closes fd; 0 or close's errno.
 int CloseChecked(int fd);
@@ -16,5 +33,9 @@ int CloseChecked(int fd);
 // Closes an owned descriptor and marks it closed (-1) even when close fails; EBADF when it is
 // closed already, else 0 or close's errno.
 int CloseAndClear(int& fd);
+
+// The text a port's errno is reported with: strerror, but plain words for what the folder's
+// own targets refuse (links and files that are not regular).
+std::string PortErrorText(int err);
 
 }  // namespace torven

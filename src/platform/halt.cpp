@@ -32,7 +32,10 @@ int DosErrorFromErrno(int err, bool reading) {
     case EISDIR:
     case EEXIST:
     case EBUSY:
+    case ENOTSUP:  // what refuses a target that is not a regular file
       return kAccessDenied;
+    case ETIMEDOUT:  // a printer that took nothing for too long
+      return kDeviceWriteFault;
     case ENODEV:
     case ENXIO:
       return kHardwareFailure;

@@ -26,6 +26,7 @@ enum DosError : int {
   kFileNotOpenForInput = 104,
   kFileNotOpenForOutput = 105,
   kHeapOverflow = 203,
+  kDeviceWriteFault = 160,
   kHardwareFailure = 162,
 };
 

@@ -1,4 +1,5 @@
-// The printer device node port: the lp and usblp drivers' status ioctl and blocking writes.
+// The printer device node port: the lp and usblp drivers' status ioctl and writes bounded by the
+// stall limit.
 #include "platform/lp_device_port.h"
 
 #include <fcntl.h>
@@ -32,12 +33,6 @@ constexpr unsigned kUsbLpMajor = 180;  // usblp; the parallel lp driver is major
 // fault of the binding, so opening waits for the first byte to be written.
 bool AbsentForNow(int err) {
   return err == ENOENT || err == ENODEV || err == ENXIO || err == EBUSY;
-}
-
-int OpenNode(const std::string& path, int flags, int& fd) {
-  do fd = open(path.c_str(), flags | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  return fd < 0 ? errno : 0;
 }
 
 bool IsUsbPrinter(int fd) {
@@ -76,8 +71,8 @@ std::uint8_t LpDevicePort::Status() {
   // The drivers allow one opening at a time, so an open handle has to answer for itself.
   if (fd_ >= 0) return StatusOf(fd_);
   int fd = -1;
-  // Non-blocking, so that a driver told to refuse openings of a faulty printer still answers.
-  if (OpenNode(path_, O_WRONLY | O_NONBLOCK, fd) != 0) return kStatusNoDevice;
+  // Without waiting, so that a driver told to refuse openings of a faulty printer still answers.
+  if (OpenWithoutWaiting(path_, O_WRONLY, fd) != 0) return kStatusNoDevice;
   std::uint8_t status = StatusOf(fd);
   if (CloseChecked(fd) != 0) return kStatusNoDevice;
   return status;
@@ -101,7 +96,7 @@ int LpDevicePort::Open() {
 }
 
 int LpDevicePort::OpenNow() {
-  if (int err = OpenNode(path_, O_WRONLY, fd_); err != 0) return err;
+  if (int err = OpenWithoutWaiting(path_, O_WRONLY, fd_); err != 0) return err;
   // Without this the lp drivers retry a write to an offline printer for ever. Nodes that are no
   // printer refuse the request and still take writes, so its result does not matter.
   (void)ioctl(fd_, LPABORT, 1);

@@ -10,9 +10,6 @@
 
 namespace torven {
 
-// Status of a node that cannot be opened or is no printer: time-out and I/O error, never ready.
-inline constexpr std::uint8_t kStatusNoDevice = kStatusTimeOut | kStatusIoError;
-
 // The PC status byte of a parallel port's raw status register (LPGETSTATUS of the lp driver).
 std::uint8_t ParallelStatus(int raw);
 // The PC status byte of a USB printer's port status (LPGETSTATUS of usblp: paper empty, select,

@@ -14,13 +14,13 @@ constexpr std::string_view kDeviceFolder = "/dev/";
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view target) {
+std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view target, CaptureOrigin origin) {
   if (target.empty()) return nullptr;
   if (target.starts_with(kCupsTargetPrefix)) {
     return std::make_unique<CupsPort>(target.substr(kCupsTargetPrefix.size()));
   }
   if (target.starts_with(kDeviceFolder)) return std::make_unique<LpDevicePort>(target);
-  return std::make_unique<CapturePort>(target);
+  return std::make_unique<CapturePort>(target, origin);
 }
 
 }  // namespace torven

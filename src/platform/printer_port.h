@@ -17,6 +17,9 @@ inline constexpr std::uint8_t kStatusNotBusy = 0x80;
 // Not busy and selected, nothing else: the one status that counts as ready.
 inline constexpr std::uint8_t kStatusReady = kStatusNotBusy | kStatusSelected;
 
+// A printer that cannot be reached (switched off, no reader, no answer): time-out and I/O error.
+inline constexpr std::uint8_t kStatusNoDevice = kStatusTimeOut | kStatusIoError;
+
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
@@ -30,6 +33,9 @@ class PrinterPort {
   virtual int Write(std::span<const std::uint8_t> bytes) = 0;
   // Closes the device file; returns 0 or an errno value.
   virtual int Close() = 0;
+  // Closes the device file after a failure or a stop: what a port holds back for the job is
+  // dropped, so that no part of it is printed; what went out already stays out.
+  virtual void Abandon() { static_cast<void>(Close()); }
   // What the port is bound to, for error reports ("LPT1.PRN", "/dev/usb/lp0").
   virtual std::string Target() const = 0;
 };

@@ -1,4 +1,5 @@
-// Sleeping on the monotonic clock until a deadline, so that signals cannot shorten a pause.
+// Sleeping on the monotonic clock until a deadline, so that signals cannot shorten a pause; only
+// a stop request ends it early.
 #include "platform/real_clock.h"
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <ctime>
 
 #include "platform/halt.h"
+#include "platform/signals.h"
 
 namespace torven {
 
@@ -35,6 +37,7 @@ void RealClock::Sleep(std::uint32_t ms) {
     int rc = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
     if (rc == 0) return;
     if (rc != EINTR) ClockFailed(rc);
+    HaltIfStopRequested();  // a pause is no reason to make a stop wait
   }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/text_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@
 
 #include "platform/devices.h"
 #include "platform/dir_search.h"
+#include "platform/fd_write.h"
 #include "platform/halt.h"
+#include "platform/signals.h"
 
 namespace torven {
 
@@ -30,6 +33,11 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 constexpr mode_t kPermissionBits = 07777;
 constexpr int kTemporaryAttempts = 100;
 constexpr std::array<std::string_view, kPrinterPorts> kDeviceNames = {"LPT1", "LPT2"};
+constexpr char kHiddenMark = '.';
+constexpr char kTemporaryMark = '.';
+constexpr char kSerialMark = '-';
+constexpr std::size_t kPidDigitsMax = 9;
+constexpr std::string_view kLinkRefused = "a symbolic link, which is not followed";
 
 // The BIOS port number of a printer device name, or -1 for a disk file.
 int DevicePort(std::string_view name) {
@@ -46,9 +54,33 @@ bool IsPlainName(std::string_view name) {
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
-  do fd = open(path, flags | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
+  do {
+    fd = open(path, flags | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EINTR) HaltIfStopRequested();
+  } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// The name of a rewrite's temporary file: hidden, with the process and a serial number.
+std::string TemporaryName(std::string_view diskName, pid_t pid, unsigned serial) {
+  return std::string(1, kHiddenMark) + std::string(diskName) + kTemporaryMark +
+         std::to_string(pid) + kSerialMark + std::to_string(serial);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process that made a temporary file of name, or 0 when name is not of that pattern.
+pid_t TemporaryOwner(std::string_view name) {
+  if (name.size() < 2 || name.front() != kHiddenMark) return 0;
+  std::size_t serialAt = name.rfind(kSerialMark);
+  if (serialAt == std::string_view::npos || !AllDigits(name.substr(serialAt + 1))) return 0;
+  std::size_t pidAt = name.rfind(kTemporaryMark, serialAt);
+  if (pidAt == std::string_view::npos || pidAt < 2) return 0;
+  std::string_view pid = name.substr(pidAt + 1, serialAt - pidAt - 1);
+  if (!AllDigits(pid) || pid.size() > kPidDigitsMax) return 0;
+  return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
 // Writes all of bytes at offset; 0 or an errno value.
@@ -148,7 +180,9 @@ void TextFile::OpenDevice() {
 
 // Notes the length and any Ctrl+Z cut; the file is changed only at Close.
 void TextFile::OpenForAppend() {
-  fd_ = OpenRetrying(diskName_.c_str(), O_RDWR | O_NONBLOCK);
+  // Never through a link: it could lead to any file the operator may write, out of the folder.
+  fd_ = OpenRetrying(diskName_.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW);
+  if (fd_ < 0 && errno == ELOOP) Fail(kAccessDenied, kLinkRefused);
   if (fd_ < 0) FailErrno(errno, false);
   struct stat info {};
   if (fstat(fd_, &info) != 0) FailErrno(errno, false);
@@ -166,15 +200,16 @@ void TextFile::OpenForAppend() {
 // A fresh file beside the old one, hidden from directory searches, with the old one's permissions.
 void TextFile::OpenTemporary() {
   struct stat old {};
-  bool replacing = stat(diskName_.c_str(), &old) == 0;
+  bool replacing = lstat(diskName_.c_str(), &old) == 0;
   if (!replacing && errno != ENOENT) FailErrno(errno, false);
+  if (replacing && S_ISLNK(old.st_mode)) Fail(kAccessDenied, kLinkRefused);
   if (replacing && !S_ISREG(old.st_mode)) Fail(kAccessDenied, "not a regular file");
   // A read-only file is not replaced, as it could not be overwritten in place either.
   if (replacing && faccessat(AT_FDCWD, diskName_.c_str(), W_OK, AT_EACCESS) != 0)
     FailErrno(errno, false);
   static unsigned serial = 0;
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    tempName_ = "." + diskName_ + "." + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    tempName_ = TemporaryName(diskName_, getpid(), ++serial);
     fd_ = OpenRetrying(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
     if (fd_ >= 0 || errno != EEXIST) break;
   }
@@ -191,8 +226,10 @@ bool TextFile::NextByteReady() {
   if (readPos_ < readBuffer_.size()) return true;
   readBuffer_.resize(kReadChunk);
   ssize_t got;
-  do got = read(fd_, readBuffer_.data(), kReadChunk);
-  while (got < 0 && errno == EINTR);
+  do {
+    got = read(fd_, readBuffer_.data(), kReadChunk);
+    if (got < 0 && errno == EINTR) HaltIfStopRequested();
+  } while (got < 0 && errno == EINTR);
   if (got < 0) FailErrno(errno, true);
   readBuffer_.resize(static_cast<std::size_t>(got));
   readPos_ = 0;
@@ -302,7 +339,7 @@ void TextFile::CloseAppend() {
   if (close(fd_) != 0) {
     err = errno;
     fd_ = -1;
-    int again = OpenRetrying(diskName_.c_str(), O_WRONLY);
+    int again = OpenRetrying(diskName_.c_str(), O_WRONLY | O_NOFOLLOW);
     if (again >= 0) {
       UndoAppend(again);
       close(again);
@@ -333,7 +370,7 @@ void TextFile::Release() {
   fd_ = -1;
   if (!tempName_.empty()) unlink(tempName_.c_str());
   tempName_.clear();
-  if (port_ != nullptr) port_->Close();
+  if (port_ != nullptr) port_->Abandon();
   port_ = nullptr;
   pending_.clear();
   mode_ = Mode::kClosed;
@@ -351,7 +388,16 @@ void TextFile::Fail(int code, std::string_view why) {
 }
 
 void TextFile::FailErrno(int err, bool reading) {
-  Fail(DosErrorFromErrno(err, reading), std::strerror(err));
+  Fail(DosErrorFromErrno(err, reading), PortErrorText(err));
+}
+
+void RemoveStaleTemporaries() {
+  for (const std::string& name : HiddenFiles()) {
+    pid_t owner = TemporaryOwner(name);
+    // A live owner may still be writing it; one that is gone was killed before its rename. A file
+    // that cannot be removed stays as it was, which harms nothing.
+    if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) static_cast<void>(unlink(name.c_str()));
+  }
 }
 
 }  // namespace torven

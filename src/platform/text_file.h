@@ -91,4 +91,8 @@ class TextFile {
   std::string cutTail_;    // the bytes the cut removes, put back when an append fails
 };
 
+// Removes the temporary files that rewrites of processes no longer running left in the current
+// folder (a kill before the rename); files of other names are never touched.
+void RemoveStaleTemporaries();
+
 }  // namespace torven

@@ -32,10 +32,22 @@ constexpr int kYesColumnOffset = 25;  // from the question's first column to its
 constexpr KeyCode kAnswerYes = 'Y';
 constexpr KeyCode kAnswerYesLower = 'y';
 
-// The typed name before its first ".", or "" when it cannot name a file of the current folder.
+// Letters, digits, "-" and "_": a name that every file system and terminal shows the same.
+bool IsPlainAsciiName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+           ch == '-' || ch == '_';
+  });
+}
+
+// The typed name before its first ".", or "" when it cannot name a file of the current folder:
+// not plain, or taken by a folder, FIFO, device or link that the files could not be written to.
 std::string TakeBaseName(std::string_view typed) {
-  std::string_view base = typed.substr(0, typed.find(kExtensionDot));
-  return FitsDosName(base) ? std::string(base) : std::string();
+  std::string base(typed.substr(0, typed.find(kExtensionDot)));
+  if (!IsPlainAsciiName(base) || !FitsDosName(base)) return {};
+  if (NameTakenByNonFile(UserFileNameOf(base)) || NameTakenByNonFile(QslFileNameOf(base)))
+    return {};
+  return base;
 }
 
 // Asks for the file name until it is one DOS accepts; the answer comes back upper-cased.

@@ -1,6 +1,7 @@
 // The list of operator files and the " USER FILE " window.
 #include "records/user_file_choice.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"
+#include "platform/text_file.h"
 #include "records/qsl_file.h"
 #include "records/user_file.h"
 #include "screen/menu.h"
@@ -85,11 +87,18 @@ void UseListedFile(UserFiles& users, std::uint8_t row, std::uint8_t outputKind) 
 
 void ScanUserFiles(UserFiles& users) {
   users.List = UserFileList{};
+  std::vector<std::string> bases;
   for (const std::string& name : FindFiles(kUserPattern)) {
-    if (users.List.Count == kUserFileListMax) break;
+    if (bases.size() == static_cast<std::size_t>(kUserFileListMax)) break;
     std::string_view base = DosUserBase(name);
-    // Listed as DOS lists names, in capitals; opening finds the file whatever its case on disk.
-    if (!base.empty()) users.List.Names[users.List.Count++] = UpperCaseAscii(base);
+    if (!base.empty()) bases.emplace_back(base);
+  }
+  // Listed as DOS lists names, in capitals, unless that would show two files alike: those keep
+  // their case on disk, which the file lookup then finds again.
+  for (const std::string& base : bases) {
+    auto alike = [&base](const std::string& other) { return SameFileName(other, base); };
+    bool clash = std::count_if(bases.begin(), bases.end(), alike) > 1;
+    users.List.Names[users.List.Count++] = clash ? base : UpperCaseAscii(base);
   }
 }
 
@@ -116,6 +125,7 @@ void ChooseUserFile(UserFiles& users, std::uint8_t outputKind, bool atStartUp) {
 }
 
 void ChooseUserFileAtStartUp(UserFiles& users, std::uint8_t outputKind) {
+  RemoveStaleTemporaries();  // a save killed before its rename leaves nothing for good
   ScanUserFiles(users);
   ChooseUserFile(users, outputKind, true);
 }

@@ -18,7 +18,8 @@ void ScanUserFiles(UserFiles& users);
 // and keeps everything as it was. Redraws no panel of the main screen.
 void ChooseUserFile(UserFiles& users, std::uint8_t outputKind, bool atStartUp);
 
-// Start-up: lists the folder's operator files and lets the operator pick or create one.
+// Start-up: removes the temporary files of saves that were killed, lists the folder's operator
+// files and lets the operator pick or create one.
 void ChooseUserFileAtStartUp(UserFiles& users, std::uint8_t outputKind);
 
 // F3: lists the folder's operator files again and lets the operator pick another; reload also

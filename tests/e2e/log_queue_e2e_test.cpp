@@ -1,7 +1,11 @@
 // The real program with a log: the queue's labels printed from the form, in one command and in a
 // dry run, byte for byte as the same contacts typed by hand, and the log changed only by the
 // marks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -197,6 +201,40 @@ TEST_F(LogQueueE2eTest, ABatchStopsAtAPrinterNotReadyAndLeavesTheLogUnmarked) {
             "0 of 3 labels printed, the log is left as it is\n");
   EXPECT_EQ(folder_.Read(kLog), Log());
   EXPECT_FALSE(folder_.Exists("log.adi.bak"));
+}
+
+TEST_F(LogQueueE2eTest, SigtermAtThePrinterPromptEndsTheBatchWithItsSummary) {
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  std::string err = (outputs_.Path() / "err").string();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The prompt waits on a pipe that nobody writes to.
+    if (dup2(input[0], STDIN_FILENO) < 0 || chdir(folder_.Path().c_str()) != 0) _exit(127);
+    int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errFd < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
+    close(input[1]);
+    execl(TorvenBinary().c_str(), "torven", "--adif", kLog, "--print-queue", "--lpt1", "/dev/null",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  bool asked = false;
+  for (int wait = 0; wait < kWaitMs / 10 && !asked; ++wait) {
+    asked = outputs_.Read("err").find("q stops: ") != std::string::npos;
+    if (!asked) usleep(10000);
+  }
+  EXPECT_TRUE(asked) << outputs_.Read("err");
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(input[1]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(outputs_.Read("err").substr(outputs_.Read("err").find("q stops: ") + 9),
+            "\n0 of 3 labels printed, the log is left as it is\n");
+  EXPECT_EQ(folder_.Read(kLog), Log());
 }
 
 TEST_F(LogQueueE2eTest, ABatchWithNoMarkPrintsAndLeavesTheLogAsItIs) {

@@ -1,6 +1,5 @@
 // The real program on a terminal: every way out gives the terminal back as it found it.
 #include <signal.h>
-#include <termios.h>
 
 #include <gtest/gtest.h>
 
@@ -9,20 +8,11 @@
 #include <string>
 
 #include "started_session.h"
+#include "terminal_given_back.h"
 #include "vterm_session.h"
 
 namespace torven::e2e {
 namespace {
-
-// Keys are read raw while the program runs; afterwards the terminal is a shell's again.
-void ExpectTerminalGivenBack(const VtermSession& session) {
-  std::optional<termios> modes = session.TerminalModes();
-  ASSERT_TRUE(modes.has_value());
-  EXPECT_NE(modes->c_lflag & ICANON, 0u);
-  EXPECT_NE(modes->c_lflag & ECHO, 0u);
-  EXPECT_FALSE(session.AltScreen());
-  EXPECT_TRUE(session.CursorVisible());
-}
 
 struct SignalCase {
   const char* name;
@@ -49,6 +39,45 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, SignalE2eTest,
                          [](const ::testing::TestParamInfo<SignalCase>& param) {
                            return param.param.name;
                          });
+
+// Signals whose default would end the program raw: it gives the terminal back first and then
+// ends by the signal, as the caller expects.
+class EndingSignalE2eTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndingSignalE2eTest, GivesTheTerminalBackBeforeTheSignalEndsIt) {
+  TempFolder folder;
+  std::optional<VtermSession> session;
+  ASSERT_TRUE(StartWithHomeUser(session, folder));
+  session->SendSignal(GetParam().signo);
+  EXPECT_EQ(session->WaitForExit(kWaitMs), -1) << session->ScreenText();
+  EXPECT_FALSE(session->TimedOut());
+  EXPECT_EQ(session->Signal(), GetParam().signo);
+  ExpectTerminalGivenBack(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, EndingSignalE2eTest,
+    ::testing::Values(SignalCase{"Quit", SIGQUIT, -1}, SignalCase{"User1", SIGUSR1, -1},
+                      SignalCase{"User2", SIGUSR2, -1}, SignalCase{"Alarm", SIGALRM, -1},
+                      SignalCase{"CpuLimit", SIGXCPU, -1},
+                      SignalCase{"VirtualAlarm", SIGVTALRM, -1},
+                      SignalCase{"Profiling", SIGPROF, -1}, SignalCase{"Trap", SIGTRAP, -1},
+                      SignalCase{"Illegal", SIGILL, -1}, SignalCase{"Realtime", SIGRTMAX, -1}),
+    [](const ::testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+
+// A broken pipe and a file too large are errors of a write, which the program reports itself.
+TEST(IgnoredSignalE2eTest, PipeAndFileSizeSignalsEndNothing) {
+  TempFolder folder;
+  std::optional<VtermSession> session;
+  ASSERT_TRUE(StartWithHomeUser(session, folder));
+  session->SendSignal(SIGPIPE);
+  session->SendSignal(SIGXFSZ);
+  session->SendKeys("Q1AA");
+  EXPECT_TRUE(session->WaitForText("Q1AA"));
+  session->SendSignal(SIGTERM);
+  EXPECT_EQ(session->WaitForExit(kWaitMs), 143) << session->ScreenText();
+  ExpectTerminalGivenBack(*session);
+}
 
 TEST(RunTimeErrorE2eTest, IsReportedOnTheTerminalGivenBack) {
   TempFolder folder;

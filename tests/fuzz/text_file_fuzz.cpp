@@ -1,5 +1,6 @@
 // Reads arbitrary file contents line by line, as operator files are read: every line must keep
 // within its maximum and hold neither a CR nor a Ctrl+Z, and reading must come to an end.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,22 +21,39 @@ constexpr char kCtrlZ = 0x1A;
 char folder[] = "/tmp/torven-fuzz-XXXXXX";
 
 void RemoveScratchFolder() {
-  unlink(kName);
+  std::string file = std::string(folder) + "/" + kName;
+  unlink(file.c_str());
   rmdir(folder);
 }
 
-void MoveToScratchFolder() {
-  static bool moved = false;
-  if (moved) return;
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
-  std::atexit(RemoveScratchFolder);
-  moved = true;
-}
+// The scratch folder is the current folder only while one input runs: libFuzzer resolves the
+// corpus and artifact paths it was given against the folder it was started in.
+class InScratchFolder {
+ public:
+  InScratchFolder() {
+    static bool made = false;
+    if (!made) {
+      if (mkdtemp(folder) == nullptr) std::abort();
+      std::atexit(RemoveScratchFolder);
+      made = true;
+    }
+    home_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (home_ < 0 || chdir(folder) != 0) std::abort();
+  }
+  ~InScratchFolder() {
+    if (fchdir(home_) != 0 || close(home_) != 0) std::abort();
+  }
+  InScratchFolder(const InScratchFolder&) = delete;
+  InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+ private:
+  int home_ = -1;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  MoveToScratchFolder();
+  InScratchFolder scratch;
   std::ofstream(kName, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   torven::TextFile file("fuzz");

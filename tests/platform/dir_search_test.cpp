@@ -72,7 +72,7 @@ TEST_F(DirSearchTest, LookupGivesTheOnDiskNameOfAnOrdinaryFile) {
   EXPECT_EQ(FileLookup("HOME.USR"), "home.usr");
   EXPECT_EQ(FileLookup("Home.Usr"), "home.usr");
   EXPECT_EQ(FileLookup("club.usr"), "club.usr");  // the exact name wins
-  EXPECT_EQ(FileLookup("Club.usr"), "CLUB.USR");
+  EXPECT_EQ(FileLookup("Club.usr"), "club.usr");  // the closest in case
   EXPECT_EQ(FileLookup("DIR.USR"), "");
   EXPECT_EQ(FileLookup("GONE.USR"), "");
   EXPECT_EQ(FileLookup("./home.usr"), "");

@@ -165,6 +165,23 @@ TEST_F(UserFileChoiceTest, ALowerCaseFileIsOpenedAgainUnderItsUpperCaseName) {
   EXPECT_EQ(users.Profile.OwnCall, "W1AW");
 }
 
+TEST_F(UserFileChoiceTest, NamesThatDifferOnlyInCaseAreListedApartAndOpenedAsChosen) {
+  WriteUserFile("HOME.USR", "W1AW");
+  WriteUserFile("home.usr", "K1ABC");
+  WriteUserFile("club.usr", "N0CALL");
+  ScanUserFiles(users);
+  EXPECT_EQ(Listed(), "CLUB,HOME,home");
+  devices.Type("d\r");
+  ChooseUserFile(users, kToPrinter, true);
+  EXPECT_EQ(users.UserFileName, "home.USR");
+  EXPECT_EQ(users.Profile.OwnCall, "K1ABC");
+  CloseAllPopups();
+  devices.Type("c\r");
+  ChooseUserFile(users, kToPrinter, true);
+  EXPECT_EQ(users.UserFileName, "HOME.USR");
+  EXPECT_EQ(users.Profile.OwnCall, "W1AW");
+}
+
 TEST_F(UserFileChoiceTest, ChoosingAFileWhileLabelsGoToAFileMakesTheQslFile) {
   WriteUserFile("HOME.USR", "W1AW");
   WriteUserFile("CLUB.USR", "K1ABC");

@@ -3,6 +3,8 @@
 #include "records/user_file.h"
 #include "platform/ascii_case.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -145,6 +147,27 @@ TEST_F(UserFileTest, BadNamesAreRefusedAndAskedForAgain) {
     EXPECT_EQ(users.UserFileName, "");
     EXPECT_TRUE(folder.Entries().empty());
   }
+}
+
+TEST_F(UserFileTest, NamesBeyondPlainAsciiOrTakenByNoFileAreAskedForAgain) {
+  std::filesystem::create_directory("DIR.USR");
+  std::filesystem::create_directory("ROOM.QSL");
+  ASSERT_EQ(mkfifo("pipe.usr", 0600), 0);
+  std::filesystem::create_symlink("/dev/null", "DEV.USR");
+  for (const char* typed : {"caf\x82", "na\xefve", "a!b", "a#b", "dir", "room", "pipe", "dev"}) {
+    SCOPED_TRACE(typed);
+    CloseAllPopups();
+    users = UserFiles{};
+    devices.Type(std::string(typed) + "\r");
+    ASSERT_TRUE(RunDialogUntilKeysEnd());
+    EXPECT_EQ(DialogRow(1), Padded("  Not a valid file name - try again"));
+    EXPECT_EQ(DialogRow(2), Padded("  Enter name of the USER file : "));
+    EXPECT_EQ(users.UserFileName, "");
+  }
+  devices.Type("my-op_2\r\r\r\r\rN");
+  CloseAllPopups();
+  EditUserData(users, kToPrinter);
+  EXPECT_EQ(users.UserFileName, "MY-OP_2.USR");
 }
 
 TEST_F(UserFileTest, AGoodNameAfterABadOneIsTaken) {

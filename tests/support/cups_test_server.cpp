@@ -110,13 +110,23 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& log) {
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return -1;
+  }
   pid_t pid = -1;
-  if (posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                       O_WRONLY | O_CREAT | O_APPEND, 0644) == 0 &&
-      posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO) == 0 &&
-      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+  // A process group of its own: when a test stops the server, the kernel must not wake it with
+  // the SIGHUP and SIGCONT it sends to a stopped group that other processes leave orphaned.
+  if (posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP) != 0 ||
+      posix_spawnattr_setpgroup(&attributes, 0) != 0 ||
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                       O_WRONLY | O_CREAT | O_APPEND, 0644) != 0 ||
+      posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO) != 0 ||
+      posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) {
     pid = -1;
   }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -267,8 +277,13 @@ std::string CupsTestServer::OutputOf(const std::string& queue) const {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+bool CupsTestServer::Freeze(bool frozen) {
+  return pid_ >= 0 && kill(pid_, frozen ? SIGSTOP : SIGCONT) == 0;
+}
+
 void CupsTestServer::Stop() {
   if (pid_ < 0) return;
+  (void)Freeze(false);  // a frozen server could not act on the request to stop
   if (kill(pid_, SIGTERM) == 0) {
     for (auto waited = 0ms; waited < kStopTimeout; waited += kPollInterval) {
       if (Ended(pid_)) {

@@ -45,6 +45,9 @@ class CupsTestServer {
   int CompletedJobs(const std::string& queue);
   // The bytes the last job on queue wrote.
   std::string OutputOf(const std::string& queue) const;
+  // Stops the server process where it stands (SIGSTOP), a server that hangs, or lets it go on
+  // (SIGCONT); false when the signal cannot be sent.
+  bool Freeze(bool frozen);
   // The socket the server listens on.
   const std::string& Socket() const { return socket_; }
 

@@ -1,0 +1,99 @@
+// Drives the whole program from start-up on the test front end with arbitrary keys (a zero byte
+// and the next one make an extended key): it must never crash, hang, write outside the screen or
+// past a field or list, or end with a run-time error.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/startup.h"
+#include "app/state.h"
+#include "platform/cell_grid.h"
+#include "platform/console.h"
+#include "platform/halt.h"
+#include "platform/random.h"
+#include "platform/video_bios.h"
+#include "screen/popup.h"
+#include "support/fake_devices.h"
+#include "support/key_script.h"
+
+namespace {
+
+char folder[] = "/tmp/torven-program-fuzz-XXXXXX";
+constexpr std::uint64_t kLastKeyMs = 60'000;  // virtual time
+
+void RemoveScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// A fresh scratch folder with one operator file is the current folder while one input runs;
+// libFuzzer's own paths stay relative to the folder it was started in.
+class InScratchFolder {
+ public:
+  InScratchFolder() {
+    static bool made = false;
+    if (!made) {
+      if (mkdtemp(folder) == nullptr) std::abort();
+      std::atexit(RemoveScratchFolder);
+      made = true;
+    }
+    home_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (home_ < 0 || chdir(folder) != 0) std::abort();
+    for (const auto& entry : std::filesystem::directory_iterator(".")) remove_all(entry.path());
+    std::ofstream("HOME.USR", std::ios::binary) << "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n";
+  }
+  ~InScratchFolder() {
+    if (fchdir(home_) != 0 || close(home_) != 0) std::abort();
+  }
+  InScratchFolder(const InScratchFolder&) = delete;
+  InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+ private:
+  int home_ = -1;
+};
+
+void CheckLimits() {
+  using namespace torven;
+  const CursorState& cursor = Video().cursor;
+  if (cursor.column >= CellGrid::kColumns || cursor.row >= CellGrid::kRows) std::abort();
+  const std::int16_t printed = State.Printed.PrintedCount;
+  if (printed < 0 || printed > kPrintedCallsMax) std::abort();
+  if (State.Users.List.Count > kUserFileListMax) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace torven;
+  InScratchFolder scratch;
+  testing::FakePrinterPort lpt1;
+  testing::FakeDevices devices{&lpt1};
+  ResetState();
+  ResetVideo();
+  ResetRandom();
+  InitConsole();
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0 && i + 1 < size)
+      devices.Press(testing::Extended(data[++i]));
+    else
+      devices.Press(testing::Char(data[i]));
+  }
+  // A key a minute later ends the waits that look for keys without reading one (the screen
+  // saver); after it, the next read ends the run.
+  devices.PressAt(kLastKeyMs, testing::kEsc);
+  try {
+    RunProgram();
+  } catch (const testing::KeysExhausted&) {
+  } catch (const ProgramHalt& halt) {
+    if (halt.toStderr) std::abort();  // a run-time error: the keys broke something
+  }
+  CheckLimits();
+  CloseAllPopups();
+  return 0;
+}
