@@ -1,36 +1,61 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, if any are missing: "build" to build and run the
-# program, "test" to build and run every test. As root it runs apt-get; otherwise it prints the
-# exact command and fails.
+# program, "test" to build and run every test, "package" to make and check the .deb, "fresh" for
+# the fresh-machine check. As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
 # libcairo2-dev (cairo-pdf, cairo-ft) and fonts-dejavu-core for the label sheets.
 build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-dev
                 fonts-dejavu-core)
+# dpkg-shlibdeps (dpkg-dev) computes the Depends, and CPack runs file on what it packs.
+package_packages=("${build_packages[@]}" dpkg-dev file lintian)
 # cups and cups-client for the private CUPS server that the printer-queue tests start;
-# poppler-utils reads the label sheets back.
-test_packages=("${build_packages[@]}" googletest libgtest-dev libvterm-dev cups cups-client tmux
-               clang-format clang libclang-rt-14-dev poppler-utils)
+# poppler-utils reads the label sheets back; groff-base and mandoc lint the manual page; clang
+# builds the fuzzers.
+test_packages=("${package_packages[@]}" libgtest-dev libvterm-dev cups cups-client clang-format
+               clang poppler-utils groff-base mandoc)
+fresh_packages=(debootstrap)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
+  package) wanted=("${package_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+  fresh) wanted=("${fresh_packages[@]}") ;;
+  *) echo "usage: $0 [build|package|test|fresh]" >&2; exit 2 ;;
 esac
 
-missing=()
-for package in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "These packages are missing; install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+install() {
+  local missing=() package
+  for package in "$@"; do installed "$package" || missing+=("$package"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These packages are missing; install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+install "${wanted[@]}"
+
+# The fuzzers' runtime (libFuzzer and the sanitizers) comes in a package named after clang's major
+# version, whichever that is on this release; without it .ci/run skips the fuzzers and says so.
+if [ "${1:-build}" = test ]; then
+  major=$(clang -dumpversion | cut -d. -f1)
+  runtime="libclang-rt-$major-dev"
+  if installed "$runtime"; then
+    :
+  elif apt-cache show "$runtime" >/dev/null 2>&1 ||
+    { [ "$(id -u)" -eq 0 ] && apt-get update -qq && apt-cache show "$runtime" >/dev/null 2>&1; }; then
+    install "$runtime"
+  else
+    echo "deps.sh: this release has no $runtime for clang $major; without the runtime that" \
+      "clang's own packages may carry, .ci/run skips the fuzzers" >&2
+  fi
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -9,12 +9,22 @@ fuzzers=(key_decoder_fuzz text_file_fuzz field_editor_fuzz adif_reader_fuzz shee
 hang_seconds=10  # an input that takes longer is a hang
 
 bash "$root/tools/deps.sh" test
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DTORVEN_FUZZ=ON \
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# A Debian release whose clang comes without libFuzzer and the sanitizers' runtime skips them.
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+  >"$scratch/probe.cpp"
+if ! clang++ -fsanitize=fuzzer,address,undefined "$scratch/probe.cpp" -o "$scratch/probe" \
+  >"$scratch/probe.log" 2>&1; then
+  cat "$scratch/probe.log"
+  echo "fuzzers skipped: clang $(clang -dumpversion) has no libFuzzer and sanitizer runtime" \
+    "(Debian's libclang-rt-N-dev for clang N)"
+  exit 0
+fi
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DTORVEN_FUZZ=ON -DTORVEN_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS" \
   >/dev/null
 cmake --build "$root/build-fuzz" --target "${fuzzers[@]}"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 for fuzzer in "${fuzzers[@]}"; do
   mkdir -p "$scratch/$fuzzer"
   if ! (cd "$scratch" && "$root/build-fuzz/tests/fuzz/$fuzzer" -max_total_time="$seconds" \

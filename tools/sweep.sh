@@ -4,7 +4,7 @@
 # CI runs the same with a short soak and short fuzzer runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build"
+build="$root/build-test"  # the build of tools/test.sh, with the tests
 
 bash "$root/tools/deps.sh" test
 cmake -S "$root" -B "$build" -G Ninja -DTORVEN_TESTS=ON >/dev/null

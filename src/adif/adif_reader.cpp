@@ -8,7 +8,7 @@
 
 #include "adif/adif_fields.h"
 #include "adif/text_decoding.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 
 namespace torven::adif {
 

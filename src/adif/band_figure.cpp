@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 
 namespace torven::adif {
 
@@ -43,12 +43,6 @@ bool IsDigit(char ch) {
   return ch >= '0' && ch <= '9';
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // "whole" or "whole.tenth", the tenth left out when it is 0.
 std::string WithTenth(std::uint64_t whole, std::uint64_t tenth) {
   std::string figure = std::to_string(whole);
@@ -59,14 +53,14 @@ std::string WithTenth(std::uint64_t whole, std::uint64_t tenth) {
 }  // namespace
 
 std::optional<std::string_view> BandLowerEdge(std::string_view band) {
-  std::string wanted = UpperCaseAscii(Trimmed(band));
+  std::string wanted = UpperCaseAscii(TrimmedAscii(band));
   for (const Band& entry : kBands)
     if (UpperCaseAscii(entry.name) == wanted) return entry.lowerEdge;
   return std::nullopt;
 }
 
 std::string BandFigure(std::string_view mhz) {
-  mhz = Trimmed(mhz);
+  mhz = TrimmedAscii(mhz);
   std::size_t point = mhz.find_first_of(".,");  // a decimal comma is read as a point
   std::string_view whole = mhz.substr(0, point);
   std::string_view fraction = point == std::string_view::npos ? "" : mhz.substr(point + 1);

@@ -7,7 +7,7 @@
 #include "adif/band_figure.h"
 #include "adif/mode_name.h"
 #include "adif/text_decoding.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/cp437.h"
 
 namespace torven::adif {
@@ -35,12 +35,6 @@ constexpr int kLeapDay = 29;
 constexpr int kHours = 24;
 constexpr int kMinutes = 60;
 constexpr int kDecimal = 10;
-
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return std::string(text);
-}
 
 bool AllDigits(std::string_view text) {
   for (char ch : text)
@@ -100,7 +94,7 @@ MappedContact Problem(std::string text) {
 }  // namespace
 
 std::optional<std::string> LabelCall(std::string_view value) {
-  std::u32string characters = Utf8Characters(Trimmed(value));
+  std::u32string characters = Utf8Characters(TrimmedAscii(value));
   std::string call;
   for (char32_t character : characters) {
     if (character == kSlashedZero || character == kSlashedZeroSmall) character = U'0';
@@ -114,19 +108,19 @@ std::optional<std::string> LabelCall(std::string_view value) {
 MappedContact MapToContact(const AdifRecord& record) {
   std::string_view callValue = record.Value(kCall);
   std::optional<std::string> call = LabelCall(callValue);
-  if (Trimmed(callValue).empty()) return Problem("no " + std::string(kCall));
+  if (TrimmedAscii(callValue).empty()) return Problem("no " + std::string(kCall));
   if (!call.has_value())
     return Problem(Quoted(kCall, callValue) + " holds a character a label cannot show");
   if (call->size() > kHisCallMax)
     return Problem(Quoted(kCall, callValue) + " is longer than " + std::to_string(kHisCallMax) +
                    " characters");
   std::string_view dateValue = record.Value(kQsoDate);
-  std::optional<std::string> date = LabelDate(Trimmed(dateValue));
+  std::optional<std::string> date = LabelDate(TrimmedAscii(dateValue));
   if (!date.has_value())
     return Problem(dateValue.empty() ? "no " + std::string(kQsoDate)
                                      : Quoted(kQsoDate, dateValue) + " is no date YYYYMMDD");
   std::string_view timeValue = record.Value(kTimeOn);
-  std::optional<std::string> time = LabelTime(Trimmed(timeValue));
+  std::optional<std::string> time = LabelTime(TrimmedAscii(timeValue));
   if (!time.has_value())
     return Problem(timeValue.empty() ? "no " + std::string(kTimeOn)
                                      : Quoted(kTimeOn, timeValue) + " is no time HHMM or HHMMSS");
@@ -141,7 +135,7 @@ MappedContact MapToContact(const AdifRecord& record) {
     if (edge.has_value()) entry.Band = BandFigure(*edge);
   }
   entry.Mode = LabelMode(Cp437(record.Value(kMode)), Cp437(record.Value(kSubmode)));
-  entry.Rst = Cp437(Trimmed(record.Value(kRstSent))).substr(0, kRstMax);
+  entry.Rst = Cp437(TrimmedAscii(record.Value(kRstSent))).substr(0, kRstMax);
   return {entry, ""};
 }
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "model/contact_entry.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 
 namespace torven::adif {
 
@@ -41,17 +41,11 @@ constexpr std::array<ShortForm, 18> kShortForms = {{
 constexpr std::array<std::string_view, 2> kSidebands = {"USB", "LSB"};
 constexpr std::string_view kSideband = "SSB";
 
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return UpperCaseAscii(text);
-}
-
 }  // namespace
 
 std::string LabelMode(std::string_view mode, std::string_view submode) {
-  std::string sub = Trimmed(submode);
-  std::string main = Trimmed(mode);
+  std::string sub = UpperCaseAscii(TrimmedAscii(submode));
+  std::string main = UpperCaseAscii(TrimmedAscii(mode));
   std::string name = !sub.empty() && (sub.size() <= kModeMax || main.empty()) ? sub : main;
   for (std::string_view sideband : kSidebands)
     if (name == sideband) return std::string(kSideband);

@@ -8,7 +8,7 @@
 #include "adif/adif_fields.h"
 #include "adif/contact_mapping.h"
 #include "adif/text_decoding.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 
 namespace torven::adif {
 
@@ -16,14 +16,8 @@ namespace {
 
 constexpr std::size_t kShownMax = 20;  // characters of a call quoted in a reason
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 bool IsQueuedCode(std::string_view sent) {
-  std::string code = UpperCaseAscii(Trimmed(sent));
+  std::string code = UpperCaseAscii(TrimmedAscii(sent));
   return code == kSentRequested || code == kSentQueued;
 }
 
@@ -35,13 +29,13 @@ bool Selected(const AdifRecord& record, const QueueOptions& options, bool byCode
 
 // The station the record was made by, when it names one: STATION_CALLSIGN, else OPERATOR.
 std::string_view StationOf(const AdifRecord& record) {
-  std::string_view station = Trimmed(record.Value(kStationCallsign));
-  return station.empty() ? Trimmed(record.Value(kOperator)) : station;
+  std::string_view station = TrimmedAscii(record.Value(kStationCallsign));
+  return station.empty() ? TrimmedAscii(record.Value(kOperator)) : station;
 }
 
 // Why a selected record makes no label, or "" when it makes one.
 std::string ReasonToLeaveOut(const AdifRecord& record, const std::string& ownCall) {
-  if (UpperCaseAscii(Trimmed(record.Value(kQslSentVia))) == kViaElectronic)
+  if (UpperCaseAscii(TrimmedAscii(record.Value(kQslSentVia))) == kViaElectronic)
     return std::string(kQslSentVia) + " E: the card goes electronically";
   std::string_view station = StationOf(record);
   if (!ownCall.empty() && !station.empty() && LabelCall(station) != ownCall)
@@ -63,7 +57,7 @@ QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options) {
   bool byCode = std::any_of(log.records.begin(), log.records.end(), [](const AdifRecord& record) {
     return IsQueuedCode(record.Value(kQslSent));
   });
-  std::string ownCall = UpperCaseAscii(Trimmed(options.ownCall));
+  std::string ownCall = UpperCaseAscii(TrimmedAscii(options.ownCall));
   std::set<ContactKey> seen;
   for (std::size_t index = 0; index < log.records.size(); ++index) {
     const AdifRecord& record = log.records[index];

@@ -9,9 +9,6 @@
 
 namespace torven::adif {
 
-/// The length (1-4) of the valid UTF-8 sequence at bytes[at], or 0 when none starts there.
-std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t at);
-
 /// The offset after count characters from bytes[from], a byte that starts no valid UTF-8 sequence
 /// counting as one character; nullopt when bytes end first.
 std::optional<std::size_t> Utf8CharactersEnd(std::string_view bytes, std::size_t from,

@@ -14,7 +14,7 @@
 #include "labels/last_printed.h"
 #include "labels/print_job.h"
 #include "model/panels.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/halt.h"

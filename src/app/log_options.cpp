@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 
 namespace torven {
 

@@ -21,6 +21,7 @@
 #include "platform/port_check.h"
 #include "platform/real_clock.h"
 #include "platform/signals.h"
+#include "platform/work_folder.h"
 #include "sheets/sheet_geometry.h"
 
 namespace {
@@ -103,6 +104,13 @@ int main(int argc, char** argv) {
     // The whole usage would scroll the reason off a small terminal.
     std::fprintf(stderr, "torven: %s\nTry 'torven --help' for the options.\n", error.c_str());
     return kBadCommandLine;
+  }
+  // Before anything opens a file, so that every name on the command line is taken from there too.
+  if (!options->folder.empty()) {
+    if (std::string why = torven::ChangeWorkFolder(options->folder); !why.empty()) {
+      std::fprintf(stderr, "torven: -C %s: %s\n", options->folder.c_str(), why.c_str());
+      return kBadCommandLine;
+    }
   }
   if (options->help) {
     std::fputs(torven::UsageText().c_str(), stdout);

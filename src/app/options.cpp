@@ -13,6 +13,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
+    } else if (arg == "-C") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+        error = "-C needs a folder";
+        return std::nullopt;
+      }
+      options.folder = argv[++i];
     } else if (arg == "--lpt1" || arg == "--lpt2") {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
         error = std::string(arg) + " needs a target";
@@ -50,6 +56,7 @@ std::string UsageText() {
              "              [--sheet SHEET [--start N] [--offset X,Y] [--sheet-outline]]\n"
              "Prints QSL confirmation labels on an Epson ESC/P printer or into a .QSL file.\n"
              "\n"
+             "  -C DIR         work in the folder DIR, where the .USR and .QSL files are\n"
              "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
              "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
              "  --sheet SHEET  print on label sheets: a built-in one (--sheet list) or a file\n"

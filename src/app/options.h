@@ -1,4 +1,5 @@
-// The command line: printer port bindings, the log's queue, label sheets, --help and --version.
+// The command line: the folder to work in, printer port bindings, the log's queue, label
+// sheets, --help and --version.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 namespace torven {
 
 struct Options {
+  std::string folder;                // -C DIR: changed to before anything else; empty: stay
   std::array<std::string, 2> ports;  // targets of LPT1 and LPT2; empty where not bound
   std::array<bool, 2> portGiven{};   // the target came from the command line, not the default
   bool help = false;

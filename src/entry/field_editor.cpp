@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/console.h"
 #include "platform/scan_codes.h"
 #include "platform/video_bios.h"

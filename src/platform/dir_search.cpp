@@ -1,6 +1,6 @@
 // Directory search and file lookup over the current folder.
 #include "platform/dir_search.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 
 #include <dirent.h>
 #include <fcntl.h>

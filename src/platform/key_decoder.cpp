@@ -8,6 +8,7 @@
 #include "platform/closest_character.h"
 #include "platform/console.h"
 #include "platform/scan_codes.h"
+#include "platform/utf8.h"
 
 namespace torven {
 
@@ -42,13 +43,6 @@ constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kFirstNonAscii = 0x80;
 constexpr unsigned char kFirstPrintable = 0x20;
-
-// UTF-8: lead bytes and the continuation bytes after them.
-constexpr unsigned char kContinuationMask = 0xC0;
-constexpr unsigned char kContinuation = 0x80;
-constexpr char32_t kLastUnicode = 0x10FFFF;
-constexpr char32_t kFirstSurrogate = 0xD800;
-constexpr char32_t kLastSurrogate = 0xDFFF;
 
 constexpr KeyEvent Ordinary(std::uint8_t ch) {
   return KeyEvent{ch, 0};
@@ -277,17 +271,6 @@ Parsed ParseSequence(std::string_view bytes, bool final) {
   return Parsed{intermediatesEnd + 1, Found(key)};
 }
 
-// The bytes of the UTF-8 sequence that lead starts and the bits it carries; 0 for no lead byte.
-std::pair<std::size_t, char32_t> Utf8Lead(unsigned char lead) {
-  if ((lead & 0xE0) == 0xC0) return {2, lead & 0x1Fu};
-  if ((lead & 0xF0) == 0xE0) return {3, lead & 0x0Fu};
-  if ((lead & 0xF8) == 0xF0) return {4, lead & 0x07u};
-  return {0, 0};
-}
-
-// The smallest character each length may carry: a longer form is not UTF-8.
-constexpr std::array<char32_t, 5> kSmallestOfLength = {0, 0, 0x80, 0x800, 0x10000};
-
 // A character the keyboard gave: the PC byte it stands for, or refused.
 DecodedKey TypedKey(char32_t character) {
   std::optional<std::uint8_t> byte = Cp437Closest(character);
@@ -368,17 +351,17 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(std::string_view bytes, bool final)
     char32_t character = (*highBytes_)[byte - kFirstNonAscii];
     return Step{1, character == 0 ? DecodedKey{std::nullopt} : TypedKey(character)};
   }
-  auto [length, value] = Utf8Lead(byte);
-  if (length == 0) return Step{1, DecodedKey{std::nullopt}};
+  std::size_t length = Utf8LengthOfLead(byte);
+  if (length < 2) return Step{1, DecodedKey{std::nullopt}};  // a byte that starts no character
+  // A character split in transit is waited for; a byte that cannot continue it is not taken.
   for (std::size_t k = 1; k < length; ++k) {
     if (k >= bytes.size()) return final ? Step{k, DecodedKey{std::nullopt}} : Step{};
-    auto next = static_cast<unsigned char>(bytes[k]);
-    if ((next & kContinuationMask) != kContinuation) return Step{k, DecodedKey{std::nullopt}};
-    value = (value << 6) | (next & 0x3Fu);
+    if (!IsUtf8Continuation(static_cast<unsigned char>(bytes[k])))
+      return Step{k, DecodedKey{std::nullopt}};
   }
-  bool valid = value >= kSmallestOfLength[length] && value <= kLastUnicode &&
-               (value < kFirstSurrogate || value > kLastSurrogate);
-  return Step{length, valid ? TypedKey(value) : DecodedKey{std::nullopt}};
+  bool valid = Utf8SequenceAt(bytes, 0) == length;
+  return Step{length,
+              valid ? TypedKey(Utf8CharacterAt(bytes, 0, length)) : DecodedKey{std::nullopt}};
 }
 
 }  // namespace torven

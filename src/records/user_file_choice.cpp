@@ -8,7 +8,7 @@
 
 #include "model/file_names.h"
 #include "model/label_settings.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 #include "platform/console.h"
 #include "platform/video_bios.h"
 #include "screen/cursor.h"

@@ -1,5 +1,6 @@
 // Reading a sheet file: one key a line, every figure checked against the others.
 #include "sheets/sheet_file.h"
+#include "platform/ascii_text.h"
 
 #include <array>
 #include <cctype>
@@ -35,14 +36,6 @@ enum Key : std::size_t {
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "page_width", "page_height", "columns",          "rows",          "label_width", "label_height",
     "top_margin", "left_margin", "horizontal_pitch", "vertical_pitch"};
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  return text;
-}
 
 bool ParseNumber(std::string_view text, double& value) {
   const char* end = text.data() + text.size();
@@ -109,15 +102,15 @@ std::optional<SheetGeometry> ParseSheetText(std::string_view text, std::string_v
     ++lineNumber;
     if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
       line = line.substr(0, hash);
-    line = Trimmed(line);
+    line = TrimmedAscii(line);
     if (line.empty()) continue;
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
       error = At(path, lineNumber) + "expected \"key = value\"";
       return std::nullopt;
     }
-    std::string_view name = Trimmed(line.substr(0, equals));
-    std::string_view valueText = Trimmed(line.substr(equals + 1));
+    std::string_view name = TrimmedAscii(line.substr(0, equals));
+    std::string_view valueText = TrimmedAscii(line.substr(equals + 1));
     std::size_t key = 0;
     while (key < kKeyCount && kKeyNames[key] != name) ++key;
     if (key == kKeyCount) {

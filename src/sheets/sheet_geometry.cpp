@@ -1,5 +1,6 @@
 // The built-in sheets, with the figures that independent templates agree on.
 #include "sheets/sheet_geometry.h"
+#include "platform/ascii_text.h"
 
 #include <array>
 #include <cctype>
@@ -36,14 +37,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
       return false;
   }
   return true;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace
@@ -84,7 +77,7 @@ std::string SheetListText() {
 }
 
 const SheetGeometry* SheetForPaper(std::string_view paper) {
-  paper = Trimmed(paper);
+  paper = TrimmedAscii(paper);
   if (SameIgnoringCase(paper, "a4")) return FindBuiltinSheet("L7160");
   if (SameIgnoringCase(paper, "letter")) return FindBuiltinSheet("5160");
   return nullptr;

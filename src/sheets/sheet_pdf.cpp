@@ -1,5 +1,6 @@
 // The cairo PDF surface in millimetres: outlines, then each label's runs as positioned glyphs.
 #include "sheets/sheet_pdf.h"
+#include "platform/utf8.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -26,19 +27,6 @@ struct ContextDeleter {
 cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 void DrawOutlines(cairo_t* cr, const SheetLayout& layout) {

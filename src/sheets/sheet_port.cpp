@@ -50,6 +50,9 @@ int SheetPort::Write(std::span<const std::uint8_t> bytes) {
 int SheetPort::Close() {
   if (!open_) return EBADF;
   open_ = false;
+  // Opening and closing the device with nothing sent (the check of the port at start-up and after
+  // the device menu) is no label, and takes no place.
+  if (bytes_.empty()) return 0;
   labels_.push_back({SlotOfLabel(layout_, printed_++), InterpretEscp(bytes_)});
   bytes_.clear();
   LabelAdded();

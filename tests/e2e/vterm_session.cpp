@@ -1,6 +1,8 @@
 // Runs a program on a pseudo-terminal and keeps libvterm's picture of its screen up to date.
 #include "vterm_session.h"
 
+#include "platform/utf8.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -50,24 +52,6 @@ std::pair<int, char32_t> Utf8Lead(unsigned char lead) {
   if ((lead & 0xF0) == 0xE0) return {3, lead & 0x0Fu};
   if ((lead & 0xF8) == 0xF0) return {4, lead & 0x07u};
   return {0, 0};
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 int ColourIndex(const VTermColor& colour, bool isForeground) {

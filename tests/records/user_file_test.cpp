@@ -1,7 +1,7 @@
 // The ".USR" operator file: reading it as it stands, and the " USER DATA " dialog that names,
 // types and saves it, drawn row by row.
 #include "records/user_file.h"
-#include "platform/ascii_case.h"
+#include "platform/ascii_text.h"
 
 #include <sys/stat.h>
 

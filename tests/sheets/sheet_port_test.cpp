@@ -77,6 +77,15 @@ TEST_F(SheetFilePortTest, TheFileHoldsEveryLabelAfterEachOneAndNothingBeside) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
+TEST_F(SheetFilePortTest, OpeningAndClosingWithNothingSentTakesNoPlace) {
+  SheetFilePort port(L7160(21), "labels.pdf");
+  ASSERT_EQ(port.Open(), 0);  // as start-up and the device menu check the port
+  ASSERT_EQ(port.Close(), 0);
+  EXPECT_FALSE(fs::exists("labels.pdf"));
+  SendLabel(port, "W1AW");
+  EXPECT_EQ(CallsOf(FileText("labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
+}
+
 TEST_F(SheetFilePortTest, AFileThatCannotBeWrittenIsNotReadyAndLosesNoLabel) {
   SheetFilePort port(L7160(), "out/labels.pdf");
   EXPECT_EQ(port.Status(), kStatusSheetFailed);

@@ -1,0 +1,42 @@
+// Plain ASCII text handling: raising a-z to A-Z, the only case change DOS names and the program's
+// answers know (every other byte, code page 437 letters included, stays as it is), and trimming
+// the blanks around a value.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace torven {
+
+/// The byte with a-z raised to A-Z.
+constexpr char UpperCaseChar(char ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+/// The key's byte raised as UpperCaseChar does.
+constexpr char UpperCaseKey(std::uint8_t key) {
+  return UpperCaseChar(static_cast<char>(key));
+}
+
+/// A copy of text with a-z raised to A-Z.
+inline std::string UpperCaseAscii(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperCaseChar);
+  return upper;
+}
+
+/// Whether ch is ASCII white space: blank, tab, CR, LF, vertical tab or form feed.
+constexpr bool IsAsciiSpace(char ch) {
+  return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+/// text without the ASCII white space at its ends.
+constexpr std::string_view TrimmedAscii(std::string_view text) {
+  while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace torven
