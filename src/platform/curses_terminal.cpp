@@ -26,10 +26,7 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/closest_character.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/glyph_fallback.h"
 #include "platform/halt.h"
 #include "platform/scan_codes.h"
 #include "platform/screen_painter.h"
@@ -47,7 +44,6 @@ constexpr std::array<const char*, 2> kTooSmall = {
 constexpr int kCannotWork = 1;  // exit code on a terminal the program cannot use
 constexpr std::size_t kReadChunk = 256;
 constexpr unsigned char kFirstHighByte = 0x80;
-constexpr char kNoGlyph = '?';  // a character the terminal has nothing near
 
 // Cursor shape scan lines and what the terminal is asked for.
 constexpr std::uint8_t kCursorHiddenBit = 0x20;
@@ -89,7 +85,8 @@ std::size_t leaveCount = 0;
 void RestoreInEmergency() {
   if (!terminalTaken) return;
   terminalTaken = 0;
-  static_cast<void>(write(STDOUT_FILENO, leaveBytes.data(), leaveCount));
+  ssize_t written = write(STDOUT_FILENO, leaveBytes.data(), leaveCount);
+  static_cast<void>(written);
   if (haveShellModes) static_cast<void>(tcsetattr(STDIN_FILENO, TCSANOW, &shellModes));
 }
 
@@ -219,7 +216,7 @@ void CursesTerminal::TakeOver() {
   std::optional<HighByteCharacters> highBytes;
   if (!utf8_) highBytes = LocaleHighBytes();
   decoder_ = KeyDecoder(TerminfoKeys(), highBytes);
-  ChooseGlyphs();
+  glyphs_ = ChooseGlyphs(caps_);
   std::tie(rows_, columns_) = TerminalSize(caps_);
   painter_ = std::make_unique<ScreenPainter>(caps_, glyphs_, rows_, columns_);
   Send(caps_.smcup + caps_.enacs);
@@ -238,32 +235,6 @@ void CursesTerminal::MakeLeaveBytes() {
   if (caps_.rmcup.empty()) bytes += caps_.clear;
   leaveCount = std::min(bytes.size(), leaveBytes.size());
   std::copy_n(bytes.begin(), leaveCount, leaveBytes.begin());
-}
-
-// Every screen byte as the terminal can show it: its own glyph where the character set has it,
-// else the nearest line-drawing character, else the nearest ASCII character.
-void CursesTerminal::ChooseGlyphs() {
-  for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
-    char32_t character = Cp437Glyph(static_cast<std::uint8_t>(byte));
-    ShownGlyph& glyph = glyphs_[byte];
-    glyph = ShownGlyph{};
-    std::array<char, MB_LEN_MAX> encoded{};
-    std::mbstate_t state{};
-    std::size_t length = std::wcrtomb(encoded.data(), static_cast<wchar_t>(character), &state);
-    if (length != static_cast<std::size_t>(-1)) {
-      glyph.bytes.assign(encoded.data(), length);
-      glyph.oneCell = wcwidth(static_cast<wchar_t>(character)) == 1;
-      continue;
-    }
-    if (std::optional<char> letter = LineDrawingLetter(static_cast<std::uint8_t>(byte))) {
-      if (char drawn = caps_.acs[static_cast<unsigned char>(*letter)]; drawn != 0) {
-        glyph.bytes.assign(1, drawn);
-        glyph.lineDrawing = true;
-        continue;
-      }
-    }
-    glyph.bytes.assign(1, AsciiClosest(character).value_or(kNoGlyph));
-  }
 }
 
 void CursesTerminal::Restore() {

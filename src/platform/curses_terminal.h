@@ -58,7 +58,6 @@ class CursesTerminal : public Terminal, public Speaker {
 
   void TakeOver();
   void MakeLeaveBytes();
-  void ChooseGlyphs();
   bool Fill();
   bool ReadTerminal();
   [[noreturn]] void HangUp();

@@ -7,18 +7,10 @@
 #include <string>
 
 #include "platform/cell_grid.h"
+#include "platform/glyph_table.h"
 #include "platform/terminal_caps.h"
 
 namespace torven {
-
-// How one screen byte is written: its bytes in the terminal's character set, in the terminal's
-// line-drawing set when lineDrawing.
-struct ShownGlyph {
-  std::string bytes = " ";
-  bool lineDrawing = false;
-  bool oneCell = true;  // the terminal moves the cursor one cell on (else it is asked where)
-};
-using GlyphTable = std::array<ShownGlyph, 256>;
 
 class ScreenPainter {
  public:
