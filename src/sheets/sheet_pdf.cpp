@@ -1,13 +1,12 @@
 // The cairo PDF surface in millimetres: outlines, then each label's runs as positioned glyphs.
 #include "sheets/sheet_pdf.h"
-#include "platform/utf8.h"
-
-#include <cairo-pdf.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include "platform/utf8.h"
+#include "sheets/drawing_libraries.h"
 
 namespace torven {
 
@@ -18,10 +17,10 @@ constexpr double kOutlineWidthMm = 0.1;
 constexpr const char* kCreator = "TORVEN";
 
 struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  void operator()(cairo_surface_t* surface) const { Drawing().cairo_surface_destroy(surface); }
 };
 struct ContextDeleter {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+  void operator()(cairo_t* cr) const { Drawing().cairo_destroy(cr); }
 };
 
 cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length) {
@@ -31,20 +30,20 @@ cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int l
 
 void DrawOutlines(cairo_t* cr, const SheetLayout& layout) {
   const SheetGeometry& sheet = layout.sheet;
-  cairo_set_line_width(cr, kOutlineWidthMm);
+  Drawing().cairo_set_line_width(cr, kOutlineWidthMm);
   for (int place = 0; place < PlacesPerPage(sheet); ++place) {
     SheetPoint corner = PlaceCorner(sheet, place);
-    cairo_rectangle(cr, corner.x + layout.offset.x, corner.y + layout.offset.y, sheet.labelWidth,
-                    sheet.labelHeight);
+    Drawing().cairo_rectangle(cr, corner.x + layout.offset.x, corner.y + layout.offset.y,
+                              sheet.labelWidth, sheet.labelHeight);
   }
-  cairo_stroke(cr);
+  Drawing().cairo_stroke(cr);
 }
 
 // One run's non-blank characters as glyphs at their printer positions, with their text so that
 // the PDF maps every glyph back to its character.
 void DrawRun(cairo_t* cr, const SheetFont& font, const TextRun& run) {
   double size = run.pitch / font.Advance();
-  cairo_set_font_size(cr, size);
+  Drawing().cairo_set_font_size(cr, size);
   double baseline = run.line * kLinePitchMm + font.Ascent() * size;
   std::vector<cairo_glyph_t> glyphs;
   std::vector<cairo_text_cluster_t> clusters;
@@ -57,19 +56,19 @@ void DrawRun(cairo_t* cr, const SheetFont& font, const TextRun& run) {
     glyphs.push_back({font.GlyphOf(c), run.x + static_cast<double>(i) * run.pitch, baseline});
     clusters.push_back({static_cast<int>(utf8.size() - before), 1});
   }
-  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                         static_cast<int>(glyphs.size()), clusters.data(),
-                         static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+  Drawing().cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                                   static_cast<int>(glyphs.size()), clusters.data(),
+                                   static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
 }
 
 void DrawLabel(cairo_t* cr, const SheetLayout& layout, const SheetFont& font,
                const PlacedLabel& placed) {
   LabelPlacement at = PlaceLabel(layout, placed.label, placed.slot.place);
-  cairo_save(cr);
-  cairo_translate(cr, at.origin.x, at.origin.y);
-  cairo_scale(cr, at.scale, at.scale);
+  Drawing().cairo_save(cr);
+  Drawing().cairo_translate(cr, at.origin.x, at.origin.y);
+  Drawing().cairo_scale(cr, at.scale, at.scale);
   for (const TextRun& run : placed.label.runs) DrawRun(cr, font, run);
-  cairo_restore(cr);
+  Drawing().cairo_restore(cr);
 }
 
 }  // namespace
@@ -93,25 +92,26 @@ std::string RenderSheetPdf(const SheetLayout& layout, const SheetFont& font,
   if (!font.Ok()) return font.Error();
   pdf.clear();
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_pdf_surface_create_for_stream(AppendTo, &pdf, layout.sheet.pageWidth * kPointsPerMm,
-                                          layout.sheet.pageHeight * kPointsPerMm));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, kCreator);
-  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-  cairo_scale(cr.get(), kPointsPerMm, kPointsPerMm);
-  cairo_set_font_face(cr.get(), font.Face());
-  cairo_set_source_rgb(cr.get(), 0, 0, 0);
+      Drawing().cairo_pdf_surface_create_for_stream(AppendTo, &pdf,
+                                                    layout.sheet.pageWidth * kPointsPerMm,
+                                                    layout.sheet.pageHeight * kPointsPerMm));
+  Drawing().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, kCreator);
+  std::unique_ptr<cairo_t, ContextDeleter> cr(Drawing().cairo_create(surface.get()));
+  Drawing().cairo_scale(cr.get(), kPointsPerMm, kPointsPerMm);
+  Drawing().cairo_set_font_face(cr.get(), font.Face());
+  Drawing().cairo_set_source_rgb(cr.get(), 0, 0, 0);
   for (int page = firstPage; page <= lastPage; ++page) {
     if (layout.outline) DrawOutlines(cr.get(), layout);
     for (const PlacedLabel& placed : labels)
       if (placed.slot.page == page) DrawLabel(cr.get(), layout, font, placed);
-    cairo_show_page(cr.get());
+    Drawing().cairo_show_page(cr.get());
   }
-  cairo_status_t drawn = cairo_status(cr.get());
+  cairo_status_t drawn = Drawing().cairo_status(cr.get());
   cr.reset();
-  cairo_surface_finish(surface.get());
-  cairo_status_t finished = cairo_surface_status(surface.get());
-  if (drawn != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(drawn);
-  if (finished != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(finished);
+  Drawing().cairo_surface_finish(surface.get());
+  cairo_status_t finished = Drawing().cairo_surface_status(surface.get());
+  if (drawn != CAIRO_STATUS_SUCCESS) return Drawing().cairo_status_to_string(drawn);
+  if (finished != CAIRO_STATUS_SUCCESS) return Drawing().cairo_status_to_string(finished);
   return "";
 }
 

@@ -49,13 +49,16 @@ TEST(BindingsE2eTest, MissingDeviceNodeStartsAsAnUnpluggedPrinter) {
   EXPECT_TRUE(StartWithHomeUser(session, folder, {}, "/dev/usb/no-such-lp9"));
 }
 
-// libcups and the libraries it pulls in cost start-up time and memory that only a queue needs.
-TEST(BindingsE2eTest, WithoutAQueueLibcupsIsNeverLoaded) {
+// libcups, cairo and the libraries they pull in cost start-up time and memory that only a queue
+// or a label sheet needs.
+TEST(BindingsE2eTest, WithoutAQueueOrASheetLibcupsAndCairoAreNeverLoaded) {
   TempFolder folder;
   std::optional<VtermSession> session;
   ASSERT_TRUE(StartWithHomeUser(session, folder));
   ASSERT_TRUE(MapsLibrary(session->Pid(), "libtinfo")) << "/proc tells nothing";
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libcups"));
+  EXPECT_FALSE(MapsLibrary(session->Pid(), "libcairo"));
+  EXPECT_FALSE(MapsLibrary(session->Pid(), "libfreetype"));
 }
 
 class BindingsCupsE2eTest : public ::testing::Test {

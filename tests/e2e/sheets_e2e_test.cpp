@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mapped_libraries.h"
 #include "started_session.h"
 #include "support/cups_test_server.h"
 #include "support/pdf_words.h"
@@ -105,6 +106,7 @@ TEST_F(SheetsE2eTest, APdfTargetHoldsEveryLabelAsSoonAsItIsPrinted) {
   ScopedVariable paper(kPaperVariable, "letter");
   std::filesystem::path pdf = folder_.Path() / "labels.pdf";
   ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, pdf.string())) << Screen();
+  EXPECT_TRUE(MapsLibrary(session_->Pid(), "libcairo.so"));  // loaded for the sheet's binding
   for (int n = 0; n < 3; ++n) {
     PrintContact(n);
     std::string document = FileText(pdf);
