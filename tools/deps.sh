@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, if any are missing: "build" to build and run the
 # program, "test" to build and run every test, "package" to make and check the .deb, "fresh" for
-# the fresh-machine check. As root it runs apt-get; otherwise it prints the exact command and fails.
+# the fresh-machine check, "bench" for the benchmarks (tools/bench.sh). As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
 # libcairo2-dev (cairo-pdf, cairo-ft) and fonts-dejavu-core for the label sheets.
@@ -11,9 +11,11 @@ build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev lib
 package_packages=("${build_packages[@]}" dpkg-dev file lintian)
 # cups and cups-client for the private CUPS server that the printer-queue tests start;
 # poppler-utils reads the label sheets back; groff-base and mandoc lint the manual page; clang
-# builds the fuzzers.
+# builds the fuzzers; libbenchmark-dev the in-process benchmarks, built with the tests.
 test_packages=("${package_packages[@]}" libgtest-dev libvterm-dev cups cups-client clang-format
-               clang poppler-utils groff-base mandoc)
+               clang poppler-utils groff-base mandoc libbenchmark-dev)
+# dialog, whose start-up and memory the whole-program benchmark measures beside TORVEN's.
+bench_packages=("${test_packages[@]}" dialog)
 fresh_packages=(debootstrap)
 
 case "${1:-build}" in
@@ -21,7 +23,8 @@ case "${1:-build}" in
   package) wanted=("${package_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   fresh) wanted=("${fresh_packages[@]}") ;;
-  *) echo "usage: $0 [build|package|test|fresh]" >&2; exit 2 ;;
+  bench) wanted=("${bench_packages[@]}") ;;
+  *) echo "usage: $0 [build|package|test|fresh|bench]" >&2; exit 2 ;;
 esac
 
 installed() {
