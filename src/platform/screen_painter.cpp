@@ -22,6 +22,8 @@ constexpr std::array<int, kBaseColours> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Blanks to the end of a row shorter than this are written; longer ones are cleared with el.
 constexpr int kShortestCleared = 4;
+// A run of blanks inside a row at least this long is cleared with ech.
+constexpr int kShortestErased = 12;
 // A gap of unchanged cells up to this long is written again rather than jumped with cup.
 constexpr int kLongestRewrite = 4;
 
@@ -150,6 +152,11 @@ void ScreenPainter::Paint(const CellGrid& grid, int column, int row, std::string
         for (; x < CellGrid::kColumns; ++x) shown_.At(x, y) = cell;
         break;
       }
+      if (int run = ChangedBlanks(grid, x, y, all); run >= kShortestErased) {
+        Erase(x, y, run, cell, out);
+        x += run - 1;
+        continue;
+      }
       RewriteGap(x, y, out);
       Draw(x, y, cell, out);
       shown_.At(x, y) = cell;
@@ -177,6 +184,26 @@ void ScreenPainter::RewriteGap(int column, int row, std::string& out) {
     out += glyph.bytes;
   }
   cursorColumn_ = column;
+}
+
+// How many cells from column on are blanks of one attribute that all change (all: every cell
+// counts as changed); 0 where ech cannot clear them as they look.
+int ScreenPainter::ChangedBlanks(const CellGrid& grid, int column, int row, bool all) const {
+  Cell first = Displayed(grid.At(column, row));
+  if (first.ch != ' ' || caps_.ech.empty() || !ClearsAs(PenFor(first.attr))) return 0;
+  int end = column;
+  while (end < CellGrid::kColumns && Displayed(grid.At(end, row)) == first &&
+         (all || !(shown_.At(end, row) == first)))
+    ++end;
+  return end - column;
+}
+
+// Clears count cells from (column, row) on to blank with ech, which leaves the cursor there.
+void ScreenPainter::Erase(int column, int row, int count, Cell blank, std::string& out) {
+  MoveTo(column, row, out);
+  SetPen(PenFor(blank.attr), out);
+  AppendParameterised(out, caps_.ech, count);
+  for (int x = column; x < column + count; ++x) shown_.At(x, row) = blank;
 }
 
 // The first column from which the row holds only blanks of one attribute; kColumns for none.

@@ -45,6 +45,8 @@ class ScreenPainter {
   void SetCharset(bool lineDrawing, std::string& out);
   void Draw(int column, int row, Cell cell, std::string& out);
   void RewriteGap(int column, int row, std::string& out);
+  int ChangedBlanks(const CellGrid& grid, int column, int row, bool all) const;
+  void Erase(int column, int row, int count, Cell blank, std::string& out);
   int BlankTail(const CellGrid& grid, int row) const;
   bool ClearsAs(const Pen& pen) const;
 

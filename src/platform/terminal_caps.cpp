@@ -56,6 +56,7 @@ TerminalCaps ReadTerminalCaps() {
   caps.bel = Unpadded("bel");
   caps.u7 = Unpadded("u7");
   caps.el = Unpadded("el");
+  caps.ech = Unpadded("ech");
   if (!caps.setaf.empty() && !caps.setab.empty() && !caps.sgr0.empty())
     caps.colours = Number("colors");
   caps.screenRows = Number("lines");

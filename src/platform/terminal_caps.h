@@ -31,6 +31,7 @@ struct TerminalCaps {
   std::string bel;     // the bell
   std::string u7;      // asks the terminal where its cursor is
   std::string el;      // clears to the end of the line
+  std::string ech;     // clears cells from the cursor on, which stays, one parameter
   int colours = 0;     // colours setaf can set; 0 without setaf and setab
   int screenRows = 0;  // the description's size, for a terminal that does not report its own
   int screenColumns = 0;

@@ -80,7 +80,7 @@ TEST_F(ScreenPainterTest, OnlyTheAttributeThatChangesIsSentAndSgr0OnlyToTurnOneO
   EXPECT_EQ(Update(14, 3), caps_.sgr0 + yellow + blue + "D");
 }
 
-TEST_F(ScreenPainterTest, ShortGapsAreWrittenAgainLongOnesJumpedBlankEndsCleared) {
+TEST_F(ScreenPainterTest, ShortGapsAreWrittenAgainLongOnesJumpedBlankRunsCleared) {
   grid_.At(5, 4).ch = 'a';
   grid_.At(8, 4).ch = 'b';   // two unchanged blanks between: cheaper than cup
   grid_.At(30, 4).ch = 'c';  // far: cup
@@ -90,6 +90,12 @@ TEST_F(ScreenPainterTest, ShortGapsAreWrittenAgainLongOnesJumpedBlankEndsCleared
   Update(0, 0);
   for (int column = 20; column < CellGrid::kColumns; ++column) grid_.At(column, 6).ch = ' ';
   EXPECT_EQ(Update(20, 6), Cup(6, 20) + caps_.el);  // the blue background of bce clears
+  grid_.At(79, 6).ch = '|';
+  Update(0, 0);
+  for (int column = 2; column < 20; ++column) grid_.At(column, 6).ch = ' ';
+  std::string erase;
+  AppendParameterised(erase, caps_.ech, 18);
+  EXPECT_EQ(Update(30, 6), Cup(6, 2) + erase + Cup(6, 30));  // a long run inside the row
 }
 
 TEST_F(ScreenPainterTest, ForgottenScreenIsClearedInNormalColoursAndDrawnWhole) {
