@@ -242,8 +242,11 @@ void CursesTerminal::Restore() {
   restored_ = true;
   if (terminalTaken) {
     terminalTaken = 0;
-    std::string bytes;
-    painter_->Normal(bytes);
+    std::string bytes = caps_.sgr0;  // before anything was drawn
+    if (painter_) {
+      bytes.clear();
+      painter_->Normal(bytes);
+    }
     if (shownShape_ == CursorShape::kBlock || shownShape_ == CursorShape::kUnderline)
       bytes += caps_.se;
     bytes += caps_.cnorm;
