@@ -34,8 +34,8 @@ CupsLibrary::CupsLibrary(const char* name) {
 #define TORVEN_CUPS_FORGET(function) function = nullptr;
   TORVEN_CUPS_FUNCTIONS(TORVEN_CUPS_FORGET)
 #undef TORVEN_CUPS_FORGET
-  // The library is of no use; closing it can only fail for a handle that is not one.
-  static_cast<void>(dlclose(library));
+  // The library stays mapped, unused: unloading one that set itself up as it was loaded would
+  // lose what it holds.
 }
 
 const CupsLibrary& Cups() {

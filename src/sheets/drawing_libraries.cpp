@@ -42,10 +42,9 @@ DrawingLibraries::DrawingLibraries(const char* cairoName, const char* freeTypeNa
     if (missing == nullptr) return;
     problem_ = std::string("cairo or FreeType has no ") + missing + "; it is too old";
   }
+  // A library that was loaded stays mapped, unused: unloading one that set itself up as it was
+  // loaded would lose what it holds.
   Forget();
-  // The libraries are of no use; closing can only fail for a handle that is not one.
-  if (cairo != nullptr) static_cast<void>(dlclose(cairo));
-  if (freeType != nullptr) static_cast<void>(dlclose(freeType));
 }
 
 void DrawingLibraries::Forget() {
