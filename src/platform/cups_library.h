@@ -15,7 +15,6 @@ inline constexpr const char* kCupsLibraryName = "libcups.so.2";
 // clang-format off
 #define TORVEN_CUPS_FUNCTIONS(X) \
   X(cupsCancelJob2) \
-  X(cupsCreateJob) \
   X(cupsDoRequest) \
   X(cupsEncryption) \
   X(cupsFinishDocument) \
@@ -24,6 +23,7 @@ inline constexpr const char* kCupsLibraryName = "libcups.so.2";
   X(cupsLastError) \
   X(cupsServer) \
   X(cupsStartDocument) \
+  X(cupsUser) \
   X(cupsWriteRequestData) \
   X(httpAssembleURI) \
   X(httpClose) \

@@ -1,10 +1,10 @@
 // The CUPS queue port over libcups: printer attributes for the status, streamed raw jobs.
 #include "platform/cups_port.h"
 
+#include "platform/cups_connection.h"
 #include "platform/cups_library.h"
 
 #include <cerrno>
-#include <chrono>
 #include <iterator>
 #include <memory>
 
@@ -18,45 +18,7 @@ constexpr const char* kJobTitle = "TORVEN label";
 constexpr const char* kDocumentName = "label";
 constexpr const char* kStateAttribute = "printer-state";
 constexpr const char* kAcceptingAttribute = "printer-is-accepting-jobs";
-constexpr int kLastDocument = 1;        // cupsStartDocument: no document follows this one
-constexpr int kSubmitPlainOptions = 0;  // cupsCreateJob: no job options beyond the format
-
-// How long the server may leave a request unanswered before its queue counts as unreachable, and
-// how often a wait looks for a stop request meanwhile.
-constexpr std::chrono::milliseconds kRequestLimit{4000};
-constexpr double kWaitSliceSeconds = 0.25;
-constexpr int kConnectMs = 4000;
-constexpr int kBlockingConnection = 1;
-
-using SteadyClock = std::chrono::steady_clock;
-
-// The libcups timeout callback: goes on waiting (1) until the limit passes or a stop comes in.
-int KeepWaiting(http_t*, void* startedAt) {
-  auto started = *static_cast<const SteadyClock::time_point*>(startedAt);
-  return !StopRequested() && SteadyClock::now() - started < kRequestLimit ? 1 : 0;
-}
-
-struct HttpCloser {
-  void operator()(http_t* http) const { Cups().httpClose(http); }
-};
-
-// A connection of its own to the server, so that every read and write on it is bounded.
-class Connection {
- public:
-  Connection() : started_(SteadyClock::now()) {
-    if (!Cups().Loaded()) return;
-    http_.reset(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
-                                    Cups().cupsEncryption(), kBlockingConnection, kConnectMs,
-                                    nullptr));
-    if (http_) Cups().httpSetTimeout(http_.get(), kWaitSliceSeconds, KeepWaiting, &started_);
-  }
-  // Null when libcups is missing or the server could not be reached.
-  http_t* get() const { return http_.get(); }
-
- private:
-  SteadyClock::time_point started_;
-  std::unique_ptr<http_t, HttpCloser> http_;
-};
+constexpr int kLastDocument = 1;  // cupsStartDocument: no document follows this one
 
 struct IppDeleter {
   void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
@@ -118,7 +80,7 @@ bool SendDocument(http_t* http, const std::string& name, int job,
 // Submits bytes as one raw job on name; 0 or EIO. A job that did not get its whole document is
 // cancelled, so that no part of a label is printed.
 int SubmitRawJob(http_t* http, const std::string& name, std::span<const std::uint8_t> bytes) {
-  int job = Cups().cupsCreateJob(http, name.c_str(), kJobTitle, kSubmitPlainOptions, nullptr);
+  int job = CreateCupsJob(http, name, kJobTitle);
   if (job == 0) return EIO;
   if (SendDocument(http, name, job, bytes)) return 0;
   // The job has failed already; a cancellation that fails too leaves nothing more to report.
@@ -136,7 +98,7 @@ std::uint8_t QueueStatus(int state, bool accepting) {
 CupsPort::CupsPort(std::string_view queue) : queue_(queue) {}
 
 std::uint8_t CupsPort::Status() {
-  Connection connection;
+  CupsConnection connection;
   http_t* http = connection.get();
   std::string name;
   bool asked = http != nullptr && ResolveQueue(http, queue_, name);
@@ -172,7 +134,7 @@ int CupsPort::Close() {
   if (pending_.empty()) return 0;
   std::vector<std::uint8_t> job;
   job.swap(pending_);
-  Connection connection;
+  CupsConnection connection;
   http_t* http = connection.get();
   std::string name;
   int err =

@@ -1,6 +1,7 @@
 // The PDF job over libcups: create the job, stream the document, read the server's answer.
 #include "sheets/cups_pdf_job.h"
 
+#include "platform/cups_connection.h"
 #include "platform/cups_library.h"
 
 #include <memory>
@@ -18,32 +19,33 @@ struct DestDeleter {
 };
 
 // queue itself, or the default destination's name for ""; "" when there is none.
-std::string QueueName(const std::string& queue) {
+std::string QueueName(http_t* http, const std::string& queue) {
   if (!queue.empty()) return queue;
-  std::unique_ptr<cups_dest_t, DestDeleter> dest(
-      Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+  std::unique_ptr<cups_dest_t, DestDeleter> dest(Cups().cupsGetNamedDest(http, nullptr, nullptr));
   return dest && dest->name != nullptr ? dest->name : "";
 }
 
 }  // namespace
 
 bool SubmitPdfJob(const std::string& queue, std::string_view pdf) {
-  if (!Cups().Loaded()) return false;
-  std::string name = QueueName(queue);
+  // A connection of its own, so that a server that hangs keeps the page back within seconds.
+  CupsConnection connection;
+  http_t* http = connection.get();
+  if (http == nullptr) return false;
+  std::string name = QueueName(http, queue);
   if (name.empty()) return false;
-  int job = Cups().cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), kJobTitle, 0, nullptr);
+  int job = CreateCupsJob(http, name, kJobTitle);
   if (job == 0) return false;
-  if (Cups().cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, kDocumentName, CUPS_FORMAT_PDF,
+  if (Cups().cupsStartDocument(http, name.c_str(), job, kDocumentName, CUPS_FORMAT_PDF,
                                kLastDocument) == HTTP_STATUS_CONTINUE) {
-    bool written = Cups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) ==
-                   HTTP_STATUS_CONTINUE;
+    bool written =
+        Cups().cupsWriteRequestData(http, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE;
     // The answer is read even after a failed write, so that the connection can serve again.
-    bool accepted =
-        Cups().cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    bool accepted = Cups().cupsFinishDocument(http, name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
     if (written && accepted) return true;
   }
   // The job has failed already; a cancellation that fails too leaves nothing more to report.
-  (void)Cups().cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
+  (void)Cups().cupsCancelJob2(http, name.c_str(), job, 0);
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,6 +156,18 @@ TEST_F(SheetCupsPortTest, ARefusedPageIsSentWithTheNextLabelOrKeptInAFile) {
                                std::string(kUnsentPrefix) + "1.pdf\n");
   EXPECT_EQ(CallsOf(FileText("torven-unsent-1.pdf")), (std::vector<std::string>{"0:DL1ABC"}));
   EXPECT_EQ(JobCalls().size(), 1u);
+}
+
+TEST_F(SheetCupsPortTest, AServerThatHangsKeepsThePageBackWithinSecondsAndLosesNothing) {
+  SheetCupsPort port(L7160(21), "sheets");
+  ASSERT_TRUE(server_.Freeze(true));
+  auto sent = std::chrono::steady_clock::now();
+  SendLabel(port, "W1AW");  // fills page 1, which cannot go out
+  // A bound on the wait, far above its few seconds, so that a machine under load cannot fail it.
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(30));
+  ASSERT_TRUE(server_.Freeze(false));
+  SendLabel(port, "DL1ABC");  // page 1 goes now
+  EXPECT_EQ(JobCalls(), (std::vector<std::vector<std::string>>{{"0:W1AW"}}));
 }
 
 }  // namespace
