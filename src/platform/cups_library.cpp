@@ -1,32 +1,16 @@
 // Loading libcups with dlopen and finding the functions the CUPS ports call.
 #include "platform/cups_library.h"
 
-#include <dlfcn.h>
+#include "platform/shared_library.h"
 
 namespace torven {
 
-namespace {
-
-// The symbol's address as the function type it is declared with.
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
-}  // namespace
-
 CupsLibrary::CupsLibrary(const char* name) {
-  void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = dlerror();
-    problem_ = std::string(name) + " cannot be loaded (install libcups2)" +
-               (why != nullptr ? std::string(": ") + why : std::string());
-    return;
-  }
+  void* library = OpenLibrary(name, "libcups2", problem_);
+  if (library == nullptr) return;
   const char* missing = nullptr;
 #define TORVEN_CUPS_FIND(function) \
-  if (missing == nullptr && !Find(library, #function, function)) missing = #function;
+  if (missing == nullptr && !FindFunction(library, #function, function)) missing = #function;
   TORVEN_CUPS_FUNCTIONS(TORVEN_CUPS_FIND)
 #undef TORVEN_CUPS_FIND
   if (missing == nullptr) return;
