@@ -20,13 +20,11 @@
 
 #include "support/temp_folder.h"
 #include "vterm_session.h"
+#include "xterm_keys.h"
 
 namespace {
 
-using torven::e2e::ScreenPos;
-using torven::e2e::ScreenShot;
-using torven::e2e::TerminalKind;
-using torven::e2e::VtermSession;
+using namespace torven::e2e;  // the session, its screen and the keys of xterm_keys.h
 using torven::testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
@@ -40,15 +38,6 @@ constexpr char kOperatorFile[] = "HOME.USR";
 constexpr char kOperator[] = "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n";
 constexpr char kFirstScreenText[] = "NEW FILE...";
 const std::vector<std::string> kDialogArgs = {"--msgbox", "TORVEN benchmark", "8", "40"};
-
-// Keys as xterm sends them.
-constexpr char kBackspace[] = "\x7f";
-constexpr char kEnter[] = "\r";
-constexpr char kF4[] = "\x1bOS";
-constexpr char kF5[] = "\x1b[15~";
-constexpr char kCtrlLeft[] = "\x1b[1;5D";
-constexpr char kEsc[] = "\x1b";
-constexpr char kHome[] = "\x1b[H";
 
 [[noreturn]] void Fail(const std::string& what, const VtermSession* session = nullptr) {
   std::fprintf(stderr, "program_bench: %s\n", what.c_str());

@@ -6,12 +6,10 @@
 
 #include "started_session.h"
 #include "vterm_session.h"
+#include "xterm_keys.h"
 
 namespace torven::e2e {
 namespace {
-
-constexpr char kEnter[] = "\r";
-constexpr char kEsc[] = "\x1b";
 
 class ContactE2eTest : public ::testing::Test {
  protected:

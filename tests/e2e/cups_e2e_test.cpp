@@ -12,6 +12,7 @@
 #include "started_session.h"
 #include "support/cups_test_server.h"
 #include "vterm_session.h"
+#include "xterm_keys.h"
 
 namespace torven::e2e {
 namespace {
@@ -19,7 +20,6 @@ namespace {
 using torven::testing::CupsTestServer;
 
 constexpr int kPrinterChecks = 3;
-constexpr char kEsc[] = "\x1b";
 constexpr char kInitCondensed[] = "\x1b@\x0f";  // ESC @ SI: size A prints condensed
 constexpr char kQueue[] = "LABELS";
 constexpr char kCupsServerVariable[] = "CUPS_SERVER";

@@ -26,6 +26,7 @@
 #include "support/cups_test_server.h"
 #include "terminal_given_back.h"
 #include "vterm_session.h"
+#include "xterm_keys.h"
 
 namespace torven::e2e {
 namespace {
@@ -38,9 +39,6 @@ constexpr int kStillMs = 300;  // no change for this long: the program waits    
                                // the program within a second in every state
 constexpr int kHungServerMs = 8000;  // a check of a hung server gives up within seconds
 constexpr int kSmallestPipe = 4096;
-constexpr char kEsc[] = "\x1b";
-constexpr char kF1[] = "\x1bOP";
-constexpr char kCtrlRight[] = "\x1b[1;5C";
 constexpr char kInitCondensed[] = "\x1b@\x0f";
 constexpr char kFirstContact[] = "Q1AA\r120326\r1200\r14\rSSB\r59\r";
 constexpr char kPrinterFailure[] = "Program terminated - printer error !";

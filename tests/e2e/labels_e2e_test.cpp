@@ -8,14 +8,11 @@
 #include "labels/label_layout.h"
 #include "started_session.h"
 #include "vterm_session.h"
+#include "xterm_keys.h"
 
 namespace torven::e2e {
 namespace {
 
-constexpr char kCtrlLeft[] = "\x1b[1;5D";
-constexpr char kCtrlRight[] = "\x1b[1;5C";
-constexpr char kF1[] = "\x1bOP";
-constexpr char kF2[] = "\x1bOQ";
 constexpr char kInitCondensed[] = "\x1b@\x0f";
 constexpr char kInitStandard[] = "\x1b@\x12";
 constexpr ScreenPos kLastPrintedTop{61, 17};  // the LAST PRINTED panel's first line

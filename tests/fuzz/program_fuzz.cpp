@@ -13,6 +13,7 @@
 
 #include "app/startup.h"
 #include "app/state.h"
+#include "fuzz_scratch_folder.h"
 #include "platform/cell_grid.h"
 #include "platform/console.h"
 #include "platform/halt.h"
@@ -24,39 +25,7 @@
 
 namespace {
 
-char folder[] = "/tmp/torven-program-fuzz-XXXXXX";
 constexpr std::uint64_t kLastKeyMs = 60'000;  // virtual time
-
-void RemoveScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-}
-
-// A fresh scratch folder with one operator file is the current folder while one input runs;
-// libFuzzer's own paths stay relative to the folder it was started in.
-class InScratchFolder {
- public:
-  InScratchFolder() {
-    static bool made = false;
-    if (!made) {
-      if (mkdtemp(folder) == nullptr) std::abort();
-      std::atexit(RemoveScratchFolder);
-      made = true;
-    }
-    home_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (home_ < 0 || chdir(folder) != 0) std::abort();
-    for (const auto& entry : std::filesystem::directory_iterator(".")) remove_all(entry.path());
-    std::ofstream("HOME.USR", std::ios::binary) << "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n";
-  }
-  ~InScratchFolder() {
-    if (fchdir(home_) != 0 || close(home_) != 0) std::abort();
-  }
-  InScratchFolder(const InScratchFolder&) = delete;
-  InScratchFolder& operator=(const InScratchFolder&) = delete;
-
- private:
-  int home_ = -1;
-};
 
 void CheckLimits() {
   using namespace torven;
@@ -71,7 +40,10 @@ void CheckLimits() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace torven;
-  InScratchFolder scratch;
+  // A fresh folder with one operator file for every input.
+  fuzz::FuzzScratchFolder scratch;
+  fuzz::FuzzScratchFolder::Empty();
+  std::ofstream("HOME.USR", std::ios::binary) << "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n";
   testing::FakePrinterPort lpt1;
   testing::FakeDevices devices{&lpt1};
   ResetState();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_scratch_folder.h"
 #include "platform/halt.h"
 #include "platform/text_file.h"
 
@@ -18,42 +19,10 @@ constexpr char kName[] = "FUZZ.USR";
 constexpr char kCr = '\r';
 constexpr char kCtrlZ = 0x1A;
 
-char folder[] = "/tmp/torven-fuzz-XXXXXX";
-
-void RemoveScratchFolder() {
-  std::string file = std::string(folder) + "/" + kName;
-  unlink(file.c_str());
-  rmdir(folder);
-}
-
-// The scratch folder is the current folder only while one input runs: libFuzzer resolves the
-// corpus and artifact paths it was given against the folder it was started in.
-class InScratchFolder {
- public:
-  InScratchFolder() {
-    static bool made = false;
-    if (!made) {
-      if (mkdtemp(folder) == nullptr) std::abort();
-      std::atexit(RemoveScratchFolder);
-      made = true;
-    }
-    home_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (home_ < 0 || chdir(folder) != 0) std::abort();
-  }
-  ~InScratchFolder() {
-    if (fchdir(home_) != 0 || close(home_) != 0) std::abort();
-  }
-  InScratchFolder(const InScratchFolder&) = delete;
-  InScratchFolder& operator=(const InScratchFolder&) = delete;
-
- private:
-  int home_ = -1;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  InScratchFolder scratch;
+  torven::fuzz::FuzzScratchFolder scratch;
   std::ofstream(kName, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   torven::TextFile file("fuzz");
