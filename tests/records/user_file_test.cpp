@@ -54,6 +54,17 @@ class UserFileTest : public PlatformTest {
     return false;
   }
 
+  // Types name at the name prompt of a fresh dialog and expects it refused and asked again.
+  void ExpectAskedAgain(const char* name) {
+    CloseAllPopups();
+    users = UserFiles{};
+    devices.Type(std::string(name) + "\r");
+    ASSERT_TRUE(RunDialogUntilKeysEnd());
+    EXPECT_EQ(DialogRow(1), Padded("  Not a valid file name - try again"));
+    EXPECT_EQ(DialogRow(2), Padded("  Enter name of the USER file : "));
+    EXPECT_EQ(users.UserFileName, "");
+  }
+
   TempCurrentFolder folder;
   UserFiles users;
 };
@@ -137,14 +148,8 @@ TEST_F(UserFileTest, TypedNameIsCutAtEightThenAtTheDotAndUpperCased) {
 TEST_F(UserFileTest, BadNamesAreRefusedAndAskedForAgain) {
   for (const char* typed : {"", "a b", "a/b", "a\\b", "a*b", "..", "a:b", "a?", "a|b", "<a>"}) {
     SCOPED_TRACE(typed);
-    CloseAllPopups();
-    users = UserFiles{};
-    devices.Type(std::string(typed) + "\r");
-    ASSERT_TRUE(RunDialogUntilKeysEnd());
-    EXPECT_EQ(DialogRow(1), Padded("  Not a valid file name - try again"));
-    EXPECT_EQ(DialogRow(2), Padded("  Enter name of the USER file : "));
+    ExpectAskedAgain(typed);
     EXPECT_EQ(DialogRow(3), Padded(""));
-    EXPECT_EQ(users.UserFileName, "");
     EXPECT_TRUE(folder.Entries().empty());
   }
 }
@@ -156,13 +161,7 @@ TEST_F(UserFileTest, NamesBeyondPlainAsciiOrTakenByNoFileAreAskedForAgain) {
   std::filesystem::create_symlink("/dev/null", "DEV.USR");
   for (const char* typed : {"caf\x82", "na\xefve", "a!b", "a#b", "dir", "room", "pipe", "dev"}) {
     SCOPED_TRACE(typed);
-    CloseAllPopups();
-    users = UserFiles{};
-    devices.Type(std::string(typed) + "\r");
-    ASSERT_TRUE(RunDialogUntilKeysEnd());
-    EXPECT_EQ(DialogRow(1), Padded("  Not a valid file name - try again"));
-    EXPECT_EQ(DialogRow(2), Padded("  Enter name of the USER file : "));
-    EXPECT_EQ(users.UserFileName, "");
+    ExpectAskedAgain(typed);
   }
   devices.Type("my-op_2\r\r\r\r\rN");
   CloseAllPopups();
