@@ -52,9 +52,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
 
 std::string UsageText() {
   return std::string(
-             "Usage: torven [--lpt1 TARGET] [--lpt2 TARGET] [--adif FILE [--print-queue]]\n"
+             "Usage: torven [-C DIR] [--lpt1 TARGET] [--lpt2 TARGET] [--adif FILE "
+             "[--print-queue]]\n"
              "              [--sheet SHEET [--start N] [--offset X,Y] [--sheet-outline]]\n"
-             "Prints QSL confirmation labels on an Epson ESC/P printer or into a .QSL file.\n"
+             "Prints QSL confirmation labels on an Epson ESC/P printer, into a .QSL file or\n"
+             "onto sheets of labels.\n"
              "\n"
              "  -C DIR         work in the folder DIR, where the .USR and .QSL files are\n"
              "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
