@@ -59,7 +59,7 @@ std::string UsageText() {
              "onto sheets of labels.\n"
              "\n"
              "  -C DIR         work in the folder DIR, where the .USR and .QSL files are\n"
-             "  --lpt1 TARGET  what the printer port LPT1 prints on (default: the file LPT1.PRN)\n"
+             "  --lpt1 TARGET  what the printer port LPT1 prints on (default: file LPT1.PRN)\n"
              "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
              "  --sheet SHEET  print on label sheets: a built-in one (--sheet list) or a file\n"
              "  --start N      begin on place N of the first sheet, row by row from 1\n"
@@ -70,7 +70,7 @@ std::string UsageText() {
          "  --version      show the version\n"
          "\n"
          "A TARGET is one of:\n"
-         "  cups:QUEUE     a CUPS queue (cups: alone for the default one), one raw job a label\n"
+         "  cups:QUEUE     a CUPS queue (cups: for the default one), one raw job a label\n"
          "  /dev/...       a printer device node, such as /dev/usb/lp0 or /dev/lp0\n"
          "  any other path a capture file that every byte sent to the port is appended to\n"
          "With --sheet or a .pdf path: a path is a PDF file, a queue takes PDF jobs.\n";
