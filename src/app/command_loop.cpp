@@ -1,6 +1,7 @@
 // The command loop: each field's editor call and what its command leads to.
 #include "app/command_loop.h"
 
+#include <optional>
 #include <string>
 
 #include "app/contact_form.h"
@@ -47,15 +48,12 @@ bool HasQueuedContact() {
 // F1: the last contact printed from the question goes out again at once. A queued contact in the
 // form stays there, so that the next answer to the print question is about it.
 void RepeatLastPrint() {
-  if (!HasQueuedContact()) {
-    RestoreLastContact(State.LastContact, State.Contact);
-    PrintLabel();
-    return;
-  }
-  ContactEntry inForm = State.Contact;
+  std::optional<ContactEntry> queued;
+  if (HasQueuedContact()) queued = State.Contact;
   RestoreLastContact(State.LastContact, State.Contact);
   PrintLabel();
-  State.Contact = inForm;
+  if (!queued) return;
+  State.Contact = *queued;
   ShowContactValues(State.Contact);
 }
 

@@ -3,12 +3,10 @@
 #include "app/log_queue.h"
 
 #include <algorithm>
-#include <ctime>
 #include <string_view>
 #include <vector>
 
 #include "adif/adif_fields.h"
-#include "adif/qsl_marking.h"
 #include "adif/text_decoding.h"
 #include "app/contact_form.h"
 #include "app/main_screen.h"
@@ -17,7 +15,6 @@
 #include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
-#include "platform/signals.h"
 #include "screen/keys.h"
 #include "screen/paged_list.h"
 #include "screen/popup.h"
@@ -149,15 +146,8 @@ void TakeNextQueued() {
 void MarkQueuedPrinted() {
   LogQueue& log = *State.Log;
   if (!log.inForm || !log.options.mark) return;
-  if (!log.writer) log.writer = std::make_unique<adif::LogWriter>(log.file);
-  log.unwritten.push_back(log.queue.contacts[*log.inForm].record);
-  adif::MarkSettings settings{adif::AdifDateUtc(std::time(nullptr)), log.options.via};
-  adif::WriteResult result;
-  {
-    StopsDeferred untilMarked;  // the label is out: its mark must not be cut short
-    result = log.writer->MarkSent(log.unwritten, settings);
-  }
-  if (result.outcome != adif::WriteOutcome::kNotWritten) log.unwritten.clear();
+  if (!log.marks) log.marks = std::make_unique<adif::LogMarks>(log.file, log.options.via);
+  adif::WriteResult result = log.marks->Mark(log.queue.contacts[*log.inForm].record);
   if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth)
     ShowLogMessage(result.message);
 }

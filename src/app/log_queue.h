@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "adif/log_file.h"
+#include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
 #include "app/log_options.h"
 
@@ -19,10 +19,9 @@ struct LogQueue {
   LogOptions options;
   adif::LogFile file;
   adif::QslQueue queue;
-  std::unique_ptr<adif::LogWriter> writer;  // made on the first mark, bound to file
-  std::size_t next = 0;                     // the queued contact the form takes next
-  std::optional<std::size_t> inForm;        // the queued contact the form holds, if any
-  std::vector<std::size_t> unwritten;       // records printed whose marks no file could take yet
+  std::unique_ptr<adif::LogMarks> marks;  // made on the first mark, bound to file
+  std::size_t next = 0;                   // the queued contact the form takes next
+  std::optional<std::size_t> inForm;      // the queued contact the form holds, if any
 };
 
 /// Reads the log of options.adifPath; "" or why it cannot be read. On success the state holds it

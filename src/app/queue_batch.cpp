@@ -6,13 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "adif/log_file.h"
-#include "adif/qsl_marking.h"
+#include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
 #include "adif/text_decoding.h"
 #include "labels/label_layout.h"
@@ -188,13 +187,11 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   }
   if (output.OutputKind == kToFile) EnsureQslFile(users.QslFileName);
 
-  adif::LogWriter writer(file);
-  adif::MarkSettings marks{adif::AdifDateUtc(std::time(nullptr)), log.via};
+  adif::LogMarks marks(file, log.via);
   BoundedString<8> labelDate;
   PrintedCalls printed;
   Progress progress;
   std::string lastMessage;
-  std::vector<std::size_t> unwritten;
   std::size_t done = 0;
   int status = kAllDone;
   try {
@@ -208,14 +205,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
                  PrintRecord{labelDate, printed});
       ++done;
       if (log.mark) {
-        // A mark no file could take is tried again with the next one.
-        unwritten.push_back(queued.record);
-        adif::WriteResult result;
-        {
-          StopsDeferred untilMarked;  // the label is out: its mark must not be cut short
-          result = writer.MarkSent(unwritten, marks);
-        }
-        if (result.outcome != adif::WriteOutcome::kNotWritten) unwritten.clear();
+        adif::WriteResult result = marks.Mark(queued.record);
         if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth &&
             result.message != lastMessage) {
           progress.EndLine();
@@ -231,7 +221,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   }
   progress.EndLine();
   const char* marked = !log.mark || done == 0 ? ", the log is left as it is"
-                       : unwritten.empty()    ? ", marked sent in the log"
+                       : marks.AllWritten()   ? ", marked sent in the log"
                                               : ", not all marked sent (see above)";
   std::fprintf(stderr, "%zu of %zu labels printed%s\n", done, queue.contacts.size(), marked);
   HaltIfStopRequested();

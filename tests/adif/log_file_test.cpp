@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adif/log_marks.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
 
@@ -165,6 +166,26 @@ TEST(LogFileTest, InAReadOnlyFolderNothingIsWrittenAndTheCallerIsTold) {
   EXPECT_EQ(folder.Read("log.adi"), kLog);
   EXPECT_EQ(file.text, kLog);
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"log.adi"}));
+}
+
+TEST(LogFileTest, AMarkNoFileCouldTakeGoesInWithTheNextOne) {
+  TempCurrentFolder folder;
+  folder.Write("log.adi", kLog);
+  LogFile file = Load("log.adi");
+  adif::LogMarks marks(file, 'B');
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
+  {
+    Unprivileged user;
+    EXPECT_EQ(marks.Mark(0).outcome, WriteOutcome::kNotWritten);
+  }
+  EXPECT_FALSE(marks.AllWritten());
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+  EXPECT_EQ(marks.Mark(1).outcome, WriteOutcome::kMarked);
+  EXPECT_TRUE(marks.AllWritten());
+  adif::AdifLog log = adif::ReadAdif(folder.Read("log.adi"));
+  ASSERT_EQ(log.records.size(), 2u);
+  EXPECT_EQ(log.records[0].Value("QSL_SENT"), "Y");
+  EXPECT_EQ(log.records[1].Value("QSL_SENT"), "Y");
 }
 
 TEST(LogFileTest, AFullDiskLeavesTheLogWholeAndTheMarksGoBesideIt) {
