@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -28,7 +29,7 @@ using namespace torven::e2e;  // the session, its screen and the keys of xterm_k
 using torven::testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kStartRuns = 5;
+constexpr int kStartRuns = 15;
 constexpr int kWaitMs = 10000;
 constexpr int kQuietMs = 300;   // no output for this long: the program has drawn what it will
 constexpr int kIdleMs = 10000;  // how long the CPU is watched in each waiting state
@@ -110,35 +111,40 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-struct StartFigures {
-  double ms = 0;          // median time from start to the first complete screen
-  std::size_t bytes = 0;  // bytes of that screen
-  long peakKib = 0;       // peak resident memory once it shows
+// A program whose start-up is timed, and what it showed once it had drawn all it would.
+struct Starter {
+  Starter(std::string name, std::vector<std::string> arguments)
+      : program(std::move(name)), args(std::move(arguments)) {}
+  std::string program;
+  std::vector<std::string> args;
+  ScreenShot complete;
+  std::size_t bytes = 0;     // bytes of that screen
+  long peakKib = 0;          // peak resident memory once it shows
+  std::vector<double> msTo;  // each timed run, from start to that screen
 };
 
-// Starts program kStartRuns times and times it until it shows the screen a first, untimed run
-// showed once it had drawn all it would.
-StartFigures MeasureStart(const std::filesystem::path& folder, const std::string& program,
-                          const std::vector<std::string>& args) {
-  StartFigures figures;
-  ScreenShot complete;
-  {
-    VtermSession session(folder, args, program, kTerminal);
-    Settle(session);
-    if (session.Exited()) Fail(program + " ended at once", &session);
-    complete = session.Shot();
-    figures.bytes = session.BytesRead();
-    figures.peakKib = StatusField(session.Pid(), "VmHWM");
-  }
-  std::vector<double> times;
-  for (int run = 0; run < kStartRuns; ++run) {
-    Clock::time_point start = Clock::now();
-    VtermSession session(folder, args, program, kTerminal);
-    Expect(session.WaitForScreen(complete, kWaitMs), session);
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  figures.ms = Median(times);
-  return figures;
+// A first, untimed start: the screen the timed runs wait for, its bytes and the memory.
+void FirstStart(const std::filesystem::path& folder, Starter& starter) {
+  VtermSession session(folder, starter.args, starter.program, kTerminal);
+  Settle(session);
+  if (session.Exited()) Fail(starter.program + " ended at once", &session);
+  starter.complete = session.Shot();
+  starter.bytes = session.BytesRead();
+  starter.peakKib = StatusField(session.Pid(), "VmHWM");
+}
+
+// Times kStartRuns starts of each program, taking turns, so that a busy moment of the machine
+// falls on all of them alike and their ratios hold.
+void TimeStarts(const std::filesystem::path& folder, std::vector<Starter>& starters) {
+  for (Starter& starter : starters) FirstStart(folder, starter);
+  for (int run = 0; run < kStartRuns; ++run)
+    for (Starter& starter : starters) {
+      Clock::time_point start = Clock::now();
+      VtermSession session(folder, starter.args, starter.program, kTerminal);
+      Expect(session.WaitForScreen(starter.complete, kWaitMs), session);
+      starter.msTo.push_back(
+          std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
 }
 
 // The program found on PATH, "" when there is none.
@@ -164,12 +170,16 @@ double Count(std::size_t bytes) {
   return static_cast<double>(bytes);
 }
 
-// Every figure of the TORVEN at binary, in the order they are printed.
-std::vector<Figure> MeasureTorven(const std::filesystem::path& folder, const std::string& binary) {
+std::vector<std::string> TorvenArgs(const std::filesystem::path& folder) {
+  return {"--lpt1", (folder / "LPT1.PRN").string()};
+}
+
+// Every figure of the TORVEN at binary, in the order they are printed, its start-up from start.
+std::vector<Figure> MeasureTorven(const std::filesystem::path& folder, const std::string& binary,
+                                  const Starter& start) {
   std::vector<Figure> figures;
-  const std::vector<std::string> args = {"--lpt1", (folder / "LPT1.PRN").string()};
-  StartFigures start = MeasureStart(folder, binary, args);
-  figures.push_back({"start to the first complete screen", start.ms, "ms"});
+  const std::vector<std::string> args = TorvenArgs(folder);
+  figures.push_back({"start to the first complete screen", Median(start.msTo), "ms"});
   figures.push_back({"bytes of that screen", Count(start.bytes), "bytes"});
   figures.push_back({"peak resident memory at that screen", start.peakKib / 1024.0, "MiB"});
 
@@ -256,12 +266,21 @@ int main(int argc, char** argv) {
   std::vector<std::string> binaries;
   for (int i = 1; i < argc; ++i) binaries.push_back(std::filesystem::absolute(argv[i]).string());
   if (binaries.empty()) binaries.push_back(torven::e2e::TorvenBinary());
-  std::printf("On an 80x25 pseudo-terminal, TERM=%s, %u cores; start-up the median of %d runs\n",
-              kTerminal.term.c_str(), std::thread::hardware_concurrency(), kStartRuns);
+  std::printf(
+      "On an 80x25 pseudo-terminal, TERM=%s, %u cores; start-up the median of %d runs, "
+      "taking turns\n",
+      kTerminal.term.c_str(), std::thread::hardware_concurrency(), kStartRuns);
+
+  std::vector<Starter> starters;
+  for (const std::string& binary : binaries)
+    starters.emplace_back(binary, TorvenArgs(folder.Path()));
+  std::string dialog = OnPath("dialog");
+  if (!dialog.empty()) starters.emplace_back(dialog, kDialogArgs);
+  TimeStarts(folder.Path(), starters);
 
   std::vector<std::vector<Figure>> columns;
-  for (const std::string& binary : binaries)
-    columns.push_back(MeasureTorven(folder.Path(), binary));
+  for (std::size_t i = 0; i < binaries.size(); ++i)
+    columns.push_back(MeasureTorven(folder.Path(), binaries[i], starters[i]));
   for (std::size_t i = 0; i < binaries.size(); ++i)
     std::printf("[%zu] %s\n", i + 1, binaries[i].c_str());
   std::printf("%-46s", "");
@@ -274,21 +293,21 @@ int main(int argc, char** argv) {
     std::printf(" %s\n", columns[0][row].unit.c_str());
   }
 
-  std::string dialog = OnPath("dialog");
   if (dialog.empty()) {
     std::printf(
         "dialog is missing: install Debian's dialog package (bash tools/deps.sh bench) "
         "for its figures\n");
     return 0;
   }
-  StartFigures msgbox = MeasureStart(folder.Path(), dialog, kDialogArgs);
+  const Starter& msgbox = starters.back();
+  double msgboxMs = Median(msgbox.msTo);
   std::printf("dialog --msgbox: %.1f ms to the first complete screen, %zu bytes, %.1f MiB peak\n",
-              msgbox.ms, msgbox.bytes, msgbox.peakKib / 1024.0);
+              msgboxMs, msgbox.bytes, msgbox.peakKib / 1024.0);
   for (std::size_t i = 0; i < columns.size(); ++i)
     std::printf(
         "[%zu] / dialog: start-up %.2f x, peak memory at the first screen %.2f x, after "
         "the keys %.2f x\n",
-        i + 1, columns[i][0].value / msgbox.ms,
+        i + 1, columns[i][0].value / msgboxMs,
         columns[i][2].value * 1024.0 / static_cast<double>(msgbox.peakKib),
         columns[i].back().value * 1024.0 / static_cast<double>(msgbox.peakKib));
   return 0;
