@@ -39,7 +39,6 @@ void RefreshPreviewDate() {
   if (!State.Contact.Date.empty()) State.PreviewDate = DashedDate(State.Contact.Date);
 }
 
-// Field n+1 after a field is accepted; after the last one the print question.
 // Whether the form holds a contact of the log's queue.
 bool HasQueuedContact() {
   return HasLog() && State.Log->inForm.has_value();
@@ -57,6 +56,7 @@ void RepeatLastPrint() {
   ShowContactValues(State.Contact);
 }
 
+// Field n+1 after a field is accepted; after the last one the print question.
 int Accept(int field) {
   if (field == kDateField) RefreshPreviewDate();
   if (field < kFieldCount) return field + 1;
@@ -90,11 +90,15 @@ int Carry(EditCommand command, int field) {
     case CmdShowPrinted:
       ShowPrintedCalls(State.Printed);
       return 1;
-    case CmdChangeUser:
+    case CmdChangeUser: {
+      const std::string call = State.Users.Profile.OwnCall.str();
       ChangeUserFile(State.Users, State.Output.OutputKind, field > 1);
       DrawCommandsPanel();
       DrawUserInfoPanel();
+      // The queue holds the contacts of the station that was chosen; another call has its own.
+      if (HasLog() && State.Users.Profile.OwnCall.str() != call) RequeueForOperator();
       return 1;
+    }
     case CmdLabelView:
       return field;
     case CmdScreenSave:

@@ -111,8 +111,19 @@ void BuildLogQueue() {
   LogQueue& log = *State.Log;
   log.queue = adif::BuildQslQueue(
       log.file.log, adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str()});
+  // The log in memory still has these queued: their marks went to the file.
+  std::erase_if(log.queue.contacts, [&](const adif::QueuedContact& contact) {
+    return std::find(log.printed.begin(), log.printed.end(), contact.record) != log.printed.end();
+  });
   log.next = 0;
   log.inForm.reset();
+}
+
+void RequeueForOperator() {
+  BuildLogQueue();
+  ShowLogReport();
+  DrawContactForm();  // the old station's contact goes with its queue
+  TakeNextQueued();
 }
 
 void ShowLogReport() {
@@ -145,7 +156,9 @@ void TakeNextQueued() {
 
 void MarkQueuedPrinted() {
   LogQueue& log = *State.Log;
-  if (!log.inForm || !log.options.mark) return;
+  if (!log.inForm) return;
+  log.printed.push_back(log.queue.contacts[*log.inForm].record);
+  if (!log.options.mark) return;
   if (!log.marks) log.marks = std::make_unique<adif::LogMarks>(log.file, log.options.via);
   adif::WriteResult result = log.marks->Mark(log.queue.contacts[*log.inForm].record);
   if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "adif/log_file.h"
 #include "adif/log_marks.h"
@@ -22,6 +23,7 @@ struct LogQueue {
   std::unique_ptr<adif::LogMarks> marks;  // made on the first mark, bound to file
   std::size_t next = 0;                   // the queued contact the form takes next
   std::optional<std::size_t> inForm;      // the queued contact the form holds, if any
+  std::vector<std::size_t> printed;       // records whose label is out, never queued again
 };
 
 /// Reads the log of options.adifPath; "" or why it cannot be read. On success the state holds it
@@ -31,8 +33,13 @@ std::string OpenLog(const LogOptions& options);
 /// Whether the program runs with a log.
 bool HasLog();
 
-/// Builds the queue from the log for the chosen operator's call.
+/// Builds the queue from the log for the chosen operator's call, without the contacts printed so
+/// far.
 void BuildLogQueue();
+
+/// After another operator with another call is chosen: the queue built again for that call, its
+/// report shown and its first contact put into the form.
+void RequeueForOperator();
 
 /// The pop-up shown once before the first contact: the records the log holds, how many are
 /// queued, and each record left out and each problem of the file with its reason, a page at a
@@ -43,9 +50,9 @@ void ShowLogReport();
 /// last one, an empty contact as without a log. Redraws the SELECTED panel.
 void TakeNextQueued();
 
-/// Marks the card of the queued contact in the form sent in the log (unless marking is off). A
-/// log that cannot take the mark is reported in a pop-up with what was done instead; a mark that
-/// no file could take is tried again with the next one.
+/// Marks the card of the queued contact in the form sent in the log (unless marking is off) and
+/// keeps it out of a queue built again. A log that cannot take the mark is reported in a pop-up
+/// with what was done instead; a mark that no file could take is tried again with the next one.
 void MarkQueuedPrinted();
 
 /// " QUEUE : 41 to print" before the first contact, " QUEUE : 3 of 41" while a queued contact is

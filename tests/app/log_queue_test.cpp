@@ -1,5 +1,6 @@
 // The log's queue in the command loop: the form filled with each queued contact, N passing one
-// by, F1 leaving the queued contact in the form, and each printed card marked in the log at once.
+// by, F1 leaving the queued contact in the form, each printed card marked in the log at once, and
+// the queue built again for an operator with another call.
 #include "app/log_queue.h"
 
 #include <string>
@@ -82,6 +83,80 @@ TEST_F(LogQueueTest, RepeatingTheLastPrintKeepsTheQueuedContactInTheForm) {
   EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
   EXPECT_EQ(FormCall().substr(0, 5), "Q2BBB");
   EXPECT_EQ(State.Printed.PrintedCount, 2);
+}
+
+// Two stations in one log, and an operator file for each: B is HOME (DL1ABC), C is PORT (DL2XYZ).
+constexpr char kTwoStationsLog[] =
+    "<CALL:4>Q1AA<QSO_DATE:8>20261220<TIME_ON:4>1405<BAND:3>20m<MODE:3>SSB<RST_SENT:2>59"
+    "<STATION_CALLSIGN:6>DL1ABC<QSL_SENT:1>R<EOR>\n"
+    "<CALL:5>Q2BBB<QSO_DATE:8>20261221<TIME_ON:4>0930<BAND:3>40m<MODE:2>CW<RST_SENT:3>579"
+    "<STATION_CALLSIGN:6>DL1ABC<QSL_SENT:1>R<EOR>\n"
+    "<CALL:4>Q3CC<QSO_DATE:8>20261222<TIME_ON:4>1800<BAND:2>2m<MODE:2>FM<RST_SENT:2>59"
+    "<STATION_CALLSIGN:6>DL2XYZ<QSL_SENT:1>R<EOR>\n";
+
+class OperatorChangeTest : public AppTest {
+ protected:
+  void Start(bool mark) {
+    WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
+    WriteUserFile("PORT.USR", "DL2XYZ", "FT-818", "WHIP", "Ann");
+    folder.Write("log.adi", kTwoStationsLog);
+    LogOptions options;
+    options.adifPath = "log.adi";
+    options.mark = mark;
+    ASSERT_EQ(OpenLog(options), "");
+    devices.Type("B\r");
+    devices.Press(kEnter);  // closes the report
+    StartUp();
+  }
+
+  void RunLoop() {
+    try {
+      CommandLoop();
+    } catch (const KeysExhausted&) {
+    }
+  }
+
+  std::string FormCall() const { return ScreenText(43, 13, 5); }
+  std::string QueueLine() const { return ScreenText(2, 21, 16); }
+};
+
+const KeyScript kPrintIt = Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y");
+const KeyScript kToPort = Keys(kF3, "C\r", kEnter);  // Enter closes the new queue's report
+const KeyScript kToHome = Keys(kF3, "B\r", kEnter);
+
+TEST_F(OperatorChangeTest, AnotherCallTakesItsOwnStationsQueue) {
+  Start(true);
+  devices.Press(kToPort);
+  RunLoop();
+  EXPECT_EQ(State.Contact.HisCall, "Q3CC");
+  EXPECT_EQ(FormCall(), "Q3CC\xB0");
+  EXPECT_EQ(QueueLine(), " QUEUE : 1 of 1 ");
+
+  devices.Press(kPrintIt);
+  RunLoop();
+  EXPECT_NE(lpt1.deviceBytes.find("Q3CC"), std::string::npos);
+  EXPECT_NE(lpt1.deviceBytes.find("DL2XYZ"), std::string::npos);
+  EXPECT_EQ(QueueLine(), " QUEUE : done (1");
+}
+
+TEST_F(OperatorChangeTest, AContactPrintedBeforeIsNotQueuedAgainEvenUnmarked) {
+  Start(false);
+  devices.Press(kPrintIt);  // Q1AA
+  RunLoop();
+  ASSERT_EQ(State.Contact.HisCall, "Q2BBB");
+  devices.Press(Keys(kToPort, kToHome));
+  RunLoop();
+  EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
+  EXPECT_EQ(QueueLine(), " QUEUE : 1 of 1 ");
+  EXPECT_EQ(folder.Read("log.adi"), kTwoStationsLog);
+}
+
+TEST_F(OperatorChangeTest, TheSameCallKeepsTheQueueWhereItWas) {
+  Start(true);
+  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "N", kF3, "B\r"));
+  RunLoop();
+  EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
+  EXPECT_EQ(QueueLine(), " QUEUE : 2 of 2 ");
 }
 
 }  // namespace
