@@ -20,13 +20,15 @@ constexpr char kLog[] =
     "<CALL:5>Q2BBB<QSO_DATE:8>20261221<TIME_ON:4>0930<BAND:3>40m<MODE:2>CW<RST_SENT:3>579"
     "<QSL_SENT:1>Q<EOR>\n";
 
-class LogQueueTest : public AppTest {
+// The program started on log.adi with HOME.USR (DL1ABC), the first operator file of the list.
+class LogProgramTest : public AppTest {
  protected:
-  void SetUp() override {
+  void Start(const char* log, bool mark = true) {
     WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
-    folder.Write("log.adi", kLog);
+    folder.Write("log.adi", log);
     LogOptions options;
     options.adifPath = "log.adi";
+    options.mark = mark;
     ASSERT_EQ(OpenLog(options), "");
     devices.Type("B\r");
     devices.Press(kEnter);  // closes the report
@@ -40,8 +42,14 @@ class LogQueueTest : public AppTest {
     }
   }
 
-  std::string FormCall() const { return ScreenText(43, 13, 13); }
   std::string QueueLine() const { return ScreenText(2, 21, 16); }
+};
+
+class LogQueueTest : public LogProgramTest {
+ protected:
+  void SetUp() override { Start(kLog); }
+
+  std::string FormCall() const { return ScreenText(43, 13, 13); }
   std::string Log() const { return folder.Read("log.adi"); }
 };
 
@@ -94,30 +102,9 @@ constexpr char kTwoStationsLog[] =
     "<CALL:4>Q3CC<QSO_DATE:8>20261222<TIME_ON:4>1800<BAND:2>2m<MODE:2>FM<RST_SENT:2>59"
     "<STATION_CALLSIGN:6>DL2XYZ<QSL_SENT:1>R<EOR>\n";
 
-class OperatorChangeTest : public AppTest {
+class OperatorChangeTest : public LogProgramTest {
  protected:
-  void Start(bool mark) {
-    WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
-    WriteUserFile("PORT.USR", "DL2XYZ", "FT-818", "WHIP", "Ann");
-    folder.Write("log.adi", kTwoStationsLog);
-    LogOptions options;
-    options.adifPath = "log.adi";
-    options.mark = mark;
-    ASSERT_EQ(OpenLog(options), "");
-    devices.Type("B\r");
-    devices.Press(kEnter);  // closes the report
-    StartUp();
-  }
-
-  void RunLoop() {
-    try {
-      CommandLoop();
-    } catch (const KeysExhausted&) {
-    }
-  }
-
-  std::string FormCall() const { return ScreenText(43, 13, 5); }
-  std::string QueueLine() const { return ScreenText(2, 21, 16); }
+  void SetUp() override { WriteUserFile("PORT.USR", "DL2XYZ", "FT-818", "WHIP", "Ann"); }
 };
 
 const KeyScript kPrintIt = Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y");
@@ -125,11 +112,11 @@ const KeyScript kToPort = Keys(kF3, "C\r", kEnter);  // Enter closes the new que
 const KeyScript kToHome = Keys(kF3, "B\r", kEnter);
 
 TEST_F(OperatorChangeTest, AnotherCallTakesItsOwnStationsQueue) {
-  Start(true);
+  Start(kTwoStationsLog);
   devices.Press(kToPort);
   RunLoop();
   EXPECT_EQ(State.Contact.HisCall, "Q3CC");
-  EXPECT_EQ(FormCall(), "Q3CC\xB0");
+  EXPECT_EQ(ScreenText(43, 13, 5), "Q3CC\xB0");
   EXPECT_EQ(QueueLine(), " QUEUE : 1 of 1 ");
 
   devices.Press(kPrintIt);
@@ -140,7 +127,7 @@ TEST_F(OperatorChangeTest, AnotherCallTakesItsOwnStationsQueue) {
 }
 
 TEST_F(OperatorChangeTest, AContactPrintedBeforeIsNotQueuedAgainEvenUnmarked) {
-  Start(false);
+  Start(kTwoStationsLog, false);
   devices.Press(kPrintIt);  // Q1AA
   RunLoop();
   ASSERT_EQ(State.Contact.HisCall, "Q2BBB");
@@ -152,7 +139,7 @@ TEST_F(OperatorChangeTest, AContactPrintedBeforeIsNotQueuedAgainEvenUnmarked) {
 }
 
 TEST_F(OperatorChangeTest, TheSameCallKeepsTheQueueWhereItWas) {
-  Start(true);
+  Start(kTwoStationsLog);
   devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "N", kF3, "B\r"));
   RunLoop();
   EXPECT_EQ(State.Contact.HisCall, "Q2BBB");

@@ -50,8 +50,9 @@ TEST(BindingsE2eTest, MissingDeviceNodeStartsAsAnUnpluggedPrinter) {
 }
 
 // libcups, cairo and the libraries they pull in cost start-up time and memory that only a queue
-// or a label sheet needs.
-TEST(BindingsE2eTest, WithoutAQueueOrASheetLibcupsAndCairoAreNeverLoaded) {
+// or a label sheet needs; the shared libstdc++ would be a quarter of the program's memory, and a
+// C++ library linked in later would bring it back unseen.
+TEST(BindingsE2eTest, WithoutAQueueOrASheetNoUnusedLibraryIsMapped) {
   TempFolder folder;
   std::optional<VtermSession> session;
   ASSERT_TRUE(StartWithHomeUser(session, folder));
@@ -59,20 +60,11 @@ TEST(BindingsE2eTest, WithoutAQueueOrASheetLibcupsAndCairoAreNeverLoaded) {
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libcups"));
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libcairo"));
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libfreetype"));
-}
-
 #ifdef TORVEN_STATIC_CXX_RUNTIME
-// The shared libstdc++ would be a quarter of the program's resident memory; a C++ library linked
-// in later would bring it back unseen.
-TEST(BindingsE2eTest, TheLinkedInCxxRuntimeLeavesTheSharedOneUnmapped) {
-  TempFolder folder;
-  std::optional<VtermSession> session;
-  ASSERT_TRUE(StartWithHomeUser(session, folder));
-  ASSERT_TRUE(MapsLibrary(session->Pid(), "libtinfo")) << "/proc tells nothing";
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libstdc++"));
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libgcc_s"));
-}
 #endif
+}
 
 class BindingsCupsE2eTest : public ::testing::Test {
  protected:
