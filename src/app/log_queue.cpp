@@ -111,7 +111,7 @@ void BuildLogQueue() {
   LogQueue& log = *State.Log;
   log.queue = adif::BuildQslQueue(
       log.file.log, adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str()});
-  // The log in memory still has these queued: their marks went to the file.
+  // With marking off, or a mark that went to the unmarked file, the log still has these queued.
   std::erase_if(log.queue.contacts, [&](const adif::QueuedContact& contact) {
     return std::find(log.printed.begin(), log.printed.end(), contact.record) != log.printed.end();
   });

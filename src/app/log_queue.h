@@ -41,7 +41,7 @@ void BuildLogQueue();
 /// report shown and its first contact put into the form.
 void RequeueForOperator();
 
-/// The pop-up shown once before the first contact: the records the log holds, how many are
+/// The pop-up shown before the first contact of a queue: the records the log holds, how many are
 /// queued, and each record left out and each problem of the file with its reason, a page at a
 /// time; it closes on a key.
 void ShowLogReport();
