@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, if any are missing: "build" to build and run the
 # program, "test" to build and run every test, "package" to make and check the .deb, "fresh" for
-# the fresh-machine check, "bench" for the benchmarks (tools/bench.sh). As root it runs apt-get; otherwise it prints the exact command and fails.
+# the fresh-machine check, "bench" for the benchmarks (tools/bench.sh). As root it runs apt-get;
+# otherwise it prints the exact command and fails.
 set -euo pipefail
 
 # libcairo2-dev (cairo-pdf, cairo-ft) and fonts-dejavu-core for the label sheets.
