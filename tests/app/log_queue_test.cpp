@@ -111,6 +111,13 @@ const KeyScript kPrintIt = Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, 
 const KeyScript kToPort = Keys(kF3, "C\r", kEnter);  // Enter closes the new queue's report
 const KeyScript kToHome = Keys(kF3, "B\r", kEnter);
 
+TEST_F(OperatorChangeTest, AnotherCallShowsTheReportOfItsQueue) {
+  Start(kTwoStationsLog);
+  devices.Press(Keys(kF3, "C\r"));
+  RunLoop();  // the keys run out while the report waits for its key
+  EXPECT_EQ(ScreenText(4, 4, 30), "log.adi: 3 records, 1 to print");
+}
+
 TEST_F(OperatorChangeTest, AnotherCallTakesItsOwnStationsQueue) {
   Start(kTwoStationsLog);
   devices.Press(kToPort);
