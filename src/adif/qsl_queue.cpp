@@ -78,4 +78,10 @@ QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options) {
   return queue;
 }
 
+std::string LeftOutLine(const AdifLog& log, const LeftOutRecord& left) {
+  std::string_view call = log.records[left.record].Value(kCall);
+  return "line " + std::to_string(left.line) + "  " + ShownInReport(call, kHisCallMax) + ": " +
+         left.reason;
+}
+
 }  // namespace torven::adif

@@ -41,4 +41,8 @@ struct QslQueue {
 /// contact (call, date, time HHMM, band and mode as the label shows them).
 QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options);
 
+/// "line 12  Q1AA: the reason" for a record left out of the queue, in code page 437, the call cut
+/// to what the form takes; the program's report and the batch's list both show it.
+std::string LeftOutLine(const AdifLog& log, const LeftOutRecord& left);
+
 }  // namespace torven::adif

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "adif/adif_fields.h"
 #include "adif/text_decoding.h"
 #include "app/contact_form.h"
 #include "app/main_screen.h"
@@ -32,7 +31,6 @@ constexpr int kReportWidth = kReportRight - kReportLeft - 1;
 constexpr std::uint8_t kReportTitleAttr = kLightRed;
 constexpr std::uint8_t kReportFrameAttr = kYellow;
 constexpr std::string_view kReportTitle = " LOG ";
-constexpr std::size_t kCallShownMax = 13;
 
 // The message box of a log that could not take a mark.
 constexpr int kMessageLeft = 3;
@@ -66,11 +64,8 @@ std::vector<std::string> ReportLines(const LogQueue& log) {
                   std::to_string(queue.contacts.size()) + " to print");
   if (queue.leftOut.empty() && log.file.log.problems.empty()) return lines;
   lines.push_back("Left out:");
-  for (const adif::LeftOutRecord& left : queue.leftOut) {
-    std::string_view call = log.file.log.records[left.record].Value(adif::kCall);
-    lines.push_back("  line " + std::to_string(left.line) + "  " +
-                    adif::ShownInReport(call, kCallShownMax) + ": " + left.reason);
-  }
+  for (const adif::LeftOutRecord& left : queue.leftOut)
+    lines.push_back("  " + adif::LeftOutLine(log.file.log, left));
   for (const adif::AdifProblem& problem : log.file.log.problems)
     lines.push_back("  line " + std::to_string(problem.line) + ": " + problem.text);
   return lines;

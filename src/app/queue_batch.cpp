@@ -145,11 +145,8 @@ void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue) {
                 DashedDate(c.Date).c_str(), c.Time.c_str(), Utf8(c.Band).c_str(),
                 Utf8(c.Mode).c_str(), Utf8(c.Rst).c_str());
   }
-  for (const adif::LeftOutRecord& left : queue.leftOut) {
-    std::string_view call = file.log.records[left.record].Value(adif::kCall);
-    std::printf("left out, line %zu  %s: %s\n", left.line,
-                Utf8(adif::ShownInReport(call, 13)).c_str(), Utf8(left.reason).c_str());
-  }
+  for (const adif::LeftOutRecord& left : queue.leftOut)
+    std::printf("left out, %s\n", Utf8(adif::LeftOutLine(file.log, left)).c_str());
   for (const adif::AdifProblem& problem : file.log.problems)
     std::printf("line %zu: %s\n", problem.line, Utf8(problem.text).c_str());
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/contact_entry.h"
 #include "platform/bounded_string.h"
 
 namespace torven {
@@ -13,7 +14,7 @@ namespace torven {
 inline constexpr int kPrintedCallsMax = 1500;
 
 struct PrintedCalls {
-  std::array<BoundedString<13>, kPrintedCallsMax> Calls;  // entry k is Calls[k - 1]
+  std::array<BoundedString<kHisCallMax>, kPrintedCallsMax> Calls;  // entry k is Calls[k - 1]
   std::int16_t PrintedCount = 0;
 };
 
