@@ -1,9 +1,10 @@
 // Parsing the log's options.
 #include "app/log_options.h"
 
-#include <charconv>
+#include <optional>
 
 #include "platform/ascii_text.h"
+#include "platform/number_text.h"
 
 namespace torven {
 
@@ -30,15 +31,13 @@ bool ParseSize(std::string_view value, LogOptions& log, std::string& error) {
 }
 
 bool ParseRows(std::string_view value, LogOptions& log, std::string& error) {
-  int rows = 0;
-  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rows);
-  if (ec != std::errc() || end != value.data() + value.size() || rows < kUserRowsMin ||
-      rows > kUserRowsMax) {
+  std::optional<int> rows = NumberFromText<int>(value);
+  if (!rows || *rows < kUserRowsMin || *rows > kUserRowsMax) {
     error = "--rows takes a number from " + std::to_string(kUserRowsMin) + " to " +
             std::to_string(kUserRowsMax);
     return false;
   }
-  log.userRows = static_cast<std::uint8_t>(rows);
+  log.userRows = static_cast<std::uint8_t>(*rows);
   log.rowsGiven = true;
   return true;
 }

@@ -2,10 +2,11 @@
 #include "app/sheet_binding.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
+#include "platform/number_text.h"
 #include "platform/port_binding.h"
 #include "sheets/sheet_file.h"
 #include "sheets/sheet_geometry.h"
@@ -48,24 +49,16 @@ std::string SystemPaper(const std::string& paperFile) {
   return std::string(kFallbackPaper);
 }
 
-bool ParseDouble(std::string_view text, double& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
-}
-
 bool ParseStart(const Options& options, SheetLayout& layout, std::string& error) {
   if (options.sheetStart.empty()) return true;
   int perPage = PlacesPerPage(layout.sheet);
-  const char* end = options.sheetStart.data() + options.sheetStart.size();
-  int start = 0;
-  auto [ptr, ec] = std::from_chars(options.sheetStart.data(), end, start);
-  if (ec != std::errc() || ptr != end || start < 1 || start > perPage) {
+  std::optional<int> start = NumberFromText<int>(options.sheetStart);
+  if (!start || *start < 1 || *start > perPage) {
     error = "--start " + options.sheetStart + ": a place from 1 to " + std::to_string(perPage) +
             " of sheet " + layout.sheet.name;
     return false;
   }
-  layout.start = start;
+  layout.start = *start;
   return true;
 }
 
@@ -73,16 +66,17 @@ bool ParseOffset(const Options& options, SheetLayout& layout, std::string& error
   if (options.sheetOffset.empty()) return true;
   std::string_view text = options.sheetOffset;
   std::size_t comma = text.find(',');
-  double x = 0;
-  double y = 0;
-  if (comma == std::string_view::npos || !ParseDouble(text.substr(0, comma), x) ||
-      !ParseDouble(text.substr(comma + 1), y) || std::abs(x) > kMaxOffsetMm ||
-      std::abs(y) > kMaxOffsetMm) {
+  std::optional<double> x, y;
+  if (comma != std::string_view::npos) {
+    x = NumberFromText<double>(text.substr(0, comma));
+    y = NumberFromText<double>(text.substr(comma + 1));
+  }
+  if (!x || !y || std::abs(*x) > kMaxOffsetMm || std::abs(*y) > kMaxOffsetMm) {
     error = "--offset " + options.sheetOffset +
             ": X,Y in millimetres, each from -50 to 50 (such as 0.5,-1.2)";
     return false;
   }
-  layout.offset = {x, y};
+  layout.offset = {*x, *y};
   return true;
 }
 

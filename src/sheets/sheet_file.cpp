@@ -1,15 +1,17 @@
 // Reading a sheet file: one key a line, every figure checked against the others.
 #include "sheets/sheet_file.h"
-#include "platform/ascii_text.h"
 
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+
+#include "platform/ascii_text.h"
+#include "platform/number_text.h"
 
 namespace torven {
 
@@ -36,12 +38,6 @@ enum Key : std::size_t {
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "page_width", "page_height", "columns",          "rows",          "label_width", "label_height",
     "top_margin", "left_margin", "horizontal_pitch", "vertical_pitch"};
-
-bool ParseNumber(std::string_view text, double& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
 
 struct Reading {
   std::array<double, kKeyCount> values{};
@@ -122,17 +118,17 @@ std::optional<SheetGeometry> ParseSheetText(std::string_view text, std::string_v
               std::to_string(r.lines[key]) + ")";
       return std::nullopt;
     }
-    double value = 0;
-    if (!ParseNumber(valueText, value)) {
+    std::optional<double> number = NumberFromText<double>(valueText);
+    if (!number) {
       error = At(path, lineNumber) + std::string(name) + ": \"" + std::string(valueText) +
               "\" is not a number";
       return std::nullopt;
     }
-    if (std::string problem = RangeProblem(static_cast<Key>(key), value); !problem.empty()) {
+    if (std::string problem = RangeProblem(static_cast<Key>(key), *number); !problem.empty()) {
       error = At(path, lineNumber) + std::string(name) + " " + problem;
       return std::nullopt;
     }
-    r.values[key] = value;
+    r.values[key] = *number;
     r.lines[key] = lineNumber;
   }
   for (std::size_t key = 0; key < kKeyCount; ++key) {

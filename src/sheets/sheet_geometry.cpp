@@ -1,10 +1,11 @@
 // The built-in sheets, with the figures that independent templates agree on.
 #include "sheets/sheet_geometry.h"
-#include "platform/ascii_text.h"
 
 #include <array>
 #include <cctype>
 #include <cstdio>
+
+#include "platform/ascii_text.h"
 
 namespace torven {
 

@@ -75,6 +75,9 @@ TEST(SheetFile, EveryMistakeNamesItsLine) {
       {5, "columns 2", "my.sheet:5: expected \"key = value\""},
       {5, "columns = two", "my.sheet:5: columns: \"two\" is not a number"},
       {5, "columns = 2.5", "my.sheet:5: columns must be a whole number from 1 to 50"},
+      // from_chars reads these, but no figure of a sheet can be one.
+      {7, "label_width = nan", "my.sheet:7: label_width: \"nan\" is not a number"},
+      {5, "columns = inf", "my.sheet:5: columns: \"inf\" is not a number"},
       {6, "rows = 0", "my.sheet:6: rows must be a whole number from 1 to 50"},
       {7, "label_width = 0", "my.sheet:7: label_width must be more than 0 and at most 1000 mm"},
       {9, "top_margin = -1", "my.sheet:9: top_margin must be from 0 to 1000 mm"},
