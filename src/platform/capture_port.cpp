@@ -119,15 +119,27 @@ int CapturePort::Write(std::span<const std::uint8_t> bytes) {
 }
 
 // The held bytes at the end of the file and on the disk, or the file cut back to where it was.
+// A stop during the write cuts it back too: the job is not done, and a later close must not
+// write it a second time.
 int CapturePort::Commit() {
   if (!regular_ || held_.empty()) return 0;
-  int err = WriteAll(fd_, held_, stallLimit_);
+  const std::vector<std::uint8_t> job = std::exchange(held_, {});
+  int err = 0;
+  try {
+    err = WriteAll(fd_, job, stallLimit_);
+  } catch (const ProgramHalt&) {
+    CutBack();
+    throw;
+  }
   if (err == 0 && fsync(fd_) != 0) err = errno;
-  held_.clear();
   if (err == 0) return 0;
-  // Best effort on the way to an error report: the failure itself is what gets reported.
-  if (ftruncate(fd_, lengthAtOpen_) == 0) static_cast<void>(fsync(fd_));
+  CutBack();
   return err;
+}
+
+// Best effort on the way to an error report or the end: the failure itself is what counts.
+void CapturePort::CutBack() {
+  if (ftruncate(fd_, lengthAtOpen_) == 0) static_cast<void>(fsync(fd_));
 }
 
 int CapturePort::Close() {

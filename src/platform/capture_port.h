@@ -57,6 +57,7 @@ class CapturePort : public PrinterPort {
  private:
   int OpenFile(int& fd, bool& regular) const;
   int Commit();
+  void CutBack();
 
   std::string path_;
   CaptureOrigin origin_;

@@ -1,5 +1,6 @@
-// The program's signals: a stop request ends a pause or a write that nobody takes, and a broken
-// pipe is an error of the write, not the end of the program.
+// The program's signals: a stop request ends a pause or a write that nobody takes and leaves no
+// half or doubled label behind, and a broken pipe is an error of the write, not the end of the
+// program.
 #include "platform/signals.h"
 
 #include <fcntl.h>
@@ -15,9 +16,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/capture_port.h"
 #include "platform/fd_write.h"
 #include "platform/halt.h"
 #include "platform/real_clock.h"
+#include "support/temp_folder.h"
 
 namespace torven::testing {
 namespace {
@@ -114,6 +117,23 @@ TEST_F(SignalsTest, AStopDuringADeferredWriteWaitsUntilTheWriteIsDone) {
   EXPECT_EQ(HaltCodeOf(HaltIfStopRequested), 128 + SIGTERM);
   EXPECT_EQ(close(pipeEnds[0]), 0);
   EXPECT_EQ(close(pipeEnds[1]), 0);
+}
+
+// The port is closed again as the program ends; the label cut short must not go out then.
+TEST_F(SignalsTest, AStopWhileALabelGoesToACaptureFileLeavesTheFileAsItWas) {
+  TempCurrentFolder folder;
+  folder.Write("LPT1.PRN", "EARLIER\n");
+  const std::string label = "LABEL\n";
+  {
+    CapturePort port("LPT1.PRN");
+    ASSERT_EQ(port.Open(), 0);
+    ASSERT_EQ(
+        port.Write(std::span(reinterpret_cast<const std::uint8_t*>(label.data()), label.size())),
+        0);
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_EQ(HaltCodeOf([&] { static_cast<void>(port.Close()); }), 128 + SIGTERM);
+  }
+  EXPECT_EQ(folder.Read("LPT1.PRN"), "EARLIER\n");
 }
 
 }  // namespace
