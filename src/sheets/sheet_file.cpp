@@ -3,15 +3,12 @@
 
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
+#include "platform/whole_file.h"
 
 namespace torven {
 
@@ -164,14 +161,10 @@ std::optional<SheetGeometry> ParseSheetText(std::string_view text, std::string_v
 }
 
 std::optional<SheetGeometry> ReadSheetFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text{std::istreambuf_iterator<char>(in), {}};
-  if (in.bad()) {
-    error = path + ": read error";
+  std::string text;
+  struct stat info {};
+  if (int err = ReadWholeFile(path, text, info); err != 0) {
+    error = path + ": " + WholeFileErrorText(err);
     return std::nullopt;
   }
   return ParseSheetText(text, path, error);

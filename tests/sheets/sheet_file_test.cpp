@@ -1,6 +1,7 @@
 // Sheet files: a whole file read into its geometry, and each kind of mistake reported with the
 // line it is on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -57,11 +58,18 @@ TEST(SheetFile, ReadsEveryFigure) {
   EXPECT_EQ(PlaceCorner(*sheet, 9).y, 12.7 + 4 * 50.8);
 }
 
-TEST(SheetFile, AMissingFileIsReported) {
+TEST(SheetFile, AFileThatCannotBeReadIsReported) {
   testing::TempCurrentFolder folder;
   std::string error;
   EXPECT_FALSE(ReadSheetFile("none.sheet", error));
   EXPECT_EQ(error, "none.sheet: No such file or directory");
+  // Neither may end the program or keep it waiting for a writer.
+  ASSERT_EQ(mkdir("folder.sheet", 0755), 0);
+  EXPECT_FALSE(ReadSheetFile("folder.sheet", error));
+  EXPECT_EQ(error, "folder.sheet: not a regular file");
+  ASSERT_EQ(mkfifo("fifo.sheet", 0644), 0);
+  EXPECT_FALSE(ReadSheetFile("fifo.sheet", error));
+  EXPECT_EQ(error, "fifo.sheet: not a regular file");
 }
 
 TEST(SheetFile, EveryMistakeNamesItsLine) {
