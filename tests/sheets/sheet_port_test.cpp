@@ -15,6 +15,7 @@
 #include "support/cups_test_server.h"
 #include "support/pdf_words.h"
 #include "support/temp_folder.h"
+#include "support/write_failure.h"
 
 namespace torven::testing {
 namespace {
@@ -104,6 +105,20 @@ TEST_F(SheetFilePortTest, AFileThatCannotBeWrittenIsNotReadyAndLosesNoLabel) {
   EXPECT_EQ(CallsOf(FileText("torven-unsent-1.pdf")),
             (std::vector<std::string>{"0:W1AW", "0:DL1ABC"}));
   EXPECT_EQ(port.Finish(), "");
+}
+
+TEST_F(SheetFilePortTest, AFailedWriteLeavesNoHalfWrittenFileBehind) {
+  SheetFilePort port(L7160(), "labels.pdf");
+  std::string messages;
+  {
+    FileSizeLimit full(16);  // far less than any PDF, as a full disk would
+    SendLabel(port, "W1AW");
+    messages = port.Finish();
+  }
+  EXPECT_EQ(messages,
+            "torven: labels.pdf could not be written: File too large\n"
+            "torven: every label could not be kept either: File too large\n");
+  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
 }
 
 class SheetCupsPortTest : public ::testing::Test {
