@@ -139,7 +139,9 @@ int CupsPort::Close() {
   std::string name;
   int err =
       http != nullptr && ResolveQueue(http, queue_, name) ? SubmitRawJob(http, name, job) : EIO;
-  HaltIfStopRequested();
+  // A job the server accepted is printed, stop or not, and its caller records it; a stop is what
+  // cut a failed one short.
+  if (err != 0) HaltIfStopRequested();
   return err;
 }
 
