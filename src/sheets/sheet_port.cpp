@@ -70,21 +70,25 @@ SheetFilePort::~SheetFilePort() {
 
 std::uint8_t SheetFilePort::Status() {
   if (!Font().Ok()) return kStatusSheetFailed;
-  if (behind_) behind_ = !Rewrite().empty();
+  std::string pdf;
+  if (behind_) behind_ = !Rewrite(pdf).empty();
   if (behind_ || CanReplace(path_) != 0) return kStatusSheetFailed;
   return kStatusReady;
 }
 
 void SheetFilePort::LabelAdded() {
-  behind_ = !Rewrite().empty();
+  std::string pdf;
+  behind_ = !Rewrite(pdf).empty();
 }
 
-std::string SheetFilePort::Rewrite() {
+std::string SheetFilePort::Rewrite(std::string& pdf) {
   const std::vector<PlacedLabel>& labels = Labels();
-  std::string pdf;
+  pdf.clear();
   if (std::string error = RenderSheetPdf(Layout(), Font(), labels, 0, labels.back().slot.page, pdf);
-      !error.empty())
+      !error.empty()) {
+    pdf.clear();
     return error;
+  }
   if (int err = ReplaceFile(path_, pdf); err != 0) return std::strerror(err);
   return "";
 }
@@ -92,15 +96,12 @@ std::string SheetFilePort::Rewrite() {
 std::string SheetFilePort::Finish() {
   if (finished_ || !behind_) return "";
   finished_ = true;
-  std::string error = Rewrite();
+  std::string pdf;
+  std::string error = Rewrite(pdf);
   if (error.empty()) return "";
   std::string messages = "torven: " + path_ + " could not be written: " + error + "\n";
-  std::string pdf;
-  const std::vector<PlacedLabel>& labels = Labels();
-  if (std::string failed =
-          RenderSheetPdf(Layout(), Font(), labels, 0, labels.back().slot.page, pdf);
-      !failed.empty())
-    return messages + "torven: the labels could not be drawn: " + failed + "\n";
+  // The drawing is what failed when it left no document to keep.
+  if (pdf.empty()) return messages + "torven: the labels could not be drawn: " + error + "\n";
   return messages + KeepUnsent(pdf, "every label");
 }
 

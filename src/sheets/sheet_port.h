@@ -81,8 +81,9 @@ class SheetFilePort : public SheetPort {
   void LabelAdded() override;
 
  private:
-  // Renders every label and replaces the file; "" or what failed.
-  std::string Rewrite();
+  // Renders every label into pdf and replaces the file with it; "" or what failed, pdf left empty
+  // when the drawing failed.
+  std::string Rewrite(std::string& pdf);
 
   std::string path_;
   bool behind_ = false;  // the file lacks a label that the last rewrite could not add
