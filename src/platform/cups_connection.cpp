@@ -9,11 +9,10 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// How long the server may leave a request unanswered before its queue counts as unreachable, and
-// how often a wait looks for a stop request meanwhile.
+// How long the server may take to take the connection, or leave one request unanswered, before
+// its queue counts as unreachable, and how often a wait looks for a stop request meanwhile.
 constexpr std::chrono::milliseconds kRequestLimit{4000};
 constexpr double kWaitSliceSeconds = 0.25;
-constexpr int kConnectMs = 4000;
 constexpr int kBlockingConnection = 1;
 
 // The libcups timeout callback: goes on waiting (1) until the limit passes or a stop comes in.
@@ -24,10 +23,10 @@ int KeepWaiting(http_t*, void* startedAt) {
 
 }  // namespace
 
-int CreateCupsJob(http_t* http, const std::string& name, const char* title) {
+int CreateCupsJob(CupsConnection& connection, const std::string& name, const char* title) {
   const CupsLibrary& cups = Cups();
   std::string uri = QueueUri(name);
-  if (http == nullptr || uri.empty()) return 0;
+  if (connection.get() == nullptr || uri.empty()) return 0;
   ipp_t* request = cups.ippNewRequest(IPP_OP_CREATE_JOB);
   if (request == nullptr) return 0;
   if (cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
@@ -40,7 +39,8 @@ int CreateCupsJob(http_t* http, const std::string& name, const char* title) {
     return 0;
   }
   std::string resource = "/printers/" + name;
-  ipp_t* response = cups.cupsDoRequest(http, request, resource.c_str());  // frees request
+  ipp_t* response =
+      cups.cupsDoRequest(connection.StartRequest(), request, resource.c_str());  // frees request
   int job = 0;
   if (response != nullptr && cups.cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
     if (ipp_attribute_t* id = cups.ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
@@ -57,8 +57,8 @@ void CupsConnection::Closer::operator()(http_t* http) const {
 CupsConnection::CupsConnection() : started_(SteadyClock::now()) {
   if (!Cups().Loaded()) return;
   http_.reset(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
-                                  Cups().cupsEncryption(), kBlockingConnection, kConnectMs,
-                                  nullptr));
+                                  Cups().cupsEncryption(), kBlockingConnection,
+                                  static_cast<int>(kRequestLimit.count()), nullptr));
   if (http_) Cups().httpSetTimeout(http_.get(), kWaitSliceSeconds, KeepWaiting, &started_);
 }
 

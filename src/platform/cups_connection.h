@@ -20,20 +20,26 @@ class CupsConnection {
 
   /// The connection for libcups' calls, or null.
   http_t* get() const { return http_.get(); }
+  /// The connection for one more request, or null: the request's time limit starts now.
+  http_t* StartRequest() {
+    started_ = std::chrono::steady_clock::now();
+    return get();
+  }
 
  private:
   struct Closer {
     void operator()(http_t* http) const;
   };
 
-  // The callback libcups asks while it waits, reading the time the connection was made.
+  // The callback libcups asks while it waits reads when the current request (or the connection)
+  // was started.
   std::chrono::steady_clock::time_point started_;
   std::unique_ptr<http_t, Closer> http_;
 };
 
-/// Creates a job titled title on the queue name through http; its id, or 0 when the server refused
-/// or did not answer in time. Unlike cupsCreateJob, it asks nothing on libcups' default
+/// Creates a job titled title on the queue name through connection; its id, or 0 when the server
+/// refused or did not answer in time. Unlike cupsCreateJob, it asks nothing on libcups' default
 /// connection, whose waits are not bounded.
-int CreateCupsJob(http_t* http, const std::string& name, const char* title);
+int CreateCupsJob(CupsConnection& connection, const std::string& name, const char* title);
 
 }  // namespace torven

@@ -32,12 +32,12 @@ using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 
 // The queue a job or status request goes to: queue itself, or the user's or server's default
 // destination for ""; false when there is no default or the server cannot be asked.
-bool ResolveQueue(http_t* http, const std::string& queue, std::string& name) {
+bool ResolveQueue(CupsConnection& connection, const std::string& queue, std::string& name) {
   if (!queue.empty()) {
     name = queue;
     return true;
   }
-  DestPtr dest(Cups().cupsGetNamedDest(http, nullptr, nullptr));
+  DestPtr dest(Cups().cupsGetNamedDest(connection.StartRequest(), nullptr, nullptr));
   if (!dest || dest->name == nullptr) return false;
   name = dest->name;
   return true;
@@ -45,7 +45,7 @@ bool ResolveQueue(http_t* http, const std::string& queue, std::string& name) {
 
 // The server's answer to Get-Printer-Attributes for the two attributes the status needs; null
 // when the server cannot be reached or knows no such queue.
-IppPtr AskQueueState(http_t* http, const std::string& name) {
+IppPtr AskQueueState(CupsConnection& connection, const std::string& name) {
   std::string uri = QueueUri(name);
   if (uri.empty()) return nullptr;
   ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
@@ -58,33 +58,36 @@ IppPtr AskQueueState(http_t* http, const std::string& name) {
     Cups().ippDelete(request);
     return nullptr;
   }
-  IppPtr response(Cups().cupsDoRequest(http, request, "/"));  // frees request
+  IppPtr response(Cups().cupsDoRequest(connection.StartRequest(), request, "/"));  // frees request
   if (!response || Cups().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return nullptr;
   return response;
 }
 
 // The job's document: the bytes streamed in one piece, then the server's acceptance.
-bool SendDocument(http_t* http, const std::string& name, int job,
+bool SendDocument(CupsConnection& connection, const std::string& name, int job,
                   std::span<const std::uint8_t> bytes) {
-  if (Cups().cupsStartDocument(http, name.c_str(), job, kDocumentName, CUPS_FORMAT_RAW,
-                               kLastDocument) != HTTP_STATUS_CONTINUE) {
+  if (Cups().cupsStartDocument(connection.StartRequest(), name.c_str(), job, kDocumentName,
+                               CUPS_FORMAT_RAW, kLastDocument) != HTTP_STATUS_CONTINUE) {
     return false;
   }
-  bool written = Cups().cupsWriteRequestData(http, reinterpret_cast<const char*>(bytes.data()),
+  bool written = Cups().cupsWriteRequestData(connection.StartRequest(),
+                                             reinterpret_cast<const char*>(bytes.data()),
                                              bytes.size()) == HTTP_STATUS_CONTINUE;
   // The answer is read even after a failed write, so that the connection can serve again.
-  bool accepted = Cups().cupsFinishDocument(http, name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  bool accepted = Cups().cupsFinishDocument(connection.StartRequest(), name.c_str()) <=
+                  IPP_STATUS_OK_EVENTS_COMPLETE;
   return written && accepted;
 }
 
 // Submits bytes as one raw job on name; 0 or EIO. A job that did not get its whole document is
 // cancelled, so that no part of a label is printed.
-int SubmitRawJob(http_t* http, const std::string& name, std::span<const std::uint8_t> bytes) {
-  int job = CreateCupsJob(http, name, kJobTitle);
+int SubmitRawJob(CupsConnection& connection, const std::string& name,
+                 std::span<const std::uint8_t> bytes) {
+  int job = CreateCupsJob(connection, name, kJobTitle);
   if (job == 0) return EIO;
-  if (SendDocument(http, name, job, bytes)) return 0;
+  if (SendDocument(connection, name, job, bytes)) return 0;
   // The job has failed already; a cancellation that fails too leaves nothing more to report.
-  (void)Cups().cupsCancelJob2(http, name.c_str(), job, 0);
+  (void)Cups().cupsCancelJob2(connection.StartRequest(), name.c_str(), job, 0);
   return EIO;
 }
 
@@ -99,10 +102,9 @@ CupsPort::CupsPort(std::string_view queue) : queue_(queue) {}
 
 std::uint8_t CupsPort::Status() {
   CupsConnection connection;
-  http_t* http = connection.get();
   std::string name;
-  bool asked = http != nullptr && ResolveQueue(http, queue_, name);
-  IppPtr response = asked ? AskQueueState(http, name) : nullptr;
+  bool asked = connection.get() != nullptr && ResolveQueue(connection, queue_, name);
+  IppPtr response = asked ? AskQueueState(connection, name) : nullptr;
   HaltIfStopRequested();
   if (!response) return kStatusQueueUnreachable;
   ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), kStateAttribute, IPP_TAG_ENUM);
@@ -135,10 +137,10 @@ int CupsPort::Close() {
   std::vector<std::uint8_t> job;
   job.swap(pending_);
   CupsConnection connection;
-  http_t* http = connection.get();
   std::string name;
-  int err =
-      http != nullptr && ResolveQueue(http, queue_, name) ? SubmitRawJob(http, name, job) : EIO;
+  int err = connection.get() != nullptr && ResolveQueue(connection, queue_, name)
+                ? SubmitRawJob(connection, name, job)
+                : EIO;
   HaltIfStopRequested();
   return err;
 }
