@@ -1,10 +1,12 @@
 // A connection of its own to the CUPS server, on which every request is bounded in time and cut
-// short by a stop request, so that a hung server is a printer that is not ready within seconds.
+// short by a stop request, so that a hung server is a printer that is not ready within seconds;
+// and the requests the CUPS ports make on it.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/cups_library.h"
 
@@ -37,9 +39,27 @@ class CupsConnection {
   std::unique_ptr<http_t, Closer> http_;
 };
 
-/// Creates a job titled title on the queue name through connection; its id, or 0 when the server
-/// refused or did not answer in time. Unlike cupsCreateJob, it asks nothing on libcups' default
-/// connection, whose waits are not bounded.
-int CreateCupsJob(CupsConnection& connection, const std::string& name, const char* title);
+/// The queue a request goes to: queue itself, or the user's or server's default destination for
+/// ""; "" when there is no default or the server cannot be asked.
+std::string ResolveQueue(CupsConnection& connection, const std::string& queue);
+
+/// An IPP message that frees itself.
+struct IppDeleter {
+  void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
+};
+using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
+
+/// How a job and its one document are named for the server, and the document's MIME type.
+struct CupsJobKind {
+  const char* format;  // CUPS_FORMAT_RAW goes to the printer unchanged
+  const char* title;
+  const char* documentName;
+};
+
+/// Submits bytes as one job of kind on queue ("" the default destination) on a connection of its
+/// own; true once the server has accepted the whole document. A job that did not get it whole is
+/// cancelled, so that no part of it is printed. A stop request ends its waits; acting on it is
+/// left to the caller.
+bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes);
 
 }  // namespace torven
