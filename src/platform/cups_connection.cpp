@@ -1,5 +1,6 @@
-// The bounded connection: libcups' own timeout callback ends every wait on the server; the job's
-// and the printer attributes' requests, which ask nothing on libcups' default connection.
+// The bounded connection: libcups' own timeout callback ends every wait on the server; the
+// requests for a job and for a queue's attributes, which ask nothing on libcups' default
+// connection.
 #include "platform/cups_connection.h"
 
 #include "platform/signals.h"
@@ -87,6 +88,25 @@ std::string ResolveQueue(CupsConnection& connection, const std::string& queue) {
   std::unique_ptr<cups_dest_t, DestDeleter> dest(
       Cups().cupsGetNamedDest(connection.StartRequest(), nullptr, nullptr));
   return dest && dest->name != nullptr ? dest->name : "";
+}
+
+IppPtr AskPrinterAttributes(CupsConnection& connection, const std::string& name,
+                            std::initializer_list<const char*> wanted) {
+  const CupsLibrary& cups = Cups();
+  std::string uri = QueueUri(name);
+  if (uri.empty()) return nullptr;
+  ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  if (request == nullptr) return nullptr;
+  if (cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                        uri.c_str()) == nullptr ||
+      cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                         static_cast<int>(wanted.size()), nullptr, wanted.begin()) == nullptr) {
+    cups.ippDelete(request);
+    return nullptr;
+  }
+  IppPtr response(cups.cupsDoRequest(connection.StartRequest(), request, "/"));  // frees request
+  if (!response || cups.cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return nullptr;
+  return response;
 }
 
 bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ struct IppDeleter {
   void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
 };
 using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
+
+/// Get-Printer-Attributes for the attributes wanted of the queue name through connection: the
+/// server's answer, or null when it refused, did not answer in time or knows no such queue
+/// (cupsLastError() then says which).
+IppPtr AskPrinterAttributes(CupsConnection& connection, const std::string& name,
+                            std::initializer_list<const char*> wanted);
 
 /// How a job and its one document are named for the server, and the document's MIME type.
 struct CupsJobKind {

@@ -2,10 +2,8 @@
 #include "platform/cups_port.h"
 
 #include "platform/cups_connection.h"
-#include "platform/cups_library.h"
 
 #include <cerrno>
-#include <iterator>
 
 #include "platform/signals.h"
 
@@ -16,26 +14,6 @@ namespace {
 constexpr CupsJobKind kLabelJob{CUPS_FORMAT_RAW, "TORVEN label", "label"};
 constexpr const char* kStateAttribute = "printer-state";
 constexpr const char* kAcceptingAttribute = "printer-is-accepting-jobs";
-
-// The server's answer to Get-Printer-Attributes for the two attributes the status needs; null
-// when the server cannot be reached or knows no such queue.
-IppPtr AskQueueState(CupsConnection& connection, const std::string& name) {
-  std::string uri = QueueUri(name);
-  if (uri.empty()) return nullptr;
-  ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  if (request == nullptr) return nullptr;
-  static const char* const kWanted[] = {kStateAttribute, kAcceptingAttribute};
-  if (Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                          uri.c_str()) == nullptr ||
-      Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                           std::size(kWanted), nullptr, kWanted) == nullptr) {
-    Cups().ippDelete(request);
-    return nullptr;
-  }
-  IppPtr response(Cups().cupsDoRequest(connection.StartRequest(), request, "/"));  // frees request
-  if (!response || Cups().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return nullptr;
-  return response;
-}
 
 }  // namespace
 
@@ -49,7 +27,9 @@ CupsPort::CupsPort(std::string_view queue) : queue_(queue) {}
 std::uint8_t CupsPort::Status() {
   CupsConnection connection;
   std::string name = connection.get() != nullptr ? ResolveQueue(connection, queue_) : "";
-  IppPtr response = !name.empty() ? AskQueueState(connection, name) : nullptr;
+  IppPtr response =
+      !name.empty() ? AskPrinterAttributes(connection, name, {kStateAttribute, kAcceptingAttribute})
+                    : nullptr;
   HaltIfStopRequested();
   if (!response) return kStatusQueueUnreachable;
   ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), kStateAttribute, IPP_TAG_ENUM);
