@@ -1,7 +1,8 @@
 // The whole program as a terminal sees it: start-up time, the bytes each key costs, the CPU it
 // takes while it waits, its peak memory; and the same start-up and memory figures for Debian's
 // `dialog --msgbox` in the same run, since only ratios measured side by side mean anything on a
-// busy machine. Run by hand after a build: build/bench/program_bench.
+// busy machine. Run by hand: bash tools/bench.sh, which builds it as
+// build-bench/bench/program_bench.
 #include <sys/types.h>
 #include <unistd.h>
 

@@ -48,6 +48,19 @@ install() {
 
 install "${wanted[@]}"
 
+# An 8-bit locale for the terminal tests, which run the program under it; Debian ships only C and
+# C.UTF-8 made.
+if [ "${1:-build}" = test ] && ! locale -a 2>/dev/null | grep -qx 'de_DE.iso88591'; then
+  install locales
+  if [ "$(id -u)" -eq 0 ]; then
+    localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1
+  else
+    echo "deps.sh: the locale de_DE.ISO-8859-1 is missing; make it with:" >&2
+    echo "  sudo localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1" >&2
+    exit 1
+  fi
+fi
+
 # The fuzzers' runtime (libFuzzer and the sanitizers) comes in a package named after clang's major
 # version, whichever that is on this release; without it .ci/run skips the fuzzers and says so.
 if [ "${1:-build}" = test ]; then

@@ -1,10 +1,13 @@
 // The ADIF band table and the cutting of a frequency to the few characters of the band column.
 #include "adif/band_figure.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/ascii_text.h"
+#include "platform/number_text.h"
 
 namespace torven::adif {
 
@@ -57,6 +60,17 @@ std::optional<std::string_view> BandLowerEdge(std::string_view band) {
   for (const Band& entry : kBands)
     if (UpperCaseAscii(entry.name) == wanted) return entry.lowerEdge;
   return std::nullopt;
+}
+
+std::optional<std::string_view> BandOfFrequency(std::string_view mhz) {
+  std::string text(TrimmedAscii(mhz));
+  std::replace(text.begin(), text.end(), ',', '.');  // a decimal comma is read as a point
+  std::optional<double> frequency = NumberFromText<double>(text);
+  if (!frequency) return std::nullopt;
+  std::optional<std::string_view> found;
+  for (const Band& entry : kBands)  // in rising order
+    if (NumberFromText<double>(entry.lowerEdge).value_or(0) <= *frequency) found = entry.name;
+  return found;
 }
 
 std::string BandFigure(std::string_view mhz) {

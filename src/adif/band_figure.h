@@ -12,6 +12,10 @@ namespace torven::adif {
 /// name that is no band.
 std::optional<std::string_view> BandLowerEdge(std::string_view band);
 
+/// The ADIF band name (lower case) of a frequency in MHz given as decimal text: the band with the
+/// highest lower edge at or below it; nullopt for text that is no frequency or lies below them all.
+std::optional<std::string_view> BandOfFrequency(std::string_view mhz);
+
 /// The label's band figure for a frequency in MHz given as decimal text, cut and never rounded:
 /// one decimal below 10 MHz without a trailing ".0" ("3.7", "7"), whole MHz from 10 to 9999
 /// ("14", "1296"), whole GHz with "G" from 10 GHz ("10G", "241G") and THz with one decimal and

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "adif/adif_fields.h"
+#include "adif/band_figure.h"
 #include "adif/contact_mapping.h"
 #include "adif/text_decoding.h"
 #include "platform/ascii_text.h"
@@ -45,8 +46,18 @@ std::string ReasonToLeaveOut(const AdifRecord& record, const std::string& ownCal
 
 using ContactKey = std::tuple<std::string, std::string, std::string, std::string, std::string>;
 
-ContactKey KeyOf(const ContactEntry& entry) {
-  return {entry.HisCall, entry.Date, entry.Time, entry.Band, entry.Mode};
+// The band of the same contact is its BAND, else the band its FREQ lies in, so that a copy with
+// a frequency and one without are one contact though their labels' figures may differ (80m: 3.5,
+// 3.790 MHz: 3.7).
+std::string BandOf(const AdifRecord& record, const ContactEntry& entry) {
+  if (BandLowerEdge(record.Value(kBand))) return UpperCaseAscii(TrimmedAscii(record.Value(kBand)));
+  if (std::optional<std::string_view> band = BandOfFrequency(record.Value(kFreq)))
+    return UpperCaseAscii(*band);
+  return entry.Band;
+}
+
+ContactKey KeyOf(const AdifRecord& record, const ContactEntry& entry) {
+  return {entry.HisCall, entry.Date, entry.Time, BandOf(record, entry), entry.Mode};
 }
 
 }  // namespace
@@ -68,7 +79,7 @@ QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options) {
       mapped = MapToContact(record);
       reason = mapped.problem;
     }
-    if (reason.empty() && !seen.insert(KeyOf(*mapped.entry)).second)
+    if (reason.empty() && !seen.insert(KeyOf(record, *mapped.entry)).second)
       reason = "the same contact as an earlier record";
     if (reason.empty())
       queue.contacts.push_back({index, *mapped.entry});

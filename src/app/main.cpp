@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kBadCommandLine = 2;
+constexpr int kNotAllOut = 1;  // --print-queue: a label is not out, as when stopped at the printer
 
 // How run ended: its exit code, the halt it threw, or run-time error 203 when memory ran out.
 template <typename Run>
@@ -42,23 +43,30 @@ torven::ProgramHalt Guarded(std::string_view where, Run run) {
   }
 }
 
-// Prints what ended the program where it belongs and gives its exit code.
-int Ended(const torven::ProgramHalt& halt) {
+// Prints what ended the program where it belongs and gives its exit code, once the sheet ports
+// have sent what they hold: a page kept back is told before the farewell, and a batch that leaves
+// one behind has not printed every label.
+int Ended(torven::ProgramHalt halt,
+          const std::array<std::unique_ptr<torven::PrinterPort>, torven::kPrinterPorts>& ports,
+          bool batch) {
+  torven::InstallDevices(torven::Devices{});
+  if (std::string kept = torven::FinishSheetPorts(ports); !kept.empty()) {
+    std::fputs(kept.c_str(), stderr);
+    if (batch && halt.code == 0) halt.code = kNotAllOut;
+  }
   if (!halt.message.empty())
     std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
   return halt.code;
 }
 
 // The log's queue printed in one command, without the screen.
-int RunBatch(const torven::Options& options, const torven::Devices& devices) {
+torven::ProgramHalt RunBatch(const torven::Options& options, const torven::Devices& devices) {
   using namespace torven;
   // A stop ends the batch at once; a broken pipe or a full file is an error of the write.
-  ProgramHalt halt = Guarded("RunPrintQueue", [&] {
+  return Guarded("RunPrintQueue", [&] {
     SignalHandlersWithoutTerminal signals;
     return RunPrintQueue(options, devices.ports);
   });
-  InstallDevices(Devices{});
-  return Ended(halt);
 }
 
 int Run(const torven::Options& options, const std::optional<torven::SheetLayout>& sheets) {
@@ -72,7 +80,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
                       options.portGiven[i] ? CaptureOrigin::kOperator : CaptureOrigin::kOwnFolder);
     devices.ports[i] = ports[i].get();
   }
-  if (options.log.printQueue) return RunBatch(options, devices);
+  if (options.log.printQueue) return Ended(RunBatch(options, devices), ports, true);
   // A log that cannot be read is reported before the screen starts.
   if (!options.log.adifPath.empty()) {
     if (std::string error = OpenLog(options.log); !error.empty()) {
@@ -91,8 +99,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     InitConsole();
     RunProgram();
   });
-  InstallDevices(Devices{});
-  return Ended(halt);
+  return Ended(halt, ports, false);
 }
 
 }  // namespace

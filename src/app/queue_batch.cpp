@@ -189,6 +189,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   PrintedCalls printed;
   Progress progress;
   std::string lastMessage;
+  bool toUnmarkedFile = false;  // some marks went beside the log, which is as it was for them
   std::size_t done = 0;
   int status = kAllDone;
   try {
@@ -203,6 +204,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
       ++done;
       if (log.mark) {
         adif::WriteResult result = marks.Mark(queued.record);
+        toUnmarkedFile = toUnmarkedFile || result.outcome == adif::WriteOutcome::kUnmarkedFile;
         if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth &&
             result.message != lastMessage) {
           progress.EndLine();
@@ -217,10 +219,13 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
     throw;
   }
   progress.EndLine();
-  const char* marked = !log.mark || done == 0 ? ", the log is left as it is"
-                       : marks.AllWritten()   ? ", marked sent in the log"
-                                              : ", not all marked sent (see above)";
-  std::fprintf(stderr, "%zu of %zu labels printed%s\n", done, queue.contacts.size(), marked);
+  std::string marked = !log.mark || done == 0 ? ", the log is left as it is"
+                       : !marks.AllWritten()  ? ", not all marked sent (see above)"
+                       : toUnmarkedFile
+                           ? ", marked sent in " + adif::UnmarkedPathOf(file.path) + " (see above)"
+                           : ", marked sent in the log";
+  std::fprintf(stderr, "%zu of %zu labels printed%s\n", done, queue.contacts.size(),
+               marked.c_str());
   HaltIfStopRequested();
   return status;
 }

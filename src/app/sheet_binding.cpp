@@ -114,6 +114,13 @@ std::optional<SheetLayout> SheetLayoutFor(const Options& options, std::string& e
   return layout;
 }
 
+std::string FinishSheetPorts(std::span<const std::unique_ptr<PrinterPort>> ports) {
+  std::string messages;
+  for (const std::unique_ptr<PrinterPort>& port : ports)
+    if (auto* sheets = dynamic_cast<SheetPort*>(port.get())) messages += sheets->Finish();
+  return messages;
+}
+
 std::unique_ptr<PrinterPort> MakeBoundPort(std::string_view target, const Options& options,
                                            const std::optional<SheetLayout>& layout,
                                            CaptureOrigin origin) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,9 @@ std::optional<SheetLayout> SheetLayoutFor(const Options& options, std::string& e
 std::unique_ptr<PrinterPort> MakeBoundPort(std::string_view target, const Options& options,
                                            const std::optional<SheetLayout>& layout,
                                            CaptureOrigin origin = CaptureOrigin::kOperator);
+
+// Sends what the sheet ports among ports still hold, partly filled pages included; the messages
+// for the user about what could not go out (and where it was kept), "" when everything went out.
+std::string FinishSheetPorts(std::span<const std::unique_ptr<PrinterPort>> ports);
 
 }  // namespace torven

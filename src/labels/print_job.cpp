@@ -11,6 +11,7 @@
 #include "platform/fd_write.h"
 #include "platform/halt.h"
 #include "platform/printer_port.h"
+#include "platform/signals.h"
 #include "platform/text_file.h"
 #include "screen/error_box.h"
 
@@ -51,6 +52,9 @@ void SendToFile(const LabelJob& job) {
   qslFile.WriteLine(job.printerInit);
   qslFile.Write(WriteLabel(job.content, job.shape));
   qslFile.Close();
+  // The record is in the file: a stop during the tone must not end the program before the
+  // caller has recorded the label as printed (in the log, too).
+  StopsDeferred untilRecorded;
   Beep();
 }
 

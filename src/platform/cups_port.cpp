@@ -65,7 +65,9 @@ int CupsPort::Close() {
       SubmitCupsJob(queue_, kLabelJob, {reinterpret_cast<const char*>(job.data()), job.size()})
           ? 0
           : EIO;
-  HaltIfStopRequested();
+  // A job the server accepted is printed, stop or not, and its caller records it; a stop is what
+  // cut a failed one short.
+  if (err != 0) HaltIfStopRequested();
   return err;
 }
 

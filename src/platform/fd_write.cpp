@@ -36,9 +36,10 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes, std::chrono::milliseco
   StallTicker ticker;
   Clock::time_point lastProgress = Clock::now();
   while (!bytes.empty()) {
-    ssize_t done = write(fd, bytes.data(), bytes.size());
-    // A signal may cut a write short as well as make it fail.
+    // A stop ends the write while bytes remain, whether the signal cut the last write short or
+    // made it fail; once the last byte is out the job is done, and its caller records it.
     HaltIfStopRequested();
+    ssize_t done = write(fd, bytes.data(), bytes.size());
     if (done < 0 && errno == EINTR) {
       if (Clock::now() - lastProgress >= stallLimit) return ETIMEDOUT;
       continue;

@@ -121,10 +121,22 @@ TEST(QslQueueTest, TheSameContactIsJudgedByWhatTheLabelShows) {
                                     {"QSO_DATE", "20240315"},
                                     {"TIME_ON", "1000"},
                                     {"BAND", "40m"},
+                                    {"MODE", "SSB"}}) +
+                    // 80m and 3.790 MHz are one band too, though the labels show 3.5 and 3.7.
+                    AdifRecordText({{"CALL", "K1AA"},
+                                    {"QSO_DATE", "20240315"},
+                                    {"TIME_ON", "1000"},
+                                    {"BAND", "80m"},
+                                    {"MODE", "SSB"}}) +
+                    AdifRecordText({{"CALL", "K1AA"},
+                                    {"QSO_DATE", "20240315"},
+                                    {"TIME_ON", "1000"},
+                                    {"FREQ", "3,790"},
                                     {"MODE", "SSB"}});
   QslQueue queue = Queue(log);
-  EXPECT_EQ(queue.contacts.size(), 2u);
-  EXPECT_EQ(LeftOut(queue), (std::vector<std::string>{"1: the same contact as an earlier record"}));
+  EXPECT_EQ(queue.contacts.size(), 3u);
+  EXPECT_EQ(LeftOut(queue), (std::vector<std::string>{"1: the same contact as an earlier record",
+                                                      "4: the same contact as an earlier record"}));
 }
 
 TEST(QslQueueTest, WithoutAnOwnCallNoStationIsLeftOut) {

@@ -3,11 +3,17 @@
 // the queue built again for an operator with another call.
 #include "app/log_queue.h"
 
+#include <signal.h>
+
+#include <filesystem>
 #include <string>
 
 #include "app/command_loop.h"
 #include "app/startup.h"
 #include "app/state.h"
+#include "platform/halt.h"
+#include "platform/signals.h"
+#include "records/qsl_file.h"
 #include "support/app_fixture.h"
 #include "support/key_script.h"
 
@@ -91,6 +97,47 @@ TEST_F(LogQueueTest, RepeatingTheLastPrintKeepsTheQueuedContactInTheForm) {
   EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
   EXPECT_EQ(FormCall().substr(0, 5), "Q2BBB");
   EXPECT_EQ(State.Printed.PrintedCount, 2);
+}
+
+// A stop that comes while the tone of a label just added to the ".QSL" file sounds: its pause
+// sees the stop request, as the real clock's does when the signal cuts it short.
+class StopDuringTheTone : public FakeDevices {
+ public:
+  using FakeDevices::FakeDevices;
+  void Sleep(std::uint32_t ms) override {
+    FakeDevices::Sleep(ms);
+    std::error_code ignored;
+    if (!raised_ && std::filesystem::file_size("HOME.QSL", ignored) > 0) {
+      raised_ = raise(SIGTERM) == 0;
+      HaltIfStopRequested();
+    }
+  }
+
+ private:
+  bool raised_ = false;
+};
+
+TEST_F(LogQueueTest, AStopDuringTheToneOfALabelInTheQslFileStillMarksIt) {
+  StopDuringTheTone stopping(&lpt1);
+  InstallSignalHandlers(nullptr);
+  State.Output.OutputKind = kToFile;  // as the device menu leaves it
+  EnsureQslFile(State.Users.QslFileName);
+  stopping.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  bool endedAtTheTone = false;
+  try {
+    CommandLoop();
+  } catch (const KeysExhausted&) {
+  } catch (const ProgramHalt&) {
+    endedAtTheTone = true;
+  }
+  // The stop is still there for the next wait for a key, which ends the program.
+  EXPECT_FALSE(endedAtTheTone);
+  EXPECT_TRUE(StopRequested());
+  RemoveSignalHandlers();
+  EXPECT_NE(folder.Read("HOME.QSL").find("Q1AA"), std::string::npos);
+  std::string log = Log();
+  EXPECT_NE(log.find("<QSL_SENT:1>Y"), std::string::npos) << log;
+  EXPECT_LT(log.find("<QSL_SENT:1>Y"), log.find("Q2BBB")) << log;
 }
 
 // Two stations in one log, and an operator file for each: B is HOME (DL1ABC), C is PORT (DL2XYZ).

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "sheets/sheet_port.h"
@@ -122,6 +125,34 @@ TEST_F(SheetBindingTest, BadSheetOptionsAreRefused) {
   std::string error;
   EXPECT_FALSE(Parse({"--sheet"}, error));
   EXPECT_EQ(error, "--sheet needs a value");
+}
+
+// The ports are finished before the program says goodbye, so that the user learns of a label that
+// could not go out and where it was kept.
+TEST_F(SheetBindingTest, FinishingTellsWhereALabelThatCouldNotGoOutIsKept) {
+  std::filesystem::create_directory("out");
+  std::string error;
+  std::optional<SheetLayout> layout = Layout({"--lpt1", "out/labels.pdf"}, "a4", error);
+  ASSERT_TRUE(layout) << error;
+  std::array<std::unique_ptr<PrinterPort>, 2> ports{
+      MakeBoundPort(options_.ports[0], options_, layout), nullptr};
+  auto send = [&](std::string_view label) {
+    ASSERT_EQ(ports[0]->Open(), 0);
+    ASSERT_EQ(ports[0]->Write(
+                  std::span(reinterpret_cast<const std::uint8_t*>(label.data()), label.size())),
+              0);
+    ASSERT_EQ(ports[0]->Close(), 0);
+  };
+  send("Q1AA\r\n");
+  // The folder goes: the second label cannot be added to the file, nor can it at the end.
+  std::filesystem::remove_all("out");
+  std::ofstream("out") << "a file now\n";
+  send("Q2BBB\r\n");
+  std::string messages = FinishSheetPorts(ports);
+  EXPECT_NE(messages.find("out/labels.pdf could not be written"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("torven-unsent-1.pdf"), std::string::npos) << messages;
+  EXPECT_TRUE(std::filesystem::exists("torven-unsent-1.pdf"));
+  EXPECT_EQ(FinishSheetPorts(ports), "");  // told once, and the port's end says nothing more
 }
 
 }  // namespace

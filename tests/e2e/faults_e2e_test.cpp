@@ -34,9 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using torven::testing::CupsTestServer;
 
-constexpr int kStopMs = 1500;
-constexpr int kStillMs = 300;  // no change for this long: the program waits        // SIGTERM ends
-                               // the program within a second in every state
+constexpr int kStopMs = 1500;        // SIGTERM ends the program within a second in every state
+constexpr int kStillMs = 300;        // no change for this long: the program waits
 constexpr int kHungServerMs = 8000;  // a check of a hung server gives up within seconds
 constexpr int kSmallestPipe = 4096;
 constexpr char kInitCondensed[] = "\x1b@\x0f";

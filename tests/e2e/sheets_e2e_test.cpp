@@ -83,8 +83,7 @@ class SheetsE2eTest : public ::testing::Test {
 
   std::string Screen() const { return session_ ? session_->ScreenText() : std::string(); }
 
-  // Prints contact number n (0-based) and waits until it is listed as printed; after is called
-  // when the label is out.
+  // Prints contact number n (0-based) and waits until it is listed as printed.
   void PrintContact(int n) {
     session_->SendKeys(kContacts[n]);
     ASSERT_TRUE(session_->WaitForText("Print this label ?"));

@@ -1,6 +1,7 @@
 // The real program on the terminals operators use: keys as each terminal sends them, the cursor,
 // a window too small, characters outside code page 437, any locale, the exit, monochrome, and
 // terminals that cannot work.
+#include <locale.h>
 #include <vterm.h>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,11 @@ TEST(TerminalTooSmallE2eTest, TakesNoKeysButCtrlC) {
 class TerminalLocaleE2eTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TerminalLocaleE2eTest, UnderAnyLocaleAUtf8TerminalShowsTheSameScreen) {
+  // A locale the machine lacks would leave the program in C and test nothing new.
+  if (locale_t made = newlocale(LC_CTYPE_MASK, GetParam(), nullptr); made != nullptr)
+    freelocale(made);
+  else
+    GTEST_SKIP() << "the locale " << GetParam() << " is missing (bash tools/deps.sh test makes it)";
   TempFolder reference;
   std::optional<VtermSession> session;
   ASSERT_TRUE(StartOnTerminal(session, reference, kXterm256, "\r\n", kJuergenCp437));
