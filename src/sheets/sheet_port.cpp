@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/signals.h"
 #include "sheets/cups_pdf_job.h"
 #include "sheets/escp_text.h"
 #include "sheets/pdf_file.h"
@@ -121,8 +120,6 @@ void SheetCupsPort::LabelAdded() {
   const PlacedLabel& last = Labels().back();
   if (last.slot.place == PlacesPerPage(Layout().sheet) - 1) HoldPage();
   SendHeld();
-  // As the raw port's Close: a stop cut the server's wait short, the page stays held for Finish.
-  HaltIfStopRequested();
 }
 
 void SheetCupsPort::HoldPage() {

@@ -90,8 +90,7 @@ class SheetFilePort : public SheetPort {
 };
 
 // A CUPS queue taking each full page as one application/pdf job, and the last, partly filled
-// page at Finish. A stop request ends the program (ProgramHalt) at the Close it came in, the page
-// still held.
+// page at Finish.
 class SheetCupsPort : public SheetPort {
  public:
   // A port on queue ("" the default destination); nothing is asked of the server yet.

@@ -3,7 +3,6 @@
 #include "sheets/sheet_port.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,10 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/signals.h"
 #include "sheets/pdf_file.h"
 #include "support/cups_test_server.h"
-#include "support/expect_halt.h"
 #include "support/pdf_words.h"
 #include "support/temp_folder.h"
 
@@ -170,19 +167,6 @@ TEST_F(SheetCupsPortTest, AServerThatHangsKeepsThePageBackWithinSecondsAndLosesN
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(30));
   ASSERT_TRUE(server_.Freeze(false));
   SendLabel(port, "DL1ABC");  // page 1 goes now
-  EXPECT_EQ(JobCalls(), (std::vector<std::vector<std::string>>{{"0:W1AW"}}));
-}
-
-TEST_F(SheetCupsPortTest, AStopWhileTheServerHangsEndsTheProgramAndTheFinishSendsThePage) {
-  SheetCupsPort port(L7160(21), "sheets");
-  ASSERT_TRUE(server_.Freeze(true));
-  {
-    SignalHandlersWithoutTerminal handlers;
-    ASSERT_EQ(raise(SIGTERM), 0);
-    EXPECT_EQ(ExpectHalt([&] { SendLabel(port, "W1AW"); }).code, 128 + SIGTERM);
-  }
-  ASSERT_TRUE(server_.Freeze(false));
-  EXPECT_EQ(port.Finish(), "");
   EXPECT_EQ(JobCalls(), (std::vector<std::vector<std::string>>{{"0:W1AW"}}));
 }
 
