@@ -14,6 +14,7 @@
 #include <span>
 
 #include "platform/fd_write.h"
+#include "platform/whole_file.h"
 
 namespace torven::adif {
 
@@ -22,8 +23,7 @@ namespace {
 constexpr std::string_view kBackupSuffix = ".bak";
 constexpr std::string_view kUnmarkedSuffix = ".unmarked.adi";
 constexpr std::string_view kTemporarySuffix = ".XXXXXX";  // mkstemp's pattern
-constexpr std::size_t kReadChunk = 1 << 16;
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+constexpr mode_t kNewFileMode = 0666;                     // narrowed by the umask
 constexpr mode_t kPermissionBits = 07777;
 constexpr int kWriteAttempts = 3;  // a log that changes between check and rename is checked again
 constexpr std::string_view kCrLf = "\r\n";
@@ -44,26 +44,6 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// Reads the regular file at path whole; 0 or an errno value (EINVAL for no regular file).
-int ReadWhole(const std::string& path, std::string& text, struct stat& info) {
-  // O_NONBLOCK keeps a FIFO of that name from blocking the open; it is refused below.
-  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return errno;
-  int err = fstat(fd, &info) != 0 ? errno : 0;
-  if (err == 0 && !S_ISREG(info.st_mode)) err = EINVAL;
-  text.clear();
-  std::string chunk(kReadChunk, '\0');
-  while (err == 0) {
-    ssize_t got = read(fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) err = errno;
-    if (got <= 0) break;
-    text.append(chunk, 0, static_cast<std::size_t>(got));
-  }
-  int closed = CloseChecked(fd);
-  return err != 0 ? err : closed;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -138,9 +118,8 @@ LogLoad LoadLogFile(const std::string& path) {
   LogFile file;
   file.path = path;
   struct stat info {};
-  if (int err = ReadWhole(path, file.text, info); err != 0)
-    return {std::nullopt, path + " cannot be read: " +
-                              (err == EINVAL ? std::string("not a regular file") : Cause(err))};
+  if (int err = ReadWholeFile(path, file.text, info); err != 0)
+    return {std::nullopt, path + " cannot be read: " + WholeFileErrorText(err)};
   file.log = ReadAdif(file.text);
   return {std::move(file), ""};
 }
@@ -162,8 +141,9 @@ WriteResult LogWriter::MarkSent(std::span<const std::size_t> records,
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     std::string current;
     struct stat before {};
-    if (int err = ReadWhole(target, current, before); err != 0)
-      return ToUnmarkedFile(records, settings, file_.path + " cannot be read again: " + Cause(err));
+    if (int err = ReadWholeFile(target, current, before); err != 0)
+      return ToUnmarkedFile(records, settings,
+                            file_.path + " cannot be read again: " + WholeFileErrorText(err));
     if (!current.starts_with(file_.text))
       return ToUnmarkedFile(records, settings,
                             file_.path + " was changed on disk by another program");

@@ -95,4 +95,13 @@ std::string LeftOutLine(const AdifLog& log, const LeftOutRecord& left) {
          left.reason;
 }
 
+std::string QueueSummary(std::string_view path, const QslQueue& queue) {
+  return std::string(path) + ": " + std::to_string(queue.records) + " records, " +
+         std::to_string(queue.contacts.size()) + " to print";
+}
+
+std::string ProblemLine(const AdifProblem& problem) {
+  return "line " + std::to_string(problem.line) + ": " + problem.text;
+}
+
 }  // namespace torven::adif

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adif/adif_reader.h"
@@ -44,5 +45,11 @@ QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options);
 /// "line 12  Q1AA: the reason" for a record left out of the queue, in code page 437, the call cut
 /// to what the form takes; the program's report and the batch's list both show it.
 std::string LeftOutLine(const AdifLog& log, const LeftOutRecord& left);
+
+/// "PATH: 41 records, 3 to print", with path as the caller shows it.
+std::string QueueSummary(std::string_view path, const QslQueue& queue);
+
+/// "line 12: what is wrong" for a problem of the file.
+std::string ProblemLine(const AdifProblem& problem);
 
 }  // namespace torven::adif

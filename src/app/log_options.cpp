@@ -72,7 +72,8 @@ bool ParseTarget(std::string_view value, LogOptions& log, std::string& error) {
 
 bool ParseVia(std::string_view value, LogOptions& log, std::string& error) {
   std::string upper = UpperCaseAscii(value);
-  if (upper != "B" && upper != "D" && upper != "M") {
+  if (upper.size() != 1 || (upper[0] != adif::kViaBureau && upper[0] != adif::kViaDirect &&
+                            upper[0] != adif::kViaManager)) {
     error = "--via takes B (bureau), D (direct) or M (manager)";
     return false;
   }

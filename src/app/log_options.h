@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "adif/adif_fields.h"
 #include "model/label_settings.h"
 
 namespace torven {
@@ -23,7 +24,7 @@ struct LogOptions {
   std::uint8_t userRows = kDefaultUserRows;  // --rows, size F only
   std::uint8_t userFont = kFontStandard;     // --font, size F only
   QueueTarget target = QueueTarget::kLpt1;   // --to lpt1|lpt2|qsl
-  char via = 'B';                            // --via: QSL_SENT_VIA for a record that has none
+  char via = adif::kViaBureau;               // --via: QSL_SENT_VIA for a record that has none
   bool mark = true;                          // false with --no-mark
   bool sizeGiven = false, rowsGiven = false, fontGiven = false, targetGiven = false;
   bool viaGiven = false, userGiven = false;

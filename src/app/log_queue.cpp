@@ -60,14 +60,13 @@ std::vector<std::string> Fitted(const std::vector<std::string>& lines, std::size
 std::vector<std::string> ReportLines(const LogQueue& log) {
   const adif::QslQueue& queue = log.queue;
   std::vector<std::string> lines;
-  lines.push_back(Shown(log.file.path) + ": " + std::to_string(queue.records) + " records, " +
-                  std::to_string(queue.contacts.size()) + " to print");
+  lines.push_back(adif::QueueSummary(Shown(log.file.path), queue));
   if (queue.leftOut.empty() && log.file.log.problems.empty()) return lines;
   lines.push_back("Left out:");
   for (const adif::LeftOutRecord& left : queue.leftOut)
     lines.push_back("  " + adif::LeftOutLine(log.file.log, left));
   for (const adif::AdifProblem& problem : log.file.log.problems)
-    lines.push_back("  line " + std::to_string(problem.line) + ": " + problem.text);
+    lines.push_back("  " + adif::ProblemLine(problem));
   return lines;
 }
 

@@ -136,8 +136,7 @@ class Progress {
 };
 
 void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue) {
-  std::printf("%s: %zu records, %zu to print\n", file.path.c_str(), queue.records,
-              queue.contacts.size());
+  std::printf("%s\n", adif::QueueSummary(file.path, queue).c_str());
   std::size_t n = 0;
   for (const adif::QueuedContact& queued : queue.contacts) {
     const ContactEntry& c = queued.entry;
@@ -148,7 +147,7 @@ void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue) {
   for (const adif::LeftOutRecord& left : queue.leftOut)
     std::printf("left out, %s\n", Utf8(adif::LeftOutLine(file.log, left)).c_str());
   for (const adif::AdifProblem& problem : file.log.problems)
-    std::printf("line %zu: %s\n", problem.line, Utf8(problem.text).c_str());
+    std::printf("%s\n", Utf8(adif::ProblemLine(problem)).c_str());
 }
 
 int PrintQueue(const Options& options, adif::LogFile& file) {

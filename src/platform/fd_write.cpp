@@ -64,7 +64,7 @@ int CloseAndClear(int& fd) {
 
 std::string PortErrorText(int err) {
   if (err == ELOOP) return "a symbolic link, which is not followed";
-  if (err == kNotRegularFile) return "not a regular file";
+  if (err == kNotRegularFile) return std::string(kNotRegularFileText);
   return std::strerror(err);
 }
 

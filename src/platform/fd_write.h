@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace torven {
 
@@ -14,8 +15,11 @@ namespace torven {
 // printer that prints takes bytes far sooner.
 inline constexpr std::chrono::milliseconds kStallLimit{30'000};
 
-// What a port reports for a target in the folder that is not a regular file.
+// What a port reports for a target in the folder that is not a regular file, and the whole-file
+// reader for any file that is not one.
 inline constexpr int kNotRegularFile = ENOTSUP;
+// The words kNotRegularFile is reported with.
+inline constexpr std::string_view kNotRegularFileText = "not a regular file";
 
 // Opens path with flags without waiting (a FIFO without a reader fails with ENXIO at once) and
 // then makes the descriptor blocking; 0 or the errno.

@@ -69,7 +69,11 @@ std::string WriteUnsent(std::string_view pdf, int& err) {
       return "";
     }
     err = WriteSyncClose(fd, pdf);
-    return err == 0 ? name : "";
+    if (err == 0) return name;
+    // A half-written copy would pass for a document kept; if it cannot be removed either, it
+    // is only a stray file.
+    (void)unlink(name.c_str());
+    return "";
   }
   err = EEXIST;
   return "";

@@ -17,7 +17,7 @@ inline constexpr std::string_view kPdfSuffix = ".pdf";
 int ReplaceFile(const std::string& path, std::string_view pdf);
 
 // Writes pdf to the first torven-unsent-N.pdf of the current folder that does not exist yet;
-// its name, or "" with err set when it cannot be written.
+// its name, or "" with err set when it cannot be written (and no part of it is left).
 std::string WriteUnsent(std::string_view pdf, int& err);
 
 // Whether a file at path could be replaced now: its folder takes new files and the file, if

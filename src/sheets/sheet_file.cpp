@@ -3,21 +3,19 @@
 
 #include <array>
 #include <cctype>
-#include <cerrno>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
+#include "platform/whole_file.h"
 
 namespace torven {
 
 namespace {
 
-constexpr double kMaxPageMm = 1000;       // larger than any sheet a desk printer takes
+constexpr int kMaxPageMm = 1000;          // larger than any sheet a desk printer takes
 constexpr int kMaxPlacesAcross = 50;      // columns or rows
 constexpr double kFitToleranceMm = 0.05;  // templates round their figures to 0.01 mm
 
@@ -48,13 +46,16 @@ struct Reading {
 // from 0. "" when it is in range, else what it must be.
 std::string RangeProblem(Key key, double value) {
   if (key == kColumns || key == kRows) {
-    if (value != static_cast<int>(value) || value < 1 || value > kMaxPlacesAcross)
+    // std::trunc, not a cast to int: a figure beyond int's range cannot be converted.
+    if (value < 1 || value > kMaxPlacesAcross || value != std::trunc(value))
       return "must be a whole number from 1 to " + std::to_string(kMaxPlacesAcross);
     return "";
   }
   bool margin = key == kTop || key == kLeft;
-  if (value < 0 || (!margin && value == 0) || value > kMaxPageMm)
-    return margin ? "must be from 0 to 1000 mm" : "must be more than 0 and at most 1000 mm";
+  if (value < 0 || (!margin && value == 0) || value > kMaxPageMm) {
+    std::string most = std::to_string(kMaxPageMm) + " mm";
+    return margin ? "must be from 0 to " + most : "must be more than 0 and at most " + most;
+  }
   return "";
 }
 
@@ -133,8 +134,7 @@ std::optional<SheetGeometry> ParseSheetText(std::string_view text, std::string_v
   }
   for (std::size_t key = 0; key < kKeyCount; ++key) {
     if (r.lines[key] == 0) {
-      error = std::string(path) + ":" + std::to_string(lineNumber) + ": missing key \"" +
-              std::string(kKeyNames[key]) + "\"";
+      error = At(path, lineNumber) + "missing key \"" + std::string(kKeyNames[key]) + "\"";
       return std::nullopt;
     }
   }
@@ -164,14 +164,10 @@ std::optional<SheetGeometry> ParseSheetText(std::string_view text, std::string_v
 }
 
 std::optional<SheetGeometry> ReadSheetFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text{std::istreambuf_iterator<char>(in), {}};
-  if (in.bad()) {
-    error = path + ": read error";
+  std::string text;
+  struct stat info {};
+  if (int err = ReadWholeFile(path, text, info); err != 0) {
+    error = path + ": " + WholeFileErrorText(err);
     return std::nullopt;
   }
   return ParseSheetText(text, path, error);

@@ -15,7 +15,8 @@ namespace torven {
 std::optional<SheetGeometry> ParseSheetText(std::string_view text, std::string_view path,
                                             std::string& error);
 
-// ParseSheetText on the file at path; null with error set when it cannot be read.
+// ParseSheetText on the file at path; null with error set ("PATH: cause") when it cannot be read
+// or is no regular file.
 std::optional<SheetGeometry> ReadSheetFile(const std::string& path, std::string& error);
 
 }  // namespace torven

@@ -1,9 +1,11 @@
 // The sheet ports: labels gathered from the print job's bytes, pages rendered and delivered.
 #include "sheets/sheet_port.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "sheets/cups_pdf_job.h"
 #include "sheets/escp_text.h"
@@ -118,23 +120,31 @@ std::uint8_t SheetCupsPort::Status() {
 
 void SheetCupsPort::LabelAdded() {
   const PlacedLabel& last = Labels().back();
-  if (last.slot.place == PlacesPerPage(Layout().sheet) - 1) HoldPage();
+  if (last.slot.place == PlacesPerPage(Layout().sheet) - 1) HoldPages();
   SendHeld();
 }
 
-void SheetCupsPort::HoldPage() {
+void SheetCupsPort::HoldPages() {
   std::vector<PlacedLabel>& labels = Labels();
-  int page = labels.front().slot.page;
-  std::string pdf;
-  std::string error = RenderSheetPdf(Layout(), Font(), labels, page, page, pdf);
-  if (!error.empty()) {
-    // Nothing can be drawn: the labels stay, the user hears of it at the end.
-    renderError_ = error;
-    return;
+  while (!labels.empty()) {
+    // The labels come in the order of their places, so a page's labels lie together.
+    int page = labels.front().slot.page;
+    auto end = std::find_if(labels.begin(), labels.end(),
+                            [page](const PlacedLabel& placed) { return placed.slot.page != page; });
+    std::string pdf;
+    std::string error =
+        RenderSheetPdf(Layout(), Font(), std::span(labels.begin(), end), page, page, pdf);
+    if (!error.empty()) {
+      // The page cannot be drawn: it and the pages after it keep their labels, to be drawn with
+      // the next full page or at the end; the user hears of it at the end.
+      renderError_ = error;
+      return;
+    }
+    held_.push_back(std::move(pdf));
+    heldNumbers_.push_back(page + 1);
+    labels.erase(labels.begin(), end);
   }
-  held_.push_back(std::move(pdf));
-  heldNumbers_.push_back(page + 1);
-  labels.clear();
+  renderError_.clear();  // every label is drawn: an earlier failure lost none
 }
 
 void SheetCupsPort::SendHeld() {
@@ -147,7 +157,7 @@ void SheetCupsPort::SendHeld() {
 std::string SheetCupsPort::Finish() {
   if (finished_) return "";
   finished_ = true;
-  if (!Labels().empty()) HoldPage();
+  HoldPages();
   SendHeld();
   std::string messages;
   if (!renderError_.empty())

@@ -108,8 +108,10 @@ class SheetCupsPort : public SheetPort {
  private:
   // Submits held pages in order until one is refused.
   void SendHeld();
-  // Renders the labels held into one page and holds it for sending.
-  void HoldPage();
+  // Renders each page of the labels held, in order, and holds it for sending, its labels taken
+  // away; a page that cannot be drawn keeps its labels and those of the pages after it, and its
+  // error is reported at Finish unless they are all drawn by then.
+  void HoldPages();
 
   std::string queue_;
   CupsPort state_;                // asked only for the queue's status

@@ -1,6 +1,7 @@
 // Sheet files: a whole file read into its geometry, and each kind of mistake reported with the
 // line it is on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -57,11 +58,18 @@ TEST(SheetFile, ReadsEveryFigure) {
   EXPECT_EQ(PlaceCorner(*sheet, 9).y, 12.7 + 4 * 50.8);
 }
 
-TEST(SheetFile, AMissingFileIsReported) {
+TEST(SheetFile, AFileThatCannotBeReadIsReported) {
   testing::TempCurrentFolder folder;
   std::string error;
   EXPECT_FALSE(ReadSheetFile("none.sheet", error));
   EXPECT_EQ(error, "none.sheet: No such file or directory");
+  // Neither may end the program or keep it waiting for a writer.
+  ASSERT_EQ(mkdir("folder.sheet", 0755), 0);
+  EXPECT_FALSE(ReadSheetFile("folder.sheet", error));
+  EXPECT_EQ(error, "folder.sheet: not a regular file");
+  ASSERT_EQ(mkfifo("fifo.sheet", 0644), 0);
+  EXPECT_FALSE(ReadSheetFile("fifo.sheet", error));
+  EXPECT_EQ(error, "fifo.sheet: not a regular file");
 }
 
 TEST(SheetFile, EveryMistakeNamesItsLine) {
@@ -79,6 +87,12 @@ TEST(SheetFile, EveryMistakeNamesItsLine) {
       {7, "label_width = nan", "my.sheet:7: label_width: \"nan\" is not a number"},
       {5, "columns = inf", "my.sheet:5: columns: \"inf\" is not a number"},
       {6, "rows = 0", "my.sheet:6: rows must be a whole number from 1 to 50"},
+      // Far beyond any int: refused by its range before anything is made of it.
+      {5, "columns = 1e300", "my.sheet:5: columns must be a whole number from 1 to 50"},
+      {6, "rows = -1e300", "my.sheet:6: rows must be a whole number from 1 to 50"},
+      {6, "rows = 50.5", "my.sheet:6: rows must be a whole number from 1 to 50"},
+      {8, "label_height = 1e300",
+       "my.sheet:8: label_height must be more than 0 and at most 1000 mm"},
       {7, "label_width = 0", "my.sheet:7: label_width must be more than 0 and at most 1000 mm"},
       {9, "top_margin = -1", "my.sheet:9: top_margin must be from 0 to 1000 mm"},
       {9, "rows = 5", "my.sheet:9: rows is given again (first on line 6)"},

@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "sheets/pdf_file.h"
 #include "support/cups_test_server.h"
 #include "support/pdf_words.h"
 #include "support/temp_folder.h"
+#include "support/write_failure.h"
 
 namespace torven::testing {
 namespace {
@@ -106,6 +110,20 @@ TEST_F(SheetFilePortTest, AFileThatCannotBeWrittenIsNotReadyAndLosesNoLabel) {
   EXPECT_EQ(port.Finish(), "");
 }
 
+TEST_F(SheetFilePortTest, AFailedWriteLeavesNoHalfWrittenFileBehind) {
+  SheetFilePort port(L7160(), "labels.pdf");
+  std::string messages;
+  {
+    FileSizeLimit full(16);  // far less than any PDF, as a full disk would
+    SendLabel(port, "W1AW");
+    messages = port.Finish();
+  }
+  EXPECT_EQ(messages,
+            "torven: labels.pdf could not be written: File too large\n"
+            "torven: every label could not be kept either: File too large\n");
+  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+}
+
 class SheetCupsPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -156,6 +174,41 @@ TEST_F(SheetCupsPortTest, ARefusedPageIsSentWithTheNextLabelOrKeptInAFile) {
                                std::string(kUnsentPrefix) + "1.pdf\n");
   EXPECT_EQ(CallsOf(FileText("torven-unsent-1.pdf")), (std::vector<std::string>{"0:DL1ABC"}));
   EXPECT_EQ(JobCalls().size(), 1u);
+}
+
+// A CUPS port whose next label cannot be drawn while it is added, as when cairo runs out of
+// memory: the label is made infinitely wide, which shrinks it to nothing and makes cairo refuse
+// the page, and is put right after the attempt.
+class SpoilingCupsPort : public SheetCupsPort {
+ public:
+  using SheetCupsPort::SheetCupsPort;
+  bool spoilNext = false;
+
+ protected:
+  void LabelAdded() override {
+    double width = Labels().back().label.width;
+    if (std::exchange(spoilNext, false))
+      Labels().back().label.width = std::numeric_limits<double>::infinity();
+    SheetCupsPort::LabelAdded();
+    for (PlacedLabel& placed : Labels())
+      if (std::isinf(placed.label.width)) placed.label.width = width;
+  }
+};
+
+TEST_F(SheetCupsPortTest, APageThatCannotBeDrawnKeepsItsLabelsAndLaterPagesLoseNone) {
+  SpoilingCupsPort port(L7160(21), "sheets");
+  port.spoilNext = true;
+  SendLabel(port, "W1AW");  // fills page 1, which cannot be drawn
+  EXPECT_TRUE(JobCalls().empty());
+  std::vector<std::string> second;
+  for (int i = 1; i <= PlacesPerPage(L7160().sheet); ++i) {
+    std::string call = "K" + std::to_string(i) + "AA";
+    SendLabel(port, call);  // the last one fills page 2: both pages go now, in order
+    second.push_back("0:" + call);
+  }
+  EXPECT_EQ(JobCalls(), (std::vector<std::vector<std::string>>{{"0:W1AW"}, second}));
+  EXPECT_EQ(port.Finish(), "");  // no label is missing
+  EXPECT_EQ(JobCalls().size(), 2u);
 }
 
 TEST_F(SheetCupsPortTest, AServerThatHangsKeepsThePageBackWithinSecondsAndLosesNothing) {

@@ -1,0 +1,44 @@
+// The whole-file reader: a non-blocking open, the kind of file checked, every read checked.
+#include "platform/whole_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/fd_write.h"
+
+namespace torven {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 1 << 16;
+
+}  // namespace
+
+int ReadWholeFile(const std::string& path, std::string& text, struct stat& info) {
+  text.clear();
+  int fd = -1;
+  // The open does not wait for a FIFO's writer; the FIFO is refused below.
+  if (int err = OpenWithoutWaiting(path, O_RDONLY, fd); err != 0) return err;
+  int err = fstat(fd, &info) != 0 ? errno : 0;
+  if (err == 0 && !S_ISREG(info.st_mode)) err = kNotRegularFile;
+  std::string chunk(kReadChunk, '\0');
+  while (err == 0) {
+    ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) err = errno;
+    if (got <= 0) break;
+    text.append(chunk, 0, static_cast<std::size_t>(got));
+  }
+  int closed = CloseChecked(fd);
+  return err != 0 ? err : closed;
+}
+
+std::string WholeFileErrorText(int err) {
+  return err == kNotRegularFile ? std::string(kNotRegularFileText) : std::strerror(err);
+}
+
+}  // namespace torven
