@@ -1,4 +1,6 @@
-// The bounded connection: libcups' own timeout callback ends every wait on the server.
+// The bounded connection: libcups' own timeout callback ends every wait on the server; the
+// requests for a job and for a queue's attributes, which ask nothing on libcups' default
+// connection.
 #include "platform/cups_connection.h"
 
 #include "platform/signals.h"
@@ -9,12 +11,16 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// How long the server may leave a request unanswered before its queue counts as unreachable, and
-// how often a wait looks for a stop request meanwhile.
+// How long the server may take to take the connection, or leave one request unanswered, before
+// its queue counts as unreachable, and how often a wait looks for a stop request meanwhile.
 constexpr std::chrono::milliseconds kRequestLimit{4000};
 constexpr double kWaitSliceSeconds = 0.25;
-constexpr int kConnectMs = 4000;
 constexpr int kBlockingConnection = 1;
+constexpr int kLastDocument = 1;  // cupsStartDocument: no document follows this one
+
+struct DestDeleter {
+  void operator()(cups_dest_t* dest) const { Cups().cupsFreeDests(1, dest); }
+};
 
 // The libcups timeout callback: goes on waiting (1) until the limit passes or a stop comes in.
 int KeepWaiting(http_t*, void* startedAt) {
@@ -22,12 +28,12 @@ int KeepWaiting(http_t*, void* startedAt) {
   return !StopRequested() && SteadyClock::now() - started < kRequestLimit ? 1 : 0;
 }
 
-}  // namespace
-
-int CreateCupsJob(http_t* http, const std::string& name, const char* title) {
+// Creates a job titled title on the queue name; its id, or 0 when the server refused or did not
+// answer in time. Unlike cupsCreateJob, it asks nothing on libcups' default connection.
+int CreateCupsJob(CupsConnection& connection, const std::string& name, const char* title) {
   const CupsLibrary& cups = Cups();
   std::string uri = QueueUri(name);
-  if (http == nullptr || uri.empty()) return 0;
+  if (uri.empty()) return 0;
   ipp_t* request = cups.ippNewRequest(IPP_OP_CREATE_JOB);
   if (request == nullptr) return 0;
   if (cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
@@ -40,15 +46,30 @@ int CreateCupsJob(http_t* http, const std::string& name, const char* title) {
     return 0;
   }
   std::string resource = "/printers/" + name;
-  ipp_t* response = cups.cupsDoRequest(http, request, resource.c_str());  // frees request
-  int job = 0;
-  if (response != nullptr && cups.cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-    if (ipp_attribute_t* id = cups.ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
-      job = cups.ippGetInteger(id, 0);
-  }
-  if (response != nullptr) cups.ippDelete(response);
-  return job;
+  IppPtr response(
+      cups.cupsDoRequest(connection.StartRequest(), request, resource.c_str()));  // frees request
+  if (!response || cups.cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return 0;
+  ipp_attribute_t* id = cups.ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+  return id != nullptr ? cups.ippGetInteger(id, 0) : 0;
 }
+
+// The job's document: the bytes streamed in one piece, then the server's acceptance.
+bool SendDocument(CupsConnection& connection, const std::string& name, int job,
+                  const CupsJobKind& kind, std::string_view bytes) {
+  const CupsLibrary& cups = Cups();
+  if (cups.cupsStartDocument(connection.StartRequest(), name.c_str(), job, kind.documentName,
+                             kind.format, kLastDocument) != HTTP_STATUS_CONTINUE) {
+    return false;
+  }
+  bool written = cups.cupsWriteRequestData(connection.StartRequest(), bytes.data(), bytes.size()) ==
+                 HTTP_STATUS_CONTINUE;
+  // The answer is read even after a failed write, so that the connection can serve again.
+  bool accepted = cups.cupsFinishDocument(connection.StartRequest(), name.c_str()) <=
+                  IPP_STATUS_OK_EVENTS_COMPLETE;
+  return written && accepted;
+}
+
+}  // namespace
 
 void CupsConnection::Closer::operator()(http_t* http) const {
   Cups().httpClose(http);
@@ -57,9 +78,48 @@ void CupsConnection::Closer::operator()(http_t* http) const {
 CupsConnection::CupsConnection() : started_(SteadyClock::now()) {
   if (!Cups().Loaded()) return;
   http_.reset(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
-                                  Cups().cupsEncryption(), kBlockingConnection, kConnectMs,
-                                  nullptr));
+                                  Cups().cupsEncryption(), kBlockingConnection,
+                                  static_cast<int>(kRequestLimit.count()), nullptr));
   if (http_) Cups().httpSetTimeout(http_.get(), kWaitSliceSeconds, KeepWaiting, &started_);
+}
+
+std::string ResolveQueue(CupsConnection& connection, const std::string& queue) {
+  if (!queue.empty()) return queue;
+  std::unique_ptr<cups_dest_t, DestDeleter> dest(
+      Cups().cupsGetNamedDest(connection.StartRequest(), nullptr, nullptr));
+  return dest && dest->name != nullptr ? dest->name : "";
+}
+
+IppPtr AskPrinterAttributes(CupsConnection& connection, const std::string& name,
+                            std::initializer_list<const char*> wanted) {
+  const CupsLibrary& cups = Cups();
+  std::string uri = QueueUri(name);
+  if (uri.empty()) return nullptr;
+  ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  if (request == nullptr) return nullptr;
+  if (cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                        uri.c_str()) == nullptr ||
+      cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                         static_cast<int>(wanted.size()), nullptr, wanted.begin()) == nullptr) {
+    cups.ippDelete(request);
+    return nullptr;
+  }
+  IppPtr response(cups.cupsDoRequest(connection.StartRequest(), request, "/"));  // frees request
+  if (!response || cups.cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return nullptr;
+  return response;
+}
+
+bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes) {
+  CupsConnection connection;
+  if (connection.get() == nullptr) return false;
+  std::string name = ResolveQueue(connection, queue);
+  if (name.empty()) return false;
+  int job = CreateCupsJob(connection, name, kind.title);
+  if (job == 0) return false;
+  if (SendDocument(connection, name, job, kind, bytes)) return true;
+  // The job has failed already; a cancellation that fails too leaves nothing more to report.
+  (void)Cups().cupsCancelJob2(connection.StartRequest(), name.c_str(), job, 0);
+  return false;
 }
 
 }  // namespace torven

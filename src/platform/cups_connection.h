@@ -1,10 +1,13 @@
 // A connection of its own to the CUPS server, on which every request is bounded in time and cut
-// short by a stop request, so that a hung server is a printer that is not ready within seconds.
+// short by a stop request, so that a hung server is a printer that is not ready within seconds;
+// and the requests the CUPS ports make on it.
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/cups_library.h"
 
@@ -20,20 +23,50 @@ class CupsConnection {
 
   /// The connection for libcups' calls, or null.
   http_t* get() const { return http_.get(); }
+  /// The connection for one more request, or null: the request's time limit starts now.
+  http_t* StartRequest() {
+    started_ = std::chrono::steady_clock::now();
+    return get();
+  }
 
  private:
   struct Closer {
     void operator()(http_t* http) const;
   };
 
-  // The callback libcups asks while it waits, reading the time the connection was made.
+  // The callback libcups asks while it waits reads when the current request (or the connection)
+  // was started.
   std::chrono::steady_clock::time_point started_;
   std::unique_ptr<http_t, Closer> http_;
 };
 
-/// Creates a job titled title on the queue name through http; its id, or 0 when the server refused
-/// or did not answer in time. Unlike cupsCreateJob, it asks nothing on libcups' default
-/// connection, whose waits are not bounded.
-int CreateCupsJob(http_t* http, const std::string& name, const char* title);
+/// The queue a request goes to: queue itself, or the user's or server's default destination for
+/// ""; "" when there is no default or the server cannot be asked.
+std::string ResolveQueue(CupsConnection& connection, const std::string& queue);
+
+/// An IPP message that frees itself.
+struct IppDeleter {
+  void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
+};
+using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
+
+/// Get-Printer-Attributes for the attributes wanted of the queue name through connection: the
+/// server's answer, or null when it refused, did not answer in time or knows no such queue
+/// (cupsLastError() then says which).
+IppPtr AskPrinterAttributes(CupsConnection& connection, const std::string& name,
+                            std::initializer_list<const char*> wanted);
+
+/// How a job and its one document are named for the server, and the document's MIME type.
+struct CupsJobKind {
+  const char* format;  // CUPS_FORMAT_RAW goes to the printer unchanged
+  const char* title;
+  const char* documentName;
+};
+
+/// Submits bytes as one job of kind on queue ("" the default destination) on a connection of its
+/// own; true once the server has accepted the whole document. A job that did not get it whole is
+/// cancelled, so that no part of it is printed. A stop request ends its waits; acting on it is
+/// left to the caller.
+bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes);
 
 }  // namespace torven

@@ -3,11 +3,11 @@
 #include "platform/port_check.h"
 
 #include <sys/stat.h>
+#include "platform/cups_connection.h"
 #include "platform/cups_library.h"
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 #include "platform/cups_port.h"
 
@@ -18,22 +18,13 @@ namespace {
 constexpr std::string_view kDeviceFolder = "/dev/";
 constexpr const char* kQueueNameAttribute = "printer-name";
 
-// Whether the server says it has no queue name; false when it cannot be asked.
+// Whether the server says it has no queue name; false when it cannot be asked, or does not
+// answer within the bounded connection's limit.
 bool ServerKnowsNoQueue(const std::string& name) {
-  std::string uri = QueueUri(name);
-  if (uri.empty()) return false;
-  ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  if (request == nullptr) return false;
-  if (Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                          uri.c_str()) == nullptr ||
-      Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                          nullptr, kQueueNameAttribute) == nullptr) {
-    Cups().ippDelete(request);
-    return false;
-  }
-  Cups().ippDelete(
-      Cups().cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));  // frees request; null is fine
-  return Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+  CupsConnection connection;
+  if (connection.get() == nullptr) return false;
+  return !AskPrinterAttributes(connection, name, {kQueueNameAttribute}) &&
+         Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
 }
 
 std::optional<std::string> CaptureFileProblem(const std::string& path) {

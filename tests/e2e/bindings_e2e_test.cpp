@@ -94,5 +94,14 @@ TEST_F(BindingsCupsE2eTest, QueueTheServerDoesNotKnowIsRefused) {
   EXPECT_TRUE(StartWithHomeUser(session, folder, {}, "cups:LABELS"));
 }
 
+// A server that takes the connection but never answers cannot say the queue is unknown: the
+// program starts within seconds, as with a server that is switched off.
+TEST_F(BindingsCupsE2eTest, QueueOfAServerThatNeverAnswersStartsWithinSeconds) {
+  ASSERT_TRUE(server_.Freeze(true));
+  TempFolder folder;
+  std::optional<VtermSession> session;
+  EXPECT_TRUE(StartWithHomeUser(session, folder, {}, "cups:LABELS"));
+}
+
 }  // namespace
 }  // namespace torven::e2e
