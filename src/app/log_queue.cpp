@@ -22,20 +22,18 @@ namespace torven {
 
 namespace {
 
-// The report's window: wide enough for a reason, as high as the screen allows.
-constexpr int kReportLeft = 3;
+// The boxes of the log: wide enough for a reason, the report as high as the screen allows, the
+// message of a log that could not take a mark lower down, neither below the screen's last row.
+constexpr int kBoxLeft = 3;
+constexpr int kBoxRight = 78;
+constexpr int kBoxWidth = kBoxRight - kBoxLeft - 1;
+constexpr std::uint8_t kBoxTitleAttr = kLightRed;
+constexpr std::uint8_t kBoxFrameAttr = kYellow;
 constexpr int kReportTop = 3;
-constexpr int kReportRight = 78;
 constexpr int kReportRowsMax = 18;  // inside the frame
-constexpr int kReportWidth = kReportRight - kReportLeft - 1;
-constexpr std::uint8_t kReportTitleAttr = kLightRed;
-constexpr std::uint8_t kReportFrameAttr = kYellow;
 constexpr std::string_view kReportTitle = " LOG ";
-
-// The message box of a log that could not take a mark.
-constexpr int kMessageLeft = 3;
 constexpr int kMessageTop = 9;
-constexpr int kMessageRight = 78;
+constexpr int kMessageRowsMax = kWholeScreen.bottom - kMessageTop - 1;
 constexpr std::string_view kMessageTitle = " LOG NOT MARKED ";
 
 // Text of the file system (UTF-8 as a rule) as the screen shows it.
@@ -70,20 +68,22 @@ std::vector<std::string> ReportLines(const LogQueue& log) {
   return lines;
 }
 
-// Shows text in a framed box until a key is pressed.
-void ShowLogMessage(const std::string& text) {
-  std::vector<std::string> lines = Fitted({Shown(text)}, kMessageRight - kMessageLeft - 1);
-  lines.push_back("");
-  lines.push_back("any key...");
+// Shows lines, fitted to the box, in a framed box from row top with at most rowsMax rows inside,
+// a page at a time, until a key is pressed.
+void ShowBox(std::string_view title, int top, int rowsMax, const std::vector<std::string>& text) {
+  std::vector<std::string> lines = Fitted(text, kBoxWidth);
+  int rows = std::min<int>(static_cast<int>(lines.size()), rowsMax);
   SetBackground(kBlack);
-  OpenPopup(kMessageLeft, kMessageTop, kMessageRight,
-            kMessageTop + static_cast<int>(lines.size()) + 1, kMessageTitle, kReportTitleAttr,
-            kReportFrameAttr);
+  OpenPopup(kBoxLeft, top, kBoxRight, top + rows + 1, title, kBoxTitleAttr, kBoxFrameAttr);
   ClearWindow();
   SetForeground(kWhite);
-  WritePagedLines(lines, static_cast<int>(lines.size()) + 1);
+  WritePagedLines(lines, rowsMax - 1);
   GetKeyCode();
   ClosePopup();
+}
+
+void ShowLogMessage(const std::string& text) {
+  ShowBox(kMessageTitle, kMessageTop, kMessageRowsMax, {Shown(text), "", "any key..."});
 }
 
 }  // namespace
@@ -121,16 +121,7 @@ void RequeueForOperator() {
 }
 
 void ShowLogReport() {
-  std::vector<std::string> lines = Fitted(ReportLines(*State.Log), kReportWidth);
-  int rows = std::min<int>(static_cast<int>(lines.size()), kReportRowsMax);
-  SetBackground(kBlack);
-  OpenPopup(kReportLeft, kReportTop, kReportRight, kReportTop + rows + 1, kReportTitle,
-            kReportTitleAttr, kReportFrameAttr);
-  ClearWindow();
-  SetForeground(kWhite);
-  WritePagedLines(lines, kReportRowsMax - 1);
-  GetKeyCode();
-  ClosePopup();
+  ShowBox(kReportTitle, kReportTop, kReportRowsMax, ReportLines(*State.Log));
 }
 
 void TakeNextQueued() {

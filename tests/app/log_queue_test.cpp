@@ -99,6 +99,30 @@ TEST_F(LogQueueTest, RepeatingTheLastPrintKeepsTheQueuedContactInTheForm) {
   EXPECT_EQ(State.Printed.PrintedCount, 2);
 }
 
+// A log deep in folders, changed on disk by another program before its first mark: the message
+// names the path three times, far more than the box can hold on the screen.
+TEST_F(LogProgramTest, TheMessageOfAMarkNotWrittenStaysOnTheScreen) {
+  std::string deep;
+  for (int level = 0; level < 12; ++level) deep += std::string(40, 'd') + "/";
+  std::filesystem::create_directories(folder.Path() / deep);
+  WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
+  folder.Write(deep + "log.adi", kLog);
+  LogOptions options;
+  options.adifPath = deep + "log.adi";
+  ASSERT_EQ(OpenLog(options), "");
+  devices.Type("B\r");
+  devices.Press(kEnter);  // closes the report
+  StartUp();
+  std::string edited = kLog;
+  edited.replace(edited.find("Q2BBB"), 5, "Q2XYZ");
+  folder.Write(deep + "log.adi", edited);
+  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  RunLoop();                                // the keys run out while the message waits
+  EXPECT_EQ(ScreenText(3, 9, 1), "\xC9");   // its frame, from row 9
+  EXPECT_EQ(ScreenText(3, 25, 1), "\xC8");  // to the last row of the screen
+  EXPECT_NE(ScreenText(4, 23, 76).find("...more"), std::string::npos) << ScreenText(4, 23, 76);
+}
+
 // A stop that comes while the tone of a label just added to the ".QSL" file sounds: its pause
 // sees the stop request, as the real clock's does when the signal cuts it short.
 class StopDuringTheTone : public FakeDevices {
