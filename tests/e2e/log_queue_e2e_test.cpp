@@ -3,11 +3,15 @@
 // marks.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -219,17 +223,27 @@ TEST_F(LogQueueE2eTest, SigtermAtThePrinterPromptEndsTheBatchWithItsSummary) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  close(input[0]);
+  int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  ASSERT_GE(ended, 0) << std::strerror(errno);
+  EXPECT_EQ(close(input[0]), 0);
   bool asked = false;
   for (int wait = 0; wait < kWaitMs / 10 && !asked; ++wait) {
     asked = outputs_.Read("err").find("q stops: ") != std::string::npos;
     if (!asked) usleep(10000);
   }
   EXPECT_TRUE(asked) << outputs_.Read("err");
-  kill(pid, SIGTERM);
+  EXPECT_EQ(kill(pid, SIGTERM), 0);
+  // A stop the batch misses leaves it at its prompt for good: the test ends it then, and fails.
+  pollfd end{ended, POLLIN, 0};
+  bool stopped = poll(&end, 1, kWaitMs) == 1;
+  if (!stopped) {
+    EXPECT_EQ(kill(pid, SIGKILL), 0);
+  }
+  EXPECT_TRUE(stopped) << "SIGTERM did not end the batch at its prompt within " << kWaitMs << " ms";
+  EXPECT_EQ(close(ended), 0);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  close(input[1]);
+  EXPECT_EQ(close(input[1]), 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   EXPECT_EQ(outputs_.Read("err").substr(outputs_.Read("err").find("q stops: ") + 9),
