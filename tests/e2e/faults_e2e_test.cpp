@@ -231,9 +231,17 @@ TEST_F(FaultsE2eTest, AFileSizeLimitLeavesOnlyWholeRecords) {
   ASSERT_TRUE(session_->WaitForCursor(kCallField, kStartMs));
   ChooseFileTarget();
   AnswerYes(kFirstContact);
-  for (int i = 0; i < 8 && !session_->Exited(); ++i) {
-    WaitUntilStill();
+  ASSERT_TRUE(session_->WaitForText("  1. Q1AA"));
+  // A repeat adds no line: the beep after the record tells that it is in the file. The label past
+  // the limit ends the program instead.
+  auto ended = [&] {
+    return session_->Exited() || Rows().find("Runtime error") != std::string::npos;
+  };
+  for (int repeat = 0; repeat < 8 && !ended(); ++repeat) {
+    int bells = session_->Bells();
     session_->SendKeys(kF1);
+    ASSERT_TRUE(session_->WaitUntil("the beep of one more label, or the run-time error",
+                                    [&] { return session_->Bells() > bells || ended(); }));
   }
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 101) << Screen();
   EXPECT_NE(Rows().find("Runtime error 101 at PrintLabel"), std::string::npos) << Screen();
