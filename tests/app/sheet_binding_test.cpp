@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sheets/sheet_port.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 namespace torven {
@@ -22,17 +23,6 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string& error) 
 
 class SheetBindingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The paper size comes from the file the test writes, not from the machine's.
-    if (const char* old = getenv("PAPERSIZE")) old_ = old;
-    ASSERT_EQ(unsetenv("PAPERSIZE"), 0);
-  }
-  void TearDown() override {
-    if (old_) {
-      EXPECT_EQ(setenv("PAPERSIZE", old_->c_str(), 1), 0);
-    }
-  }
-
   // The layout for args with /etc/papersize holding paper; error set when refused.
   std::optional<SheetLayout> Layout(std::vector<const char*> args, std::string_view paper,
                                     std::string& error) {
@@ -44,9 +34,10 @@ class SheetBindingTest : public ::testing::Test {
     return SheetLayoutFor(*options, error, "papersize");
   }
 
+  // The paper size comes from the file the test writes, not from the machine's.
+  testing::ScopedVariable paper_{"PAPERSIZE"};
   testing::TempCurrentFolder folder_;
   Options options_;
-  std::optional<std::string> old_;
 };
 
 TEST_F(SheetBindingTest, ThePaperSizeChoosesTheSheetOfAPdfTarget) {

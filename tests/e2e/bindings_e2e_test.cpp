@@ -1,7 +1,6 @@
 // The real program refuses, before its screen starts, a printer port bound to something that can
 // never print; a printer that is only unplugged still starts.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
@@ -11,12 +10,14 @@
 #include "mapped_libraries.h"
 #include "started_session.h"
 #include "support/cups_test_server.h"
+#include "support/scoped_variable.h"
 #include "vterm_session.h"
 
 namespace torven::e2e {
 namespace {
 
 using torven::testing::CupsTestServer;
+using torven::testing::ScopedVariable;
 
 constexpr int kRefused = 2;
 constexpr char kCupsServerVariable[] = "CUPS_SERVER";
@@ -72,18 +73,11 @@ class BindingsCupsE2eTest : public ::testing::Test {
     if (std::string why = CupsTestServer::SkipReason(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(server_.Start(), "");
     ASSERT_TRUE(server_.AddRawQueue("LABELS"));
-    if (const char* old = getenv(kCupsServerVariable)) oldServer_ = old;
-    ASSERT_EQ(setenv(kCupsServerVariable, server_.Socket().c_str(), 1), 0);
-  }
-
-  void TearDown() override {
-    int restored = oldServer_ ? setenv(kCupsServerVariable, oldServer_->c_str(), 1)
-                              : unsetenv(kCupsServerVariable);
-    EXPECT_EQ(restored, 0);
+    serverVariable_.emplace(kCupsServerVariable, server_.Socket());
   }
 
   CupsTestServer server_;
-  std::optional<std::string> oldServer_;
+  std::optional<ScopedVariable> serverVariable_;
 };
 
 TEST_F(BindingsCupsE2eTest, QueueTheServerDoesNotKnowIsRefused) {

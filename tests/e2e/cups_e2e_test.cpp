@@ -2,7 +2,6 @@
 // queue that stops taking jobs ends the program after three printer checks.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "mapped_libraries.h"
 #include "started_session.h"
 #include "support/cups_test_server.h"
+#include "support/scoped_variable.h"
 #include "vterm_session.h"
 #include "xterm_keys.h"
 
@@ -18,6 +18,7 @@ namespace torven::e2e {
 namespace {
 
 using torven::testing::CupsTestServer;
+using torven::testing::ScopedVariable;
 
 constexpr int kPrinterChecks = 3;
 constexpr char kInitCondensed[] = "\x1b@\x0f";  // ESC @ SI: size A prints condensed
@@ -44,15 +45,8 @@ class CupsE2eTest : public ::testing::Test {
     ASSERT_EQ(server_.Start(), "");
     ASSERT_TRUE(server_.AddRawQueue(kQueue));
     // The program's libcups finds the private server through the environment it inherits.
-    if (const char* old = getenv(kCupsServerVariable)) oldServer_ = old;
-    ASSERT_EQ(setenv(kCupsServerVariable, server_.Socket().c_str(), 1), 0);
+    serverVariable_.emplace(kCupsServerVariable, server_.Socket());
     ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, "cups:" + std::string(kQueue)));
-  }
-
-  void TearDown() override {
-    int restored = oldServer_ ? setenv(kCupsServerVariable, oldServer_->c_str(), 1)
-                              : unsetenv(kCupsServerVariable);
-    EXPECT_EQ(restored, 0);
   }
 
   std::string Screen() const { return session_ ? session_->ScreenText() : std::string(); }
@@ -78,7 +72,7 @@ class CupsE2eTest : public ::testing::Test {
   }
 
   CupsTestServer server_;
-  std::optional<std::string> oldServer_;
+  std::optional<ScopedVariable> serverVariable_;
   TempFolder folder_;
   std::optional<VtermSession> session_;
 };

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include "started_session.h"
 #include "still_screen.h"
 #include "support/cups_test_server.h"
+#include "support/scoped_variable.h"
 #include "terminal_given_back.h"
 #include "vterm_session.h"
 #include "xterm_keys.h"
@@ -33,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using torven::testing::CupsTestServer;
+using torven::testing::ScopedVariable;
 
 constexpr int kStopMs = 1500;        // SIGTERM ends the program within a second in every state
 constexpr int kStillMs = 300;        // no change for this long: the program waits
@@ -165,18 +166,13 @@ class HungCupsE2eTest : public FaultsE2eTest {
     if (std::string why = CupsTestServer::SkipReason(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(server_.Start(), "");
     ASSERT_TRUE(server_.AddRawQueue("LABELS"));
-    if (const char* old = getenv("CUPS_SERVER")) oldServer_ = old;
-    ASSERT_EQ(setenv("CUPS_SERVER", server_.Socket().c_str(), 1), 0);
+    serverVariable_.emplace("CUPS_SERVER", server_.Socket());
     ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, "cups:LABELS")) << Screen();
     ASSERT_TRUE(server_.Freeze(true));
   }
-  void TearDown() override {
-    EXPECT_EQ(oldServer_ ? setenv("CUPS_SERVER", oldServer_->c_str(), 1) : unsetenv("CUPS_SERVER"),
-              0);
-  }
 
   CupsTestServer server_;
-  std::optional<std::string> oldServer_;
+  std::optional<ScopedVariable> serverVariable_;
 };
 
 TEST_F(HungCupsE2eTest, IsAPrinterThatIsNotReadyWithinSeconds) {

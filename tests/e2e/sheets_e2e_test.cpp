@@ -2,7 +2,6 @@
 // is printed, the same labels through a PDF queue of a private cupsd, and a stopped queue that
 // loses no page.
 #include <signal.h>
-#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "started_session.h"
 #include "support/cups_test_server.h"
 #include "support/pdf_words.h"
+#include "support/scoped_variable.h"
 #include "vterm_session.h"
 
 namespace torven::e2e {
@@ -23,6 +23,7 @@ namespace {
 
 using torven::testing::CupsTestServer;
 using torven::testing::PdfWord;
+using torven::testing::ScopedVariable;
 
 constexpr int kTerminated = 128 + SIGTERM;
 constexpr char kQueue[] = "SHEETS";
@@ -57,23 +58,6 @@ bool HasWord(const std::string& pdf, const std::string& text) {
     if (word.text == text) return true;
   return false;
 }
-
-// Sets an environment variable for the life of the object, then puts the old value back.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    EXPECT_EQ(setenv(name, value.c_str(), 1), 0);
-  }
-  ~ScopedVariable() {
-    int restored = old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_);
-    EXPECT_EQ(restored, 0);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class SheetsE2eTest : public ::testing::Test {
  protected:
@@ -127,7 +111,7 @@ class SheetsCupsE2eTest : public SheetsE2eTest {
     ASSERT_EQ(server_.Start(), "");
     ASSERT_TRUE(server_.AddPdfQueue(kQueue));
     // The program's libcups finds the private server through the environment it inherits.
-    server_variable_.emplace(kCupsServerVariable, server_.Socket());
+    serverVariable_.emplace(kCupsServerVariable, server_.Socket());
   }
 
   // Runs the program on target with --sheet L7160 and prints the three contacts.
@@ -138,7 +122,7 @@ class SheetsCupsE2eTest : public SheetsE2eTest {
   }
 
   CupsTestServer server_;
-  std::optional<ScopedVariable> server_variable_;
+  std::optional<ScopedVariable> serverVariable_;
 };
 
 TEST_F(SheetsCupsE2eTest, TheQueueGetsThePageTheFileHolds) {
