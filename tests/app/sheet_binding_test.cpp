@@ -5,7 +5,6 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +25,7 @@ class SheetBindingTest : public ::testing::Test {
   // The layout for args with /etc/papersize holding paper; error set when refused.
   std::optional<SheetLayout> Layout(std::vector<const char*> args, std::string_view paper,
                                     std::string& error) {
-    std::ofstream("papersize") << "# the system's paper\n" << paper << "\n";
+    folder_.Write("papersize", "# the system's paper\n" + std::string(paper) + "\n");
     std::optional<Options> options = Parse(args, error);
     EXPECT_TRUE(options) << error;
     if (!options) return std::nullopt;
@@ -87,7 +86,7 @@ TEST_F(SheetBindingTest, OnlyPdfPathsPrintOnSheetsWithoutSheet) {
 }
 
 TEST_F(SheetBindingTest, BadSheetOptionsAreRefused) {
-  std::ofstream("bad.sheet") << "columns = 3\n";
+  folder_.Write("bad.sheet", "columns = 3\n");
   struct Case {
     std::vector<const char*> args;
     std::string_view error;
@@ -137,7 +136,7 @@ TEST_F(SheetBindingTest, FinishingTellsWhereALabelThatCouldNotGoOutIsKept) {
   send("Q1AA\r\n");
   // The folder goes: the second label cannot be added to the file, nor can it at the end.
   std::filesystem::remove_all("out");
-  std::ofstream("out") << "a file now\n";
+  folder_.Write("out", "a file now\n");
   send("Q2BBB\r\n");
   std::string messages = FinishSheetPorts(ports);
   EXPECT_NE(messages.find("out/labels.pdf could not be written"), std::string::npos) << messages;

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using torven::testing::CupsTestServer;
+using torven::testing::ReadWholeFile;
 using torven::testing::ScopedVariable;
+using torven::testing::WriteWholeFile;
 
 constexpr int kStopMs = 1500;        // SIGTERM ends the program within a second in every state
 constexpr int kStillMs = 300;        // no change for this long: the program waits
@@ -44,11 +45,6 @@ constexpr char kFirstContact[] = "Q1AA\r120326\r1200\r14\rSSB\r59\r";
 constexpr char kPrinterFailure[] = "Program terminated - printer error !";
 constexpr char kOutsideText[] = "precious\x1A tail";
 constexpr int kPrinterChecks = 3;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The ".QSL" record of the first contact on size A.
 std::string FirstRecord() {
@@ -131,7 +127,7 @@ TEST_F(FaultsE2eTest, AFifoWithoutAReaderIsAPrinterThatIsNotReady) {
 }
 
 TEST_F(FaultsE2eTest, AFifoAsTheFoldersOwnPrinterFileIsRefusedAtOnce) {
-  std::ofstream(folder_.Path() / "HOME.USR", std::ios::binary) << "DL1ABC\r\n";
+  folder_.Write("HOME.USR", "DL1ABC\r\n");
   ASSERT_EQ(mkfifo((folder_.Path() / "LPT1.PRN").c_str(), 0600), 0);
   session_.emplace(folder_.Path());
   ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs));
@@ -208,14 +204,13 @@ TEST_F(FaultsE2eTest, AKillDuringASaveLeavesNoTemporaryFileForGood) {
   if (gone == 0) _exit(0);
   int status = 0;
   ASSERT_EQ(waitpid(gone, &status, 0), gone);
-  std::ofstream(folder_.Path() / (".NEWOP.USR." + std::to_string(gone) + "-1")) << "Q1AA\r\n";
+  folder_.Write(".NEWOP.USR." + std::to_string(gone) + "-1", "Q1AA\r\n");
   ASSERT_TRUE(StartWithHomeUser(session_, folder_)) << Screen();
   EXPECT_EQ(HiddenNames(folder_.Path()), std::vector<std::string>{});
 }
 
 TEST_F(FaultsE2eTest, AFileSizeLimitLeavesOnlyWholeRecords) {
-  std::ofstream(folder_.Path() / "HOME.USR", std::ios::binary)
-      << "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n";
+  folder_.Write("HOME.USR", "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n");
   const std::string record = FirstRecord();
   session_.emplace(folder_.Path(),
                    std::vector<std::string>{"-c", "ulimit -f 1; exec \"$0\" \"$@\"", TorvenBinary(),
@@ -242,7 +237,7 @@ TEST_F(FaultsE2eTest, AFileSizeLimitLeavesOnlyWholeRecords) {
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 101) << Screen();
   EXPECT_NE(Rows().find("Runtime error 101 at PrintLabel"), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
-  std::string qsl = ReadFile(folder_.Path() / "HOME.QSL");
+  std::string qsl = ReadWholeFile(folder_.Path() / "HOME.QSL");
   ASSERT_FALSE(qsl.empty());
   EXPECT_EQ(qsl.size() % record.size(), 0u);
   for (std::size_t at = 0; at < qsl.size(); at += record.size())
@@ -260,7 +255,7 @@ TEST_F(FaultsE2eTest, AFullDiskLeavesTheCaptureFileAsItWas) {
   } unmount{disk};
   // The capture file ends just short of a page; a filler takes every page left.
   const std::string before(4000, 'x');
-  std::ofstream(disk / "capture.prn", std::ios::binary) << before;
+  WriteWholeFile(disk / "capture.prn", before);
   {
     std::ofstream filler(disk / "filler", std::ios::binary);
     for (int i = 0; i < 64 && filler; ++i) filler << std::string(1024, '.') << std::flush;
@@ -271,7 +266,7 @@ TEST_F(FaultsE2eTest, AFullDiskLeavesTheCaptureFileAsItWas) {
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 101) << Screen();
   EXPECT_NE(Rows().find("No space left on device"), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
-  EXPECT_EQ(ReadFile(disk / "capture.prn"), before);
+  EXPECT_EQ(ReadWholeFile(disk / "capture.prn"), before);
 }
 
 // ---- Links out of the folder ----
@@ -279,29 +274,29 @@ TEST_F(FaultsE2eTest, AFullDiskLeavesTheCaptureFileAsItWas) {
 TEST_F(FaultsE2eTest, ALinkedQslFileIsRefusedAndItsTargetLeftAlone) {
   TempFolder elsewhere;
   fs::path outside = elsewhere.Path() / "notes.txt";
-  std::ofstream(outside, std::ios::binary) << kOutsideText;
+  elsewhere.Write("notes.txt", kOutsideText);
   fs::create_symlink(outside, folder_.Path() / "HOME.QSL");
   ASSERT_TRUE(StartWithHomeUser(session_, folder_)) << Screen();
   session_->SendKeys(std::string(kCtrlRight) + "B\r");
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 5) << Screen();
   EXPECT_NE(Rows().find("a symbolic link"), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
-  EXPECT_EQ(ReadFile(outside), kOutsideText);
+  EXPECT_EQ(ReadWholeFile(outside), kOutsideText);
 }
 
 TEST_F(FaultsE2eTest, ALinkedDefaultPrinterFileIsRefusedAndItsTargetLeftAlone) {
   TempFolder elsewhere;
   fs::path outside = elsewhere.Path() / "notes.txt";
-  std::ofstream(outside, std::ios::binary) << kOutsideText;
+  elsewhere.Write("notes.txt", kOutsideText);
   fs::create_symlink(outside, folder_.Path() / "LPT1.PRN");
-  std::ofstream(folder_.Path() / "HOME.USR", std::ios::binary) << "DL1ABC\r\n";
+  folder_.Write("HOME.USR", "DL1ABC\r\n");
   session_.emplace(folder_.Path());
   ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs));
   session_->SendKeys("B\r");
   EXPECT_EQ(session_->WaitForExit(kWaitMs), 3) << Screen();
   EXPECT_NE(Rows().find("a symbolic link"), std::string::npos) << Screen();
   ExpectTerminalGivenBack(*session_);
-  EXPECT_EQ(ReadFile(outside), kOutsideText);
+  EXPECT_EQ(ReadWholeFile(outside), kOutsideText);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +21,7 @@ namespace {
 
 using torven::testing::CupsTestServer;
 using torven::testing::PdfWord;
+using torven::testing::ReadWholeFile;
 using torven::testing::ScopedVariable;
 
 constexpr int kTerminated = 128 + SIGTERM;
@@ -35,11 +34,6 @@ constexpr double kLetterHeightMm = 279.4;
 const char* const kContacts[] = {"Q1AA\r120326\r1200\r14\rSSB\r59\r", "Q2BB\r\r\r\r\r\r",
                                  "Q3CC\r\r\r\r\r\r"};
 const char* const kCalls[] = {"Q1AA", "Q2BB", "Q3CC"};
-
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The words of a document as one comparable line each: page, text and box to 0.01 mm.
 std::vector<std::string> WordLines(const std::string& pdf) {
@@ -92,10 +86,10 @@ TEST_F(SheetsE2eTest, APdfTargetHoldsEveryLabelAsSoonAsItIsPrinted) {
   EXPECT_TRUE(MapsLibrary(session_->Pid(), "libcairo.so"));  // loaded for the sheet's binding
   for (int n = 0; n < 3; ++n) {
     PrintContact(n);
-    std::string document = FileText(pdf);
+    std::string document = ReadWholeFile(pdf);
     for (int shown = 0; shown <= n; ++shown) EXPECT_TRUE(HasWord(document, kCalls[shown])) << n;
   }
-  torven::testing::PdfInfo info = torven::testing::InfoOf(FileText(pdf));
+  torven::testing::PdfInfo info = torven::testing::InfoOf(ReadWholeFile(pdf));
   EXPECT_EQ(info.pages, 1);
   EXPECT_NEAR(info.widthMm, kLetterWidthMm, 0.1);
   EXPECT_NEAR(info.heightMm, kLetterHeightMm, 0.1);
@@ -136,7 +130,7 @@ TEST_F(SheetsCupsE2eTest, TheQueueGetsThePageTheFileHolds) {
   std::vector<std::string> jobs = server_.JobDocuments();
   ASSERT_EQ(jobs.size(), 1u);
   std::vector<std::string> words = WordLines(jobs[0]);
-  EXPECT_EQ(words, WordLines(FileText(folder_.Path() / "labels.pdf")));
+  EXPECT_EQ(words, WordLines(ReadWholeFile(folder_.Path() / "labels.pdf")));
   EXPECT_GT(words.size(), 3u);
   EXPECT_EQ(server_.OutputOf(kQueue), jobs[0]);
 }
@@ -161,7 +155,7 @@ TEST_F(SheetsCupsE2eTest, APageTheQueueRefusesAtTheEndIsKeptInAFile) {
   ASSERT_TRUE(server_.Admin("cupsreject", kQueue));
   EndBySignal();
   EXPECT_TRUE(server_.JobDocuments().empty());
-  std::string kept = FileText(folder_.Path() / "torven-unsent-1.pdf");
+  std::string kept = ReadWholeFile(folder_.Path() / "torven-unsent-1.pdf");
   for (const char* call : kCalls) EXPECT_TRUE(HasWord(kept, call)) << call;
 }
 

@@ -10,9 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -28,6 +26,7 @@ namespace torven::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using torven::testing::ReadWholeFile;
 
 constexpr int kDefaultKeys = 3000;
 constexpr char kKeysVariable[] = "TORVEN_SOAK_KEYS";
@@ -60,11 +59,6 @@ int KeysToType() {
   const char* text = getenv(kKeysVariable);
   int keys = text != nullptr ? std::atoi(text) : 0;
   return keys > 0 ? keys : kDefaultKeys;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Every label in bytes starts with a printer initialisation (ESC @ and SI or DC2) and ends with
@@ -133,8 +127,9 @@ TEST(SoakE2eTest, RandomKeysLeaveTheProgramAnsweringAndEveryLabelWhole) {
   int filed = 0;
   for (const auto& entry : fs::directory_iterator(folder.Path())) {
     std::string name = entry.path().filename();
-    if (name == kCapture) ExpectWholeLabels(name, ReadFile(entry.path()), "", printed);
-    if (name.ends_with(".QSL")) ExpectWholeLabels(name, ReadFile(entry.path()), kLineEnd, filed);
+    if (name == kCapture) ExpectWholeLabels(name, ReadWholeFile(entry.path()), "", printed);
+    if (name.ends_with(".QSL"))
+      ExpectWholeLabels(name, ReadWholeFile(entry.path()), kLineEnd, filed);
     EXPECT_NE(name.front(), '.') << "a temporary file was left: " << name;
   }
   std::cout << "soak: " << keys << " keys, " << exits << " exits through the exit question, "

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-
 #include "sheets/sheet_file.h"
 #include "support/temp_folder.h"
 
@@ -36,10 +34,7 @@ std::string WithLine(int line, std::string_view replacement) {
 
 TEST(SheetFile, ReadsEveryFigure) {
   testing::TempCurrentFolder folder;
-  {
-    std::ofstream out("5163.sheet");
-    out << kAvery5163;
-  }
+  folder.Write("5163.sheet", kAvery5163);
   std::string error;
   std::optional<SheetGeometry> sheet = ReadSheetFile("5163.sheet", error);
   ASSERT_TRUE(sheet) << error;

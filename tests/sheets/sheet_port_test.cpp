@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -35,11 +34,6 @@ void SendLabel(PrinterPort& port, std::string_view call) {
   std::string text = std::string(call) + "\r\nTNX QSO\r\n";
   ASSERT_EQ(port.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}), 0);
   ASSERT_EQ(port.Close(), 0);
-}
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The calls of the document, page by page: the first word of every label.
@@ -72,10 +66,10 @@ TEST_F(SheetFilePortTest, TheFileHoldsEveryLabelAfterEachOneAndNothingBeside) {
   EXPECT_EQ(port.Target(), "labels.pdf");
   EXPECT_FALSE(fs::exists("labels.pdf"));
   SendLabel(port, "W1AW");
-  EXPECT_EQ(CallsOf(FileText("labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
+  EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
   SendLabel(port, "DL1ABC");
   SendLabel(port, "G4XYZ");
-  std::string pdf = FileText("labels.pdf");
+  std::string pdf = ReadWholeFile("labels.pdf");
   EXPECT_EQ(CallsOf(pdf), (std::vector<std::string>{"0:W1AW", "1:DL1ABC", "1:G4XYZ"}));
   EXPECT_EQ(InfoOf(pdf).pages, 2);
   EXPECT_EQ(port.Finish(), "");
@@ -88,7 +82,7 @@ TEST_F(SheetFilePortTest, OpeningAndClosingWithNothingSentTakesNoPlace) {
   ASSERT_EQ(port.Close(), 0);
   EXPECT_FALSE(fs::exists("labels.pdf"));
   SendLabel(port, "W1AW");
-  EXPECT_EQ(CallsOf(FileText("labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
+  EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
 }
 
 TEST_F(SheetFilePortTest, AFileThatCannotBeWrittenIsNotReadyAndLosesNoLabel) {
@@ -99,13 +93,13 @@ TEST_F(SheetFilePortTest, AFileThatCannotBeWrittenIsNotReadyAndLosesNoLabel) {
   // The folder appears: the check writes what is outstanding and the port is ready again.
   fs::create_directory("out");
   EXPECT_EQ(port.Status(), kStatusReady);
-  EXPECT_EQ(CallsOf(FileText("out/labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
+  EXPECT_EQ(CallsOf(ReadWholeFile("out/labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
   fs::remove_all("out");
   SendLabel(port, "DL1ABC");
   EXPECT_EQ(port.Finish(),
             "torven: out/labels.pdf could not be written: No such file or directory\n"
             "torven: every label is kept in torven-unsent-1.pdf\n");
-  EXPECT_EQ(CallsOf(FileText("torven-unsent-1.pdf")),
+  EXPECT_EQ(CallsOf(ReadWholeFile("torven-unsent-1.pdf")),
             (std::vector<std::string>{"0:W1AW", "0:DL1ABC"}));
   EXPECT_EQ(port.Finish(), "");
 }
@@ -172,7 +166,7 @@ TEST_F(SheetCupsPortTest, ARefusedPageIsSentWithTheNextLabelOrKeptInAFile) {
   ASSERT_TRUE(server_.Admin("cupsreject", "sheets"));
   EXPECT_EQ(port.Finish(), "torven: page 2, not accepted by cups:sheets, is kept in " +
                                std::string(kUnsentPrefix) + "1.pdf\n");
-  EXPECT_EQ(CallsOf(FileText("torven-unsent-1.pdf")), (std::vector<std::string>{"0:DL1ABC"}));
+  EXPECT_EQ(CallsOf(ReadWholeFile("torven-unsent-1.pdf")), (std::vector<std::string>{"0:DL1ABC"}));
   EXPECT_EQ(JobCalls().size(), 1u);
 }
 

@@ -17,9 +17,10 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -238,8 +239,7 @@ std::vector<std::string> CupsTestServer::JobDocuments() const {
   std::sort(names.begin(), names.end());
   std::vector<std::string> documents;
   for (const fs::path& name : names) {
-    std::ifstream in(name, std::ios::binary);
-    documents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    documents.push_back(ReadWholeFile(name));
   }
   return documents;
 }
@@ -273,8 +273,7 @@ int CupsTestServer::CompletedJobs(const std::string& queue) {
 }
 
 std::string CupsTestServer::OutputOf(const std::string& queue) const {
-  std::ifstream in(folder_ / "out" / (queue + ".prn"), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  return ReadWholeFile(folder_ / "out" / (queue + ".prn"));
 }
 
 bool CupsTestServer::Freeze(bool frozen) {

@@ -17,6 +17,20 @@
 
 namespace torven::testing {
 
+// The bytes of the file at path ("" when it does not exist or cannot be read).
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes the file at path with exactly these bytes; throws std::runtime_error when it cannot.
+inline void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 class TempFolder {
  public:
   // Makes a fresh, empty folder under the system's temporary folder; throws
@@ -41,16 +55,10 @@ class TempFolder {
 
   // Writes a file of the folder with exactly these bytes; throws std::runtime_error when it cannot.
   void Write(const std::string& name, std::string_view bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
-    out << bytes;
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + (path_ / name).string());
+    WriteWholeFile(path_ / name, bytes);
   }
   // The bytes of a file of the folder ("" when it does not exist).
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& name) const { return ReadWholeFile(path_ / name); }
   // Whether the name exists in the folder, as a file or anything else.
   bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
   // Every name in the folder, sorted, hidden ones included, so a left-over temporary shows.
