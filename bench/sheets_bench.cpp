@@ -8,6 +8,7 @@
 
 #include "labels/label_layout.h"
 #include "sheets/sheet_port.h"
+#include "support/feed_label.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -15,19 +16,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kPages = 10;
 
-// Hands one label to port the way the print job does.
-void Send(torven::PrinterPort& port, const std::string& init, const std::string& text) {
-  for (char byte : init) port.PrintByte(static_cast<std::uint8_t>(byte));
-  port.Open();
-  port.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-  port.Close();
-}
-
 }  // namespace
 
 int main() {
   using namespace torven;
-  testing::TempCurrentFolder folder;
+  torven::testing::TempCurrentFolder folder;
   SheetLayout layout;
   layout.sheet = *FindBuiltinSheet("L7160");
   int labels = kPages * PlacesPerPage(layout.sheet);
@@ -39,7 +32,12 @@ int main() {
   Clock::time_point start = Clock::now();
   {
     SheetFilePort port(layout, "bench.pdf");
-    for (int i = 0; i < labels; ++i) Send(port, init, text);
+    for (int i = 0; i < labels; ++i) {
+      if (::testing::AssertionResult fed = torven::testing::FeedLabel(port, init, text); !fed) {
+        std::fprintf(stderr, "label %d: %s\n", i + 1, fed.message());
+        return 1;
+      }
+    }
     if (port.Status() != kStatusReady) std::fprintf(stderr, "the PDF could not be written\n");
   }
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheets/sheet_port.h"
+#include "support/feed_label.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
@@ -127,11 +128,7 @@ TEST_F(SheetBindingTest, FinishingTellsWhereALabelThatCouldNotGoOutIsKept) {
   std::array<std::unique_ptr<PrinterPort>, 2> ports{
       MakeBoundPort(options_.ports[0], options_, layout), nullptr};
   auto send = [&](std::string_view label) {
-    ASSERT_EQ(ports[0]->Open(), 0);
-    ASSERT_EQ(ports[0]->Write(
-                  std::span(reinterpret_cast<const std::uint8_t*>(label.data()), label.size())),
-              0);
-    ASSERT_EQ(ports[0]->Close(), 0);
+    ASSERT_TRUE(testing::FeedLabel(*ports[0], "", label));
   };
   send("Q1AA\r\n");
   // The folder goes: the second label cannot be added to the file, nor can it at the end.

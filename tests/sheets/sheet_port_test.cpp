@@ -15,6 +15,7 @@
 
 #include "sheets/pdf_file.h"
 #include "support/cups_test_server.h"
+#include "support/feed_label.h"
 #include "support/pdf_words.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
@@ -26,14 +27,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kInit = "\x1B@\x12";  // ESC @ DC2, one byte at a time
 
-// Sends one label the way the print job does: the initialisation byte by byte, then the text
-// through the opened device.
+// Sends a label of call the way the print job does; every step must succeed.
 void SendLabel(PrinterPort& port, std::string_view call) {
-  for (char byte : kInit) ASSERT_EQ(port.PrintByte(static_cast<std::uint8_t>(byte)), 0);
-  ASSERT_EQ(port.Open(), 0);
-  std::string text = std::string(call) + "\r\nTNX QSO\r\n";
-  ASSERT_EQ(port.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}), 0);
-  ASSERT_EQ(port.Close(), 0);
+  ASSERT_TRUE(FeedLabel(port, kInit, std::string(call) + "\r\nTNX QSO\r\n"));
 }
 
 // The calls of the document, page by page: the first word of every label.
