@@ -20,22 +20,21 @@
 #include <utility>
 #include <vector>
 
+#include "started_session.h"
 #include "support/temp_folder.h"
 #include "vterm_session.h"
 #include "xterm_keys.h"
 
 namespace {
 
-using namespace torven::e2e;  // the session, its screen and the keys of xterm_keys.h
+using namespace torven::e2e;  // the session, its screen, its waits and the keys of xterm_keys.h
 using torven::testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStartRuns = 15;
-constexpr int kWaitMs = 10000;
 constexpr int kQuietMs = 300;   // no output for this long: the program has drawn what it will
 constexpr int kIdleMs = 10000;  // how long the CPU is watched in each waiting state
 const TerminalKind kTerminal{"xterm-256color", "C.UTF-8", true};
-const ScreenPos kCallField{43, 13};
 constexpr char kOperatorFile[] = "HOME.USR";
 constexpr char kOperator[] = "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n";
 constexpr char kFirstScreenText[] = "NEW FILE...";
@@ -142,7 +141,7 @@ void TimeStarts(const std::filesystem::path& folder, std::vector<Starter>& start
     for (Starter& starter : starters) {
       Clock::time_point start = Clock::now();
       VtermSession session(folder, starter.args, starter.program, kTerminal);
-      Expect(session.WaitForScreen(starter.complete, kWaitMs), session);
+      Expect(session.WaitForScreen(starter.complete, kStartMs), session);
       starter.msTo.push_back(
           std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
@@ -185,9 +184,9 @@ std::vector<Figure> MeasureTorven(const std::filesystem::path& folder, const std
   figures.push_back({"peak resident memory at that screen", start.peakKib / 1024.0, "MiB"});
 
   VtermSession session(folder, args, binary, kTerminal);
-  Expect(session.WaitForText(kFirstScreenText, kWaitMs), session);
+  Expect(session.WaitForText(kFirstScreenText, kStartMs), session);
   session.SendKeys("B\r");  // the operator file, second in the list
-  Expect(session.WaitForCursor(kCallField, kWaitMs), session);
+  Expect(session.WaitForCursor(kCallField, kStartMs), session);
   Settle(session);
   figures.push_back({"CPU while waiting in the form", IdleCpuPercent(session), "%"});
 
@@ -245,9 +244,9 @@ std::vector<Figure> MeasureTorven(const std::filesystem::path& folder, const std
 
   // A printer that is never there: printing opens the error box, which waits for ESC.
   VtermSession boxed(folder, {"--lpt1", "/dev/usb/no-such-lp9"}, binary, kTerminal);
-  Expect(boxed.WaitForText(kFirstScreenText, kWaitMs), boxed);
+  Expect(boxed.WaitForText(kFirstScreenText, kStartMs), boxed);
   boxed.SendKeys("B\r");
-  Expect(boxed.WaitForCursor(kCallField, kWaitMs), boxed);
+  Expect(boxed.WaitForCursor(kCallField, kStartMs), boxed);
   boxed.SendKeys("Q1AA\r120326\r1200\r14\rSSB\r59\r");
   Expect(boxed.WaitForText("Print this label ?", kWaitMs), boxed);
   boxed.SendKeys("Y");
