@@ -36,7 +36,6 @@ constexpr int kQuietMs = 300;   // no output for this long: the program has draw
 constexpr int kIdleMs = 10000;  // how long the CPU is watched in each waiting state
 const TerminalKind kTerminal{"xterm-256color", "C.UTF-8", true};
 constexpr char kOperatorFile[] = "HOME.USR";
-constexpr char kOperator[] = "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n";
 constexpr char kFirstScreenText[] = "NEW FILE...";
 const std::vector<std::string> kDialogArgs = {"--msgbox", "TORVEN benchmark", "8", "40"};
 
@@ -262,7 +261,7 @@ std::vector<Figure> MeasureTorven(const std::filesystem::path& folder, const std
 // Measures the TORVEN of the build, or each binary named, and dialog after them.
 int main(int argc, char** argv) {
   TempFolder folder;
-  folder.Write(kOperatorFile, kOperator);
+  folder.Write(kOperatorFile, kHomeUserText);
   std::vector<std::string> binaries;
   for (int i = 1; i < argc; ++i) binaries.push_back(std::filesystem::absolute(argv[i]).string());
   if (binaries.empty()) binaries.push_back(torven::e2e::TorvenBinary());

@@ -210,7 +210,7 @@ TEST_F(FaultsE2eTest, AKillDuringASaveLeavesNoTemporaryFileForGood) {
 }
 
 TEST_F(FaultsE2eTest, AFileSizeLimitLeavesOnlyWholeRecords) {
-  folder_.Write("HOME.USR", "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n");
+  folder_.Write("HOME.USR", kHomeUserText);
   const std::string record = FirstRecord();
   session_.emplace(folder_.Path(),
                    std::vector<std::string>{"-c", "ulimit -f 1; exec \"$0\" \"$@\"", TorvenBinary(),

@@ -122,7 +122,7 @@ int RunBatch(const TempFolder& folder, const std::string& args, const TempFolder
 class LogQueueE2eTest : public ::testing::Test {
  protected:
   LogQueueE2eTest() {
-    folder_.Write("HOME.USR", "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n");
+    folder_.Write("HOME.USR", kHomeUserText);
     folder_.Write(kLog, Log());
   }
 
@@ -165,7 +165,7 @@ TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMa
   // The same contacts typed by hand into the program without a log; the form takes no "-", so
   // the digital report of the first one comes only from the log.
   TempFolder byHand;
-  byHand.Write("HOME.USR", "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n");
+  byHand.Write("HOME.USR", kHomeUserText);
   std::optional<VtermSession> typed;
   ASSERT_TRUE(StartWithHomeUser(typed, byHand));
   const std::string kErase(13, '\x7f');

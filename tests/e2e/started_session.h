@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "support/home_user.h"
 #include "support/temp_folder.h"
 #include "vterm_session.h"
 
 namespace torven::e2e {
 
+using torven::testing::kHomeUserText;
 using torven::testing::TempFolder;
 
 inline constexpr int kStartMs = 10000;  // generous: a loaded build machine starts slowly
@@ -23,7 +25,7 @@ inline constexpr ScreenPos kCallField{43, 13};
 inline ::testing::AssertionResult StartWithHomeUser(
     std::optional<VtermSession>& session, const TempFolder& folder,
     std::vector<std::string> extraArgs = {}, std::optional<std::string> lpt1Target = std::nullopt) {
-  folder.Write("HOME.USR", "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n");
+  folder.Write("HOME.USR", kHomeUserText);
   std::vector<std::string> args{"--lpt1",
                                 lpt1Target.value_or((folder.Path() / "LPT1.PRN").string())};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());

@@ -13,7 +13,7 @@ namespace {
 TEST(WorkFolderE2eTest, TheOperatorAndLabelFilesAreThoseOfTheFolderGiven) {
   TempFolder elsewhere;  // where the operator's shell stands
   TempFolder station;
-  station.Write("HOME.USR", "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n");
+  station.Write("HOME.USR", kHomeUserText);
   VtermSession session(elsewhere.Path(), {"-C", station.Path().string()});
   ASSERT_TRUE(session.WaitForText("HOME", kStartMs)) << session.ScreenText();
   session.SendKeys("B\r");

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/startup.h"
@@ -21,7 +20,9 @@
 #include "platform/video_bios.h"
 #include "screen/popup.h"
 #include "support/fake_devices.h"
+#include "support/home_user.h"
 #include "support/key_script.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A fresh folder with one operator file for every input.
   fuzz::FuzzScratchFolder scratch;
   fuzz::FuzzScratchFolder::Empty();
-  std::ofstream("HOME.USR", std::ios::binary) << "DL1ABC\r\nIC-7300\r\nDIPOLE\r\nAnn\r\n";
+  testing::WriteWholeFile("HOME.USR", testing::kHomeUserText);
   testing::FakePrinterPort lpt1;
   testing::FakeDevices devices{&lpt1};
   ResetState();
