@@ -169,12 +169,12 @@ std::string FileLookup(std::string_view name) {
 
 bool NameTakenByNonFile(std::string_view name) {
   return !ScanFolder([name](std::string_view entry) { return SameFileName(entry, name); },
-                     "FileLookup", Listing::kVisibleNonFiles)
+                     "NameTakenByNonFile", Listing::kVisibleNonFiles)
               .empty();
 }
 
 std::vector<std::string> HiddenFiles() {
-  return ScanFolder([](std::string_view) { return true; }, "FindFiles", Listing::kHiddenFiles);
+  return ScanFolder([](std::string_view) { return true; }, "HiddenFiles", Listing::kHiddenFiles);
 }
 
 }  // namespace torven
