@@ -320,8 +320,7 @@ bool CursesTerminal::ReadTerminal() {
 
 // A hung-up terminal stays readable forever and gives nothing: end as SIGHUP would.
 void CursesTerminal::HangUp() {
-  haltSignal_ = SIGHUP;
-  throw ProgramHalt{128 + haltSignal_, {}, false};
+  HaltBySignal(SIGHUP);
 }
 
 void CursesTerminal::TakeBytes(std::string_view bytes) {
@@ -362,12 +361,12 @@ void CursesTerminal::WaitForInput() {
   }
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0)
     HangUp();
-  if (haltSignal_ != 0) throw ProgramHalt{128 + haltSignal_, {}, false};
 }
 
 void CursesTerminal::DrainSignals() {
   std::array<unsigned char, 16> bytes{};
   bool resized = false;
+  int ending = 0;  // SIGTERM or SIGHUP: kept from the bytes, as a later SIGINT forgets the stop
   for (;;) {
     ssize_t count = read(WakeFd(), bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
@@ -380,12 +379,12 @@ void CursesTerminal::DrainSignals() {
       } else if (signo == SIGWINCH) {
         resized = true;
       } else {
-        haltSignal_ = signo;
+        ending = signo;
       }
     }
   }
   if (resized) Resize();
-  if (haltSignal_ != 0) throw ProgramHalt{128 + haltSignal_, {}, false};
+  if (ending != 0) HaltBySignal(ending);
 }
 
 void CursesTerminal::Resize() {

@@ -90,7 +90,6 @@ class CursesTerminal : public Terminal, public Speaker {
   bool haveGrid_ = false;
   CursorShape shownShape_ = CursorShape::kUnknown;
   std::deque<KeyEvent> keys_;  // decoded keys not yet read
-  int haltSignal_ = 0;
 };
 
 }  // namespace torven
