@@ -73,7 +73,7 @@ constexpr std::array<KeyCapability, 28> kKeyCapabilities = {{
 volatile std::sig_atomic_t terminalTaken = 0;  // the program owns the terminal
 termios shellModes{};
 bool haveShellModes = false;
-constexpr std::size_t kLeaveBytes = 256;
+constexpr std::size_t kLeaveBytes = 1024;
 std::array<char, kLeaveBytes> leaveBytes{};  // what gives the terminal back, made at start
 std::size_t leaveCount = 0;
 
@@ -162,6 +162,25 @@ std::vector<KeySequence> TerminfoKeys() {
   return keys;
 }
 
+// Whether the program has a screen of its own, which it enters at start and leaves at the end.
+bool HasScreenOfItsOwn(const TerminalCaps& caps) {
+  return !caps.smcup.empty() && !caps.rmcup.empty();
+}
+
+// What gives a terminal rows high back after normal, which sets its attributes and character set
+// back: its own cursor style where the program changed it, the cursor as the terminal had it at
+// the bottom left, the shell's screen.
+std::string LeaveBytes(const TerminalCaps& caps, std::string normal, bool styleChanged, int rows) {
+  std::string bytes = std::move(normal);
+  if (styleChanged) bytes += caps.se;
+  bytes += caps.cnorm;
+  AppendParameterised(bytes, caps.cup, std::max(rows - 1, 0), 0);
+  bytes += caps.rmcup;
+  // Without a screen of its own to leave, the program's screen would stay under what follows.
+  if (!HasScreenOfItsOwn(caps)) bytes += caps.clear;
+  return bytes;
+}
+
 // Raw keys without echo or signals from the keyboard; output as the shell had it.
 bool EnterRawMode() {
   if (!haveShellModes) return false;
@@ -212,7 +231,6 @@ void CursesTerminal::TakeOver() {
   // Keys are read and decoded here, so that every terminal's sequences count.
   if (!EnterRawMode()) TerminalFailed("the terminal refuses raw keyboard mode");
   terminalTaken = 1;
-  hasAltScreen_ = !caps_.smcup.empty();
   std::optional<HighByteCharacters> highBytes;
   if (!utf8_) highBytes = LocaleHighBytes();
   decoder_ = KeyDecoder(TerminfoKeys(), highBytes);
@@ -224,17 +242,15 @@ void CursesTerminal::TakeOver() {
   TakeBytes(typedAhead);
 }
 
-// What gives the terminal back, made once so that a signal handler can send it as it is: normal
-// attributes, the cursor as the terminal had it at the bottom left, the shell's screen.
+// What gives the terminal back, made once so that a signal handler can send it as it is, and so
+// knowing nothing of what was drawn: every attribute, the character set and the style reset.
 void CursesTerminal::MakeLeaveBytes() {
-  std::string bytes = caps_.sgr0 + caps_.rmacs + caps_.se + caps_.cnorm;
-  int lastRow = std::max(TerminalSize(caps_).first - 1, 0);
-  AppendParameterised(bytes, caps_.cup, lastRow, 0);
-  bytes += caps_.rmcup;
-  // Without a screen of its own to leave, the program's screen would stay under what follows.
-  if (caps_.rmcup.empty()) bytes += caps_.clear;
-  leaveCount = std::min(bytes.size(), leaveBytes.size());
-  std::copy_n(bytes.begin(), leaveCount, leaveBytes.begin());
+  std::string bytes = LeaveBytes(caps_, caps_.sgr0 + caps_.rmacs, true, TerminalSize(caps_).first);
+  // Cut short, it could leave the terminal in a state worse than the one it mends.
+  if (bytes.size() > leaveBytes.size())
+    TerminalFailed("the sequences that give the terminal back are too long");
+  leaveCount = bytes.size();
+  std::copy(bytes.begin(), bytes.end(), leaveBytes.begin());
 }
 
 void CursesTerminal::Restore() {
@@ -242,20 +258,15 @@ void CursesTerminal::Restore() {
   restored_ = true;
   if (terminalTaken) {
     terminalTaken = 0;
-    std::string bytes = caps_.sgr0;  // before anything was drawn
+    std::string normal = caps_.sgr0;  // before anything was drawn
     if (painter_) {
-      bytes.clear();
-      painter_->Normal(bytes);
+      normal.clear();
+      painter_->Normal(normal);
     }
-    if (shownShape_ == CursorShape::kBlock || shownShape_ == CursorShape::kUnderline)
-      bytes += caps_.se;
-    bytes += caps_.cnorm;
-    AppendParameterised(bytes, caps_.cup, std::max(rows_ - 1, 0), 0);
-    bytes += caps_.rmcup;
-    // Without a screen of its own to leave, the program's screen would stay under what follows.
-    if (!hasAltScreen_) bytes += caps_.clear;
+    bool styleChanged =
+        shownShape_ == CursorShape::kBlock || shownShape_ == CursorShape::kUnderline;
     // Nothing more can be done for a terminal that will not take its screen or modes back.
-    static_cast<void>(SendAll(bytes));
+    static_cast<void>(SendAll(LeaveBytes(caps_, std::move(normal), styleChanged, rows_)));
     if (haveShellModes) static_cast<void>(tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes));
   }
   if (cur_term != nullptr) {
