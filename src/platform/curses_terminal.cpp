@@ -194,11 +194,16 @@ bool EnterRawMode() {
   return tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) == 0;
 }
 
-// The terminal's size as it reports it, else as its description gives it.
-std::pair<int, int> TerminalSize(const TerminalCaps& caps) {
+// The terminal's size (rows, columns) as it reports it, else otherwise.
+std::pair<int, int> TerminalSize(std::pair<int, int> otherwise) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     return {size.ws_row, size.ws_col};
+  return otherwise;
+}
+
+// The size its description gives a terminal, for one that does not report its own.
+std::pair<int, int> DescribedSize(const TerminalCaps& caps) {
   return {caps.screenRows, caps.screenColumns};
 }
 
@@ -235,7 +240,7 @@ void CursesTerminal::TakeOver() {
   if (!utf8_) highBytes = LocaleHighBytes();
   decoder_ = KeyDecoder(TerminfoKeys(), highBytes);
   glyphs_ = ChooseGlyphs(caps_);
-  std::tie(rows_, columns_) = TerminalSize(caps_);
+  std::tie(rows_, columns_) = TerminalSize(DescribedSize(caps_));
   painter_ = std::make_unique<ScreenPainter>(caps_, glyphs_, rows_, columns_);
   Send(caps_.smcup + caps_.enacs);
   Repaint();
@@ -245,7 +250,8 @@ void CursesTerminal::TakeOver() {
 // What gives the terminal back, made once so that a signal handler can send it as it is, and so
 // knowing nothing of what was drawn: every attribute, the character set and the style reset.
 void CursesTerminal::MakeLeaveBytes() {
-  std::string bytes = LeaveBytes(caps_, caps_.sgr0 + caps_.rmacs, true, TerminalSize(caps_).first);
+  std::string bytes =
+      LeaveBytes(caps_, caps_.sgr0 + caps_.rmacs, true, TerminalSize(DescribedSize(caps_)).first);
   // Cut short, it could leave the terminal in a state worse than the one it mends.
   if (bytes.size() > leaveBytes.size())
     TerminalFailed("the sequences that give the terminal back are too long");
@@ -400,11 +406,7 @@ void CursesTerminal::DrainSignals() {
 
 void CursesTerminal::Resize() {
   // Without a size from the terminal, the one it had stays.
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    rows_ = size.ws_row;
-    columns_ = size.ws_col;
-  }
+  std::tie(rows_, columns_) = TerminalSize({rows_, columns_});
   Repaint();
 }
 
