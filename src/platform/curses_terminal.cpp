@@ -46,7 +46,6 @@ constexpr std::size_t kReadChunk = 256;
 constexpr unsigned char kFirstHighByte = 0x80;
 
 // Cursor shape scan lines and what the terminal is asked for.
-constexpr std::uint8_t kCursorHiddenBit = 0x20;
 constexpr std::uint8_t kBlockStartLine = 0;
 constexpr int kStyleSteadyBlock = 2;  // parameters of the terminfo "Ss" (DECSCUSR)
 constexpr int kStyleSteadyUnderline = 4;
