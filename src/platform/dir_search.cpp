@@ -19,7 +19,6 @@ namespace torven {
 
 namespace {
 
-constexpr char kHiddenMark = '.';
 constexpr char kExtensionDot = '.';
 constexpr char kAnyRun = '*';
 constexpr char kAnyOne = '?';
