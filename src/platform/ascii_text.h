@@ -27,6 +27,13 @@ inline std::string UpperCaseAscii(std::string_view text) {
   return upper;
 }
 
+/// Whether a and b are the same text but for the case of a-z.
+inline bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperCaseChar(x) == UpperCaseChar(y);
+         });
+}
+
 /// Whether ch is ASCII white space: blank, tab, CR, LF, vertical tab or form feed.
 constexpr bool IsAsciiSpace(char ch) {
   return ch == ' ' || (ch >= '\t' && ch <= '\r');
