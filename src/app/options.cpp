@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "app/option_value.h"
+
 namespace torven {
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
@@ -14,28 +16,22 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (arg == "--version") {
       options.version = true;
     } else if (arg == "-C") {
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-        error = "-C needs a folder";
-        return std::nullopt;
-      }
-      options.folder = argv[++i];
+      const char* folder = TakeValue(argc, argv, i, error, "a folder");
+      if (folder == nullptr) return std::nullopt;
+      options.folder = folder;
     } else if (arg == "--lpt1" || arg == "--lpt2") {
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-        error = std::string(arg) + " needs a target";
-        return std::nullopt;
-      }
       int port = arg == "--lpt1" ? 0 : 1;
-      options.ports[port] = argv[++i];
+      const char* target = TakeValue(argc, argv, i, error, "a target");
+      if (target == nullptr) return std::nullopt;
+      options.ports[port] = target;
       options.portGiven[port] = true;
     } else if (std::string* value = arg == "--sheet"    ? &options.sheet
                                     : arg == "--start"  ? &options.sheetStart
                                     : arg == "--offset" ? &options.sheetOffset
                                                         : nullptr) {
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-        error = std::string(arg) + " needs a value";
-        return std::nullopt;
-      }
-      *value = argv[++i];
+      const char* given = TakeValue(argc, argv, i, error);
+      if (given == nullptr) return std::nullopt;
+      *value = given;
     } else if (arg == "--sheet-outline") {
       options.sheetOutline = true;
     } else if (ParseLogOption(argc, argv, i, options.log, error)) {
