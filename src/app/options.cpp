@@ -59,10 +59,10 @@ std::string UsageText() {
              "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
              "  --sheet SHEET  print on label sheets: a built-in one (--sheet list) or a file\n"
              "  --start N      begin on place N of the first sheet, row by row from 1\n"
-             "  --offset X,Y   move the print on the sheets by X, Y millimetres\n"
+             "  --offset X,Y   move the print on the sheets by X, Y millimetres (-50 to 50)\n"
              "  --sheet-outline  also draw each label's outline, for a test print\n") +
          std::string(LogUsageText()) +
-         "  --help         show this text\n"
+         "  -h, --help     show this text\n"
          "  --version      show the version\n"
          "\n"
          "A TARGET is one of:\n"
