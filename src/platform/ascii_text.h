@@ -15,6 +15,16 @@ constexpr char UpperCaseChar(char ch) {
   return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
+/// Whether ch is one of a-z.
+constexpr bool IsAsciiLower(char ch) {
+  return ch >= 'a' && ch <= 'z';
+}
+
+/// The byte with A-Z lowered to a-z.
+constexpr char LowerCaseChar(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 /// The key's byte raised as UpperCaseChar does.
 constexpr char UpperCaseKey(std::uint8_t key) {
   return UpperCaseChar(static_cast<char>(key));
