@@ -15,6 +15,16 @@ constexpr char UpperCaseChar(char ch) {
   return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
+/// Whether ch is one of 0-9.
+constexpr bool IsAsciiDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+/// Whether every byte of text is one of 0-9 (true for no text).
+constexpr bool AllAsciiDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsAsciiDigit);
+}
+
 /// Whether ch is one of a-z.
 constexpr bool IsAsciiLower(char ch) {
   return ch >= 'a' && ch <= 'z';
