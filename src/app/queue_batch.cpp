@@ -204,8 +204,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
       if (log.mark) {
         adif::WriteResult result = marks.Mark(queued.record);
         toUnmarkedFile = toUnmarkedFile || result.outcome == adif::WriteOutcome::kUnmarkedFile;
-        if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth &&
-            result.message != lastMessage) {
+        if (result.NeedsTelling() && result.message != lastMessage) {
           progress.EndLine();
           std::fprintf(stderr, "torven: %s\n", result.message.c_str());
           lastMessage = result.message;
