@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the manual page: "lint PAGE" fails on any warning of groff or mandoc; "options PAGE
 # PROGRAM" fails, naming each one, on an option that PROGRAM --help lists and the page's OPTIONS
-# section has no item for.
+# section has no item for, and on a version in the page's title other than PROGRAM --version's.
 set -euo pipefail
 
 lint() {
@@ -33,6 +33,14 @@ options() {
     fi
   done < <(grep -oE -- '(^|[[:space:][])--?[A-Za-z][A-Za-z0-9-]*' <<<"$help" |
            sed -E 's/^[[:space:][]+//' | sort -u)
+  # The title's "torven X.Y" and the last word of "TORVEN ver X.Y".
+  local titled given
+  titled=$(sed -nE 's/^\.TH .*"torven ([^"]*)".*/\1/p' "$page")
+  given=$("$program" --version | awk '{ print $NF }')
+  if [ "$titled" != "$given" ]; then
+    echo "$page: the title says version ${titled:-none}, $program --version $given" >&2
+    missing=$((missing + 1))
+  fi
   [ "$missing" -eq 0 ]
 }
 

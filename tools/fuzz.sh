@@ -6,7 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-10}"
-fuzzers=(key_decoder_fuzz text_file_fuzz field_editor_fuzz adif_reader_fuzz sheets_fuzz program_fuzz)
+fuzzers=()  # one for each tests/fuzz/NAME_fuzz.cpp, as tests/fuzz/CMakeLists.txt builds them
+for source in "$root"/tests/fuzz/*_fuzz.cpp; do fuzzers+=("$(basename "$source" .cpp)"); done
 hang_seconds=10  # an input that takes longer is a hang
 
 bash "$root/tools/deps.sh" test

@@ -42,7 +42,7 @@ std::optional<std::size_t> ParseLength(std::string_view digits, std::size_t cap)
   if (digits.empty()) return std::nullopt;
   std::size_t length = 0;
   for (char digit : digits) {
-    if (digit < '0' || digit > '9') return std::nullopt;
+    if (!IsAsciiDigit(digit)) return std::nullopt;
     length = std::min(cap, length * kDecimalBase + static_cast<std::size_t>(digit - '0'));
   }
   return length;

@@ -42,10 +42,6 @@ constexpr std::size_t kMaxWholeDigits = 8;  // enough for kBeyondTerahertz
 constexpr char kGigahertz = 'G';
 constexpr char kTerahertz = 'T';
 
-bool IsDigit(char ch) {
-  return ch >= '0' && ch <= '9';
-}
-
 // "whole" or "whole.tenth", the tenth left out when it is 0.
 std::string WithTenth(std::uint64_t whole, std::uint64_t tenth) {
   std::string figure = std::to_string(whole);
@@ -80,8 +76,7 @@ std::string BandFigure(std::string_view mhz) {
   std::string_view fraction = point == std::string_view::npos ? "" : mhz.substr(point + 1);
   if (whole.empty() && fraction.empty()) return "";
   for (std::string_view part : {whole, fraction})
-    for (char ch : part)
-      if (!IsDigit(ch)) return "";
+    if (!AllAsciiDigits(part)) return "";
   while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
   if (whole.size() > kMaxWholeDigits) return "";
   std::uint64_t megahertz = 0;

@@ -36,12 +36,6 @@ constexpr int kHours = 24;
 constexpr int kMinutes = 60;
 constexpr int kDecimal = 10;
 
-bool AllDigits(std::string_view text) {
-  for (char ch : text)
-    if (ch < '0' || ch > '9') return false;
-  return true;
-}
-
 int Number(std::string_view digits) {
   int number = 0;
   for (char digit : digits) number = number * kDecimal + (digit - '0');
@@ -55,7 +49,7 @@ bool IsLeapYear(int year) {
 
 // DDMMYY of a YYYYMMDD date, or nullopt when it is no such date from 1930 on.
 std::optional<std::string> LabelDate(std::string_view date) {
-  if (date.size() != kDateDigits || !AllDigits(date)) return std::nullopt;
+  if (date.size() != kDateDigits || !AllAsciiDigits(date)) return std::nullopt;
   int year = Number(date.substr(kYearAt, kYearDigits));
   int month = Number(date.substr(kMonthAt, kTwoDigits));
   int day = Number(date.substr(kDayAt, kTwoDigits));
@@ -69,7 +63,7 @@ std::optional<std::string> LabelDate(std::string_view date) {
 
 // HHMM of an HHMM or HHMMSS time, or nullopt when it is no such time.
 std::optional<std::string> LabelTime(std::string_view time) {
-  if ((time.size() != kShortTimeDigits && time.size() != kLongTimeDigits) || !AllDigits(time))
+  if ((time.size() != kShortTimeDigits && time.size() != kLongTimeDigits) || !AllAsciiDigits(time))
     return std::nullopt;
   if (Number(time.substr(kHourAt, kTwoDigits)) >= kHours ||
       Number(time.substr(kMinuteAt, kTwoDigits)) >= kMinutes)

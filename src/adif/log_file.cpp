@@ -10,10 +10,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <span>
 
 #include "platform/fd_write.h"
+#include "platform/file_replace.h"
 #include "platform/whole_file.h"
 
 namespace torven::adif {
@@ -22,9 +22,7 @@ namespace {
 
 constexpr std::string_view kBackupSuffix = ".bak";
 constexpr std::string_view kUnmarkedSuffix = ".unmarked.adi";
-constexpr std::string_view kTemporarySuffix = ".XXXXXX";  // mkstemp's pattern
-constexpr mode_t kNewFileMode = 0666;                     // narrowed by the umask
-constexpr mode_t kPermissionBits = 07777;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 constexpr int kWriteAttempts = 3;  // a log that changes between check and rename is checked again
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kLf = "\n";
@@ -49,40 +47,6 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-// A complete, flushed copy of bytes beside path, with mode's permissions; 0 or an errno value.
-int WriteTemporary(const std::string& path, std::string_view bytes, mode_t mode,
-                   std::string& temporary) {
-  std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
-  std::string pattern = (folder.empty() ? std::filesystem::path(".") : folder) /
-                        ("." + target.filename().string() + std::string(kTemporarySuffix));
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) return errno;
-  temporary = pattern;
-  int err = fchmod(fd, mode & kPermissionBits) != 0 ? errno : 0;
-  if (err == 0) err = WriteAll(fd, Bytes(bytes));
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  int closed = CloseChecked(fd);
-  if (err == 0) err = closed;
-  if (err != 0) {
-    unlink(temporary.c_str());
-    temporary.clear();
-  }
-  return err;
-}
-
-// Replaces the file at path by bytes in one rename; 0 or an errno value, the file untouched.
-int Replace(const std::string& path, std::string_view bytes, mode_t mode) {
-  std::string temporary;
-  if (int err = WriteTemporary(path, bytes, mode, temporary); err != 0) return err;
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    unlink(temporary.c_str());
-    return err;
-  }
-  return 0;
 }
 
 // Adds bytes at the end of path, created with header when it is new or empty; 0 or an errno
@@ -154,13 +118,14 @@ WriteResult LogWriter::MarkSent(std::span<const std::size_t> records,
     std::string marked = MarkedLogText(file_.text, file_.log, records, settings);
     marked += tail;
     if (!backupKept_) {
-      if (int err = Replace(Resolved(BackupPathOf(file_.path)), current, before.st_mode); err != 0)
+      if (int err = ReplaceWhole(Resolved(BackupPathOf(file_.path)), current, before.st_mode);
+          err != 0)
         return ToUnmarkedFile(records, settings,
                               BackupPathOf(file_.path) + " cannot be written: " + Cause(err));
       backupKept_ = true;
     }
     std::string temporary;
-    if (int err = WriteTemporary(target, marked, before.st_mode, temporary); err != 0)
+    if (int err = WriteTemporaryBeside(target, marked, before.st_mode, temporary); err != 0)
       return ToUnmarkedFile(records, settings, file_.path + " cannot be written: " + Cause(err));
     struct stat now {};
     if (stat(target.c_str(), &now) != 0 || !SameFile(before, now)) {

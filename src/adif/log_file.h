@@ -43,6 +43,12 @@ enum class WriteOutcome {
 struct WriteResult {
   WriteOutcome outcome = WriteOutcome::kMarked;
   std::string message;  // what happened and why, for the operator; empty for kMarked
+
+  /// Whether the operator must hear of it: the marks did not reach the log. A log that grew
+  /// meanwhile took them, which is what a logger that appends expects.
+  bool NeedsTelling() const {
+    return !message.empty() && outcome != WriteOutcome::kMarkedAfterGrowth;
+  }
 };
 
 // Writes the marks of one run into one log. The first write of the run keeps the log as it was

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace torven::adif {
 
 namespace {
@@ -20,14 +22,6 @@ struct Edit {
   std::size_t length;
   std::string text;
 };
-
-bool IsLower(char ch) {
-  return ch >= 'a' && ch <= 'z';
-}
-
-char LowerCaseChar(char ch) {
-  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
 
 // The field with a new value: its tag as written (name, type) with the new length.
 std::string RewrittenField(std::string_view text, const AdifField& field, std::string_view value) {
@@ -48,15 +42,21 @@ std::string NewField(std::string_view text, const AdifRecord& record, std::strin
                      std::string_view value) {
   std::string written(name);
   const AdifField& first = record.fields.front();
-  if (first.tag + 1 < text.size() && IsLower(text[first.tag + 1]))
+  if (first.tag + 1 < text.size() && IsAsciiLower(text[first.tag + 1]))
     std::transform(written.begin(), written.end(), written.begin(), LowerCaseChar);
   return "<" + written + ":" + std::to_string(value.size()) + ">" + std::string(value);
 }
 
-// What the record puts between its fields, judged by what stands before its <EOR>.
-std::string SeparatorOf(std::string_view text, const AdifRecord& record) {
+// Where the record's last field ends.
+std::size_t LastFieldEnd(const AdifRecord& record) {
   std::size_t lastEnd = 0;
   for (const AdifField& field : record.fields) lastEnd = std::max(lastEnd, field.end);
+  return lastEnd;
+}
+
+// What the record puts between its fields, judged by what stands between its last field, which
+// ends at lastEnd, and its <EOR>.
+std::string SeparatorOf(std::string_view text, const AdifRecord& record, std::size_t lastEnd) {
   std::string_view gap = text.substr(lastEnd, record.eor - lastEnd);
   if (gap.find(kCrLf) != std::string_view::npos) return std::string(kCrLf);
   if (gap.find(kLf) != std::string_view::npos) return std::string(1, kLf);
@@ -79,9 +79,8 @@ std::vector<Edit> MarkEdits(std::string_view text, const AdifRecord& record,
                                 {kQslSentDate, settings.date, false},
                                 {kQslSentVia, via, keepVia}}};
   std::vector<Edit> edits;
-  std::size_t lastEnd = 0;
-  for (const AdifField& field : record.fields) lastEnd = std::max(lastEnd, field.end);
-  std::string separator = SeparatorOf(text, record);
+  std::size_t lastEnd = LastFieldEnd(record);
+  std::string separator = SeparatorOf(text, record, lastEnd);
   std::string added;
   for (const Mark& mark : marks) {
     if (mark.keep) continue;

@@ -92,12 +92,6 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::optional<char
   return out;
 }
 
-std::string Cp437ToUtf8(std::string_view cp437) {
-  std::string utf8;
-  for (char byte : cp437) AppendUtf8(utf8, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-  return utf8;
-}
-
 std::string ShownInReport(std::string_view bytes, std::size_t max) {
   constexpr char kUnshown = '?';
   constexpr unsigned char kFirstShown = 0x20;

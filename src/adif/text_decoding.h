@@ -31,9 +31,6 @@ std::u32string Utf8Characters(std::string_view utf8);
 /// nullopt when there is such a character and replacement is nullopt.
 std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::optional<char> replacement);
 
-/// Code page 437 bytes as UTF-8, each byte its own character (0 as U+0000).
-std::string Cp437ToUtf8(std::string_view cp437);
-
 /// Log bytes as a report quotes them: code page 437, with '?' for control characters and for
 /// characters code page 437 lacks, cut after max characters with "...".
 std::string ShownInReport(std::string_view bytes, std::size_t max);

@@ -3,21 +3,13 @@
 
 #include <optional>
 
+#include "app/option_value.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
 
 namespace torven {
 
 namespace {
-
-// The value after an option that takes one; nullptr (and error set) when there is none.
-const char* TakeValue(int argc, const char* const* argv, int& i, std::string& error) {
-  if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-    error = std::string(argv[i]) + " needs a value";
-    return nullptr;
-  }
-  return argv[++i];
-}
 
 bool ParseSize(std::string_view value, LogOptions& log, std::string& error) {
   std::string upper = UpperCaseAscii(value);

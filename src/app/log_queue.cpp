@@ -146,8 +146,7 @@ void MarkQueuedPrinted() {
   if (!log.options.mark) return;
   if (!log.marks) log.marks = std::make_unique<adif::LogMarks>(log.file, log.options.via);
   adif::WriteResult result = log.marks->Mark(log.queue.contacts[*log.inForm].record);
-  if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth)
-    ShowLogMessage(result.message);
+  if (result.NeedsTelling()) ShowLogMessage(result.message);
 }
 
 std::string QueueLine() {

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "app/option_value.h"
+
 namespace torven {
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
@@ -14,28 +16,22 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (arg == "--version") {
       options.version = true;
     } else if (arg == "-C") {
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-        error = "-C needs a folder";
-        return std::nullopt;
-      }
-      options.folder = argv[++i];
+      const char* folder = TakeValue(argc, argv, i, error, "a folder");
+      if (folder == nullptr) return std::nullopt;
+      options.folder = folder;
     } else if (arg == "--lpt1" || arg == "--lpt2") {
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-        error = std::string(arg) + " needs a target";
-        return std::nullopt;
-      }
       int port = arg == "--lpt1" ? 0 : 1;
-      options.ports[port] = argv[++i];
+      const char* target = TakeValue(argc, argv, i, error, "a target");
+      if (target == nullptr) return std::nullopt;
+      options.ports[port] = target;
       options.portGiven[port] = true;
     } else if (std::string* value = arg == "--sheet"    ? &options.sheet
                                     : arg == "--start"  ? &options.sheetStart
                                     : arg == "--offset" ? &options.sheetOffset
                                                         : nullptr) {
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-        error = std::string(arg) + " needs a value";
-        return std::nullopt;
-      }
-      *value = argv[++i];
+      const char* given = TakeValue(argc, argv, i, error);
+      if (given == nullptr) return std::nullopt;
+      *value = given;
     } else if (arg == "--sheet-outline") {
       options.sheetOutline = true;
     } else if (ParseLogOption(argc, argv, i, options.log, error)) {
@@ -63,10 +59,10 @@ std::string UsageText() {
              "  --lpt2 TARGET  what the printer port LPT2 prints on (default: not installed)\n"
              "  --sheet SHEET  print on label sheets: a built-in one (--sheet list) or a file\n"
              "  --start N      begin on place N of the first sheet, row by row from 1\n"
-             "  --offset X,Y   move the print on the sheets by X, Y millimetres\n"
+             "  --offset X,Y   move the print on the sheets by X, Y millimetres (-50 to 50)\n"
              "  --sheet-outline  also draw each label's outline, for a test print\n") +
          std::string(LogUsageText()) +
-         "  --help         show this text\n"
+         "  -h, --help     show this text\n"
          "  --version      show the version\n"
          "\n"
          "A TARGET is one of:\n"

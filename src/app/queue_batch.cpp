@@ -13,12 +13,12 @@
 #include "adif/log_file.h"
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
-#include "adif/text_decoding.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
 #include "model/file_names.h"
 #include "model/printed_calls.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/dir_search.h"
 #include "platform/signals.h"
 #include "records/qsl_file.h"
@@ -45,10 +45,6 @@ class NoScreen : public Terminal, public Clock, public Speaker {
   void Tone(std::uint16_t) override {}
   void ToneOff() override {}
 };
-
-std::string Utf8(std::string_view cp437) {
-  return adif::Cp437ToUtf8(cp437);
-}
 
 // The base name of the operator file: --user NAME, else the only ".USR" file of the folder; ""
 // with error set when there is none to take.
@@ -118,7 +114,7 @@ class Progress {
   Progress() : inPlace_(isatty(STDERR_FILENO) == 1) {}
   void Show(std::size_t n, std::size_t total, std::string_view call) {
     std::string line =
-        "label " + std::to_string(n) + " of " + std::to_string(total) + "  " + Utf8(call);
+        "label " + std::to_string(n) + " of " + std::to_string(total) + "  " + Cp437ToUtf8(call);
     if (inPlace_ && line.size() < kProgressWidth) line.resize(kProgressWidth, ' ');
     std::fprintf(stderr, inPlace_ ? "\r%s" : "%s\n", line.c_str());
     std::fflush(stderr);
@@ -140,14 +136,14 @@ void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue) {
   std::size_t n = 0;
   for (const adif::QueuedContact& queued : queue.contacts) {
     const ContactEntry& c = queued.entry;
-    std::printf("%4zu  %-13s  %-8s  %-4s  %-4s  %-4s  %s\n", ++n, Utf8(c.HisCall).c_str(),
-                DashedDate(c.Date).c_str(), c.Time.c_str(), Utf8(c.Band).c_str(),
-                Utf8(c.Mode).c_str(), Utf8(c.Rst).c_str());
+    std::printf("%4zu  %-13s  %-8s  %-4s  %-4s  %-4s  %s\n", ++n, Cp437ToUtf8(c.HisCall).c_str(),
+                DashedDate(c.Date).c_str(), c.Time.c_str(), Cp437ToUtf8(c.Band).c_str(),
+                Cp437ToUtf8(c.Mode).c_str(), Cp437ToUtf8(c.Rst).c_str());
   }
   for (const adif::LeftOutRecord& left : queue.leftOut)
-    std::printf("left out, %s\n", Utf8(adif::LeftOutLine(file.log, left)).c_str());
+    std::printf("left out, %s\n", Cp437ToUtf8(adif::LeftOutLine(file.log, left)).c_str());
   for (const adif::AdifProblem& problem : file.log.problems)
-    std::printf("%s\n", Utf8(adif::ProblemLine(problem)).c_str());
+    std::printf("%s\n", Cp437ToUtf8(adif::ProblemLine(problem)).c_str());
 }
 
 int PrintQueue(const Options& options, adif::LogFile& file) {
@@ -204,8 +200,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
       if (log.mark) {
         adif::WriteResult result = marks.Mark(queued.record);
         toUnmarkedFile = toUnmarkedFile || result.outcome == adif::WriteOutcome::kUnmarkedFile;
-        if (!result.message.empty() && result.outcome != adif::WriteOutcome::kMarkedAfterGrowth &&
-            result.message != lastMessage) {
+        if (result.NeedsTelling() && result.message != lastMessage) {
           progress.EndLine();
           std::fprintf(stderr, "torven: %s\n", result.message.c_str());
           lastMessage = result.message;

@@ -1,13 +1,14 @@
 // Which ports print on sheets, and the sheet options checked against the sheet chosen.
 #include "app/sheet_binding.h"
 
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <optional>
 
+#include "platform/ascii_text.h"
 #include "platform/number_text.h"
 #include "platform/port_binding.h"
+#include "sheets/pdf_file.h"
 #include "sheets/sheet_file.h"
 #include "sheets/sheet_geometry.h"
 #include "sheets/sheet_port.h"
@@ -16,17 +17,13 @@ namespace torven {
 
 namespace {
 
-constexpr std::string_view kPdfSuffix = ".pdf";
 constexpr double kMaxOffsetMm = 50;  // beyond this no printer feeds a sheet that far off
 // libpaper's default when no paper is configured anywhere.
 constexpr std::string_view kFallbackPaper = "a4";
 
 bool EndsWithPdf(std::string_view target) {
-  if (target.size() < kPdfSuffix.size()) return false;
-  std::string_view tail = target.substr(target.size() - kPdfSuffix.size());
-  for (std::size_t i = 0; i < tail.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(tail[i])) != kPdfSuffix[i]) return false;
-  return true;
+  return target.size() >= kPdfSuffix.size() &&
+         SameIgnoringAsciiCase(target.substr(target.size() - kPdfSuffix.size()), kPdfSuffix);
 }
 
 bool AnyPdfTarget(const Options& options) {

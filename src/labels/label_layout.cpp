@@ -5,16 +5,11 @@
 #include <initializer_list>
 
 #include "model/label_settings.h"
+#include "platform/escp_codes.h"
 
 namespace torven {
 
 namespace {
-
-// Epson ESC/P bytes of the printer initialisation.
-constexpr char kEsc = 0x1B;
-constexpr char kReset = 0x40;         // ESC @: initialise the printer
-constexpr char kCondensedOn = 0x0F;   // SI
-constexpr char kCondensedOff = 0x12;  // DC2
 
 constexpr std::string_view kCarriageReturn = "\r";  // back to the line's start, paper stays
 constexpr std::string_view kLineEnd = "\r\n";
@@ -157,7 +152,7 @@ std::string DashedDate(std::string_view date) {
 
 std::string PrinterInitFor(std::uint8_t labelSize, std::uint8_t userFont) {
   bool condensed = labelSize <= kSizeB || userFont == kFontCondensed;
-  return {kEsc, kReset, condensed ? kCondensedOn : kCondensedOff};
+  return {escp::kEsc, escp::kReset, condensed ? escp::kCondensedOn : escp::kCondensedOff};
 }
 
 }  // namespace torven

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/label_settings.h"
+#include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "screen/keys.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr std::uint8_t kTitleAttr = kYellow;  // on black
 constexpr std::uint8_t kFrameAttr = kLightMagenta;
-
-constexpr int kScreenRows = 25;
 
 // Window columns: the 3.5-inch sizes, the 4-inch sizes, size F in the standard font.
 constexpr int kNarrowLeft = 16, kNarrowRight = 64;
@@ -56,7 +55,7 @@ struct PreviewPlan {
 PreviewPlan UserPlan(const LabelShape& shape, std::uint8_t userFont, std::size_t textLines) {
   int rows = std::clamp(shape.UserRows, kUserRowsMin, kUserRowsMax);
   bool wide = userFont == kFontCondensed;
-  int top = (kScreenRows - rows) / 2;
+  int top = (kWholeScreen.bottom - rows) / 2;
   int blanksAbove = (rows - static_cast<int>(textLines)) / 2;
   return {wide ? kWideLeft : kUserLeft,
           top,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/panels.h"
+#include "model/printed_calls.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "screen/video_writer.h"
@@ -12,7 +13,6 @@ namespace torven {
 
 namespace {
 
-constexpr int kNumberWidth = 3;
 constexpr std::uint8_t kRowsMax =
     kLastPrintedPanel.frame.bottom - kLastPrintedPanel.frame.top - 1;  // inside the frame
 
@@ -28,10 +28,8 @@ void AddLastPrintedLine(std::uint8_t& rowsUsed, int printedCount, std::string_vi
     MoveCursor(1, kRowsMax);
     WriteLineEnd();
   }
-  std::string number = std::to_string(printedCount);
-  if (number.size() < kNumberWidth) number.insert(0, kNumberWidth - number.size(), ' ');
   // Written cut at the panel's edge: a long line must neither wrap nor scroll the panel.
-  VideoWriteString(1, rowsUsed, number + ". " + std::string(call), CurrentAttr);
+  VideoWriteString(1, rowsUsed, NumberedCall(printedCount, call), CurrentAttr);
 }
 
 }  // namespace torven

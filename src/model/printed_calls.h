@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "model/contact_entry.h"
@@ -24,6 +25,15 @@ inline void RecordPrintedCall(PrintedCalls& printed, std::string_view call) {
   if (printed.PrintedCount >= kPrintedCallsMax) return;
   ++printed.PrintedCount;
   printed.Calls[static_cast<std::size_t>(printed.PrintedCount - 1)] = call;
+}
+
+/// "  7. Q1AA": entry n as the F2 view and the LAST PRINTED panel show it, its number right-aligned
+/// in three places.
+inline std::string NumberedCall(int n, std::string_view call) {
+  constexpr std::size_t kNumberWidth = 3;
+  std::string number = std::to_string(n);
+  if (number.size() < kNumberWidth) number.insert(0, kNumberWidth - number.size(), ' ');
+  return number + ". " + std::string(call);
 }
 
 }  // namespace torven

@@ -15,6 +15,26 @@ constexpr char UpperCaseChar(char ch) {
   return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
+/// Whether ch is one of 0-9.
+constexpr bool IsAsciiDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+/// Whether every byte of text is one of 0-9 (true for no text).
+constexpr bool AllAsciiDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsAsciiDigit);
+}
+
+/// Whether ch is one of a-z.
+constexpr bool IsAsciiLower(char ch) {
+  return ch >= 'a' && ch <= 'z';
+}
+
+/// The byte with A-Z lowered to a-z.
+constexpr char LowerCaseChar(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 /// The key's byte raised as UpperCaseChar does.
 constexpr char UpperCaseKey(std::uint8_t key) {
   return UpperCaseChar(static_cast<char>(key));
@@ -25,6 +45,13 @@ inline std::string UpperCaseAscii(std::string_view text) {
   std::string upper(text);
   std::transform(upper.begin(), upper.end(), upper.begin(), UpperCaseChar);
   return upper;
+}
+
+/// Whether a and b are the same text but for the case of a-z.
+inline bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperCaseChar(x) == UpperCaseChar(y);
+         });
 }
 
 /// Whether ch is ASCII white space: blank, tab, CR, LF, vertical tab or form feed.

@@ -43,7 +43,7 @@ CapturePort::~CapturePort() {
   }
 }
 
-int CapturePort::OpenFile(int& fd, bool& regular) const {
+int CapturePort::OpenFile(int& fd, bool& regular, off_t& length) const {
   int flags = O_WRONLY | O_APPEND | O_CREAT;
   if (origin_ == CaptureOrigin::kOwnFolder) flags |= O_NOFOLLOW;
   if (int err = OpenWithoutWaiting(path_, flags, fd, kNewFileMode); err != 0)
@@ -51,6 +51,7 @@ int CapturePort::OpenFile(int& fd, bool& regular) const {
   struct stat info {};
   int err = fstat(fd, &info) != 0 ? errno : 0;
   regular = err == 0 && S_ISREG(info.st_mode);
+  length = regular ? info.st_size : 0;
   if (err == 0 && !regular && origin_ == CaptureOrigin::kOwnFolder) err = kNotRegularFile;
   if (err != 0) {
     static_cast<void>(CloseAndClear(fd));
@@ -63,7 +64,8 @@ std::uint8_t CapturePort::Status() {
   if (fd_ >= 0) return regular_ || TakesBytes(fd_) ? kStatusReady : kStatusNoDevice;
   int fd = -1;
   bool regular = false;
-  int err = OpenFile(fd, regular);
+  off_t length = 0;
+  int err = OpenFile(fd, regular, length);
   if (err == ENXIO || err == kNotRegularFile) return kStatusNoDevice;  // a FIFO nobody reads
   if (err != 0) return kStatusReady;  // the failure is reported by the write
   bool takes = regular || TakesBytes(fd);
@@ -77,7 +79,8 @@ int CapturePort::PrintByte(std::uint8_t byte) {
   // Opened to prove the file can be written; a regular file gets the byte with the next job.
   int fd = -1;
   bool regular = false;
-  if (int err = OpenFile(fd, regular); err != 0) return err;
+  off_t length = 0;
+  if (int err = OpenFile(fd, regular, length); err != 0) return err;
   int err = 0;
   if (regular)
     held_.push_back(byte);
@@ -89,27 +92,19 @@ int CapturePort::PrintByte(std::uint8_t byte) {
 
 int CapturePort::Open() {
   if (fd_ >= 0 || waitingForReader_) return 0;
-  int err = OpenFile(fd_, regular_);
+  int err = OpenFile(fd_, regular_, lengthAtOpen_);
   // A FIFO the operator named may get its reader later, as a printer may be switched on: the
   // opening is tried again at the first write.
   if (err == ENXIO && origin_ == CaptureOrigin::kOperator) {
     waitingForReader_ = true;
     return 0;
   }
-  if (err != 0) return err;
-  struct stat info {};
-  if (regular_ && fstat(fd_, &info) != 0) {
-    err = errno;
-    static_cast<void>(CloseAndClear(fd_));
-    return err;
-  }
-  lengthAtOpen_ = regular_ ? info.st_size : 0;
-  return 0;
+  return err;
 }
 
 int CapturePort::Write(std::span<const std::uint8_t> bytes) {
   if (waitingForReader_) {
-    if (int err = OpenFile(fd_, regular_); err != 0) return err;
+    if (int err = OpenFile(fd_, regular_, lengthAtOpen_); err != 0) return err;
     waitingForReader_ = false;
   }
   if (fd_ < 0) return EBADF;

@@ -55,7 +55,9 @@ class CapturePort : public PrinterPort {
   std::string Target() const override { return path_; }
 
  private:
-  int OpenFile(int& fd, bool& regular) const;
+  // Opens the capture file into fd; regular says whether it is a regular file, length its length
+  // then (0 for anything else). 0 or the errno.
+  int OpenFile(int& fd, bool& regular, off_t& length) const;
   int Commit();
   void CutBack();
 

@@ -7,6 +7,14 @@
 
 namespace torven {
 
+// The attribute byte: bits 0-3 the foreground colour (bit 3 its bright half), bits 4-6 the
+// background colour, bit 7 blink.
+inline constexpr std::uint8_t kAttrForegroundBits = 0x0F;
+inline constexpr std::uint8_t kAttrBrightBit = 0x08;
+inline constexpr std::uint8_t kAttrBackgroundBits = 0x70;
+inline constexpr int kAttrBackgroundShift = 4;
+inline constexpr std::uint8_t kAttrBlinkBit = 0x80;
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;  // light grey on black, the PC's power-on attribute

@@ -14,8 +14,6 @@ std::uint8_t StartAttr = 0x07;
 
 namespace {
 
-constexpr std::uint8_t kBlinkBit = 0x80;
-constexpr std::uint8_t kBackgroundBits = 0x70;
 constexpr std::uint16_t kBellHz = 800;
 
 int pendingScan = -1;  // second half of an extended key, or -1
@@ -83,7 +81,7 @@ int WindowHeight() {
 void InitConsole() {
   WindowTopLeft = {0, 0};
   WindowBottomRight = {CellGrid::kColumns - 1, CellGrid::kRows - 1};
-  StartAttr = ReadCellAtCursor().attr & ~kBlinkBit;
+  StartAttr = ReadCellAtCursor().attr & ~kAttrBlinkBit;
   CurrentAttr = StartAttr;
   pendingScan = -1;
 }
@@ -124,12 +122,14 @@ int CursorRow() {
 }
 
 void SetForeground(int c) {
-  std::uint8_t blink = c > 15 ? kBlinkBit : 0;
-  CurrentAttr = static_cast<std::uint8_t>((CurrentAttr & kBackgroundBits) | (c & 0x0F) | blink);
+  std::uint8_t blink = c > kAttrForegroundBits ? kAttrBlinkBit : 0;
+  CurrentAttr = static_cast<std::uint8_t>((CurrentAttr & kAttrBackgroundBits) |
+                                          (c & kAttrForegroundBits) | blink);
 }
 
 void SetBackground(int c) {
-  CurrentAttr = static_cast<std::uint8_t>((CurrentAttr & ~kBackgroundBits) | ((c & 7) << 4));
+  CurrentAttr = static_cast<std::uint8_t>((CurrentAttr & ~kAttrBackgroundBits) |
+                                          ((c << kAttrBackgroundShift) & kAttrBackgroundBits));
 }
 
 void ResetAttr() {

@@ -5,6 +5,8 @@
 #include <array>
 #include <iterator>
 
+#include "platform/utf8.h"
+
 namespace torven {
 
 namespace {
@@ -177,6 +179,12 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t character) {
   const auto* found = std::find(kTable.begin(), kTable.end(), character);
   if (found == kTable.end()) return std::nullopt;
   return static_cast<std::uint8_t>(std::distance(kTable.begin(), found));
+}
+
+std::string Cp437ToUtf8(std::string_view cp437) {
+  std::string utf8;
+  for (char byte : cp437) AppendUtf8(utf8, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+  return utf8;
 }
 
 }  // namespace torven

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace torven {
 
@@ -15,5 +17,8 @@ char32_t Cp437Glyph(std::uint8_t byte);
 
 // The code page 437 byte of a Unicode character, or nullopt when code page 437 has none.
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t character);
+
+// Code page 437 bytes as UTF-8, each byte its own character (0 as U+0000).
+std::string Cp437ToUtf8(std::string_view cp437);
 
 }  // namespace torven

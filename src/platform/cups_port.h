@@ -16,8 +16,8 @@ inline constexpr std::string_view kCupsTargetPrefix = "cups:";
 
 // A queue that is stopped or refuses jobs: not selected, like a printer switched off line.
 inline constexpr std::uint8_t kStatusQueueOffline = kStatusNotBusy;
-// A queue or server that cannot be reached: time-out and I/O error.
-inline constexpr std::uint8_t kStatusQueueUnreachable = kStatusTimeOut | kStatusIoError;
+// A queue or server that cannot be reached: a printer that cannot be reached.
+inline constexpr std::uint8_t kStatusQueueUnreachable = kStatusNoDevice;
 
 // The PC status byte of a queue in IPP printer-state state that does or does not accept jobs:
 // ready exactly when it is idle or processing and accepts jobs.

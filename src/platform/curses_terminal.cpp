@@ -46,7 +46,6 @@ constexpr std::size_t kReadChunk = 256;
 constexpr unsigned char kFirstHighByte = 0x80;
 
 // Cursor shape scan lines and what the terminal is asked for.
-constexpr std::uint8_t kCursorHiddenBit = 0x20;
 constexpr std::uint8_t kBlockStartLine = 0;
 constexpr int kStyleSteadyBlock = 2;  // parameters of the terminfo "Ss" (DECSCUSR)
 constexpr int kStyleSteadyUnderline = 4;
@@ -73,7 +72,7 @@ constexpr std::array<KeyCapability, 28> kKeyCapabilities = {{
 volatile std::sig_atomic_t terminalTaken = 0;  // the program owns the terminal
 termios shellModes{};
 bool haveShellModes = false;
-constexpr std::size_t kLeaveBytes = 256;
+constexpr std::size_t kLeaveBytes = 1024;
 std::array<char, kLeaveBytes> leaveBytes{};  // what gives the terminal back, made at start
 std::size_t leaveCount = 0;
 
@@ -162,6 +161,25 @@ std::vector<KeySequence> TerminfoKeys() {
   return keys;
 }
 
+// Whether the program has a screen of its own, which it enters at start and leaves at the end.
+bool HasScreenOfItsOwn(const TerminalCaps& caps) {
+  return !caps.smcup.empty() && !caps.rmcup.empty();
+}
+
+// What gives a terminal rows high back after normal, which sets its attributes and character set
+// back: its own cursor style where the program changed it, the cursor as the terminal had it at
+// the bottom left, the shell's screen.
+std::string LeaveBytes(const TerminalCaps& caps, std::string normal, bool styleChanged, int rows) {
+  std::string bytes = std::move(normal);
+  if (styleChanged) bytes += caps.se;
+  bytes += caps.cnorm;
+  AppendParameterised(bytes, caps.cup, std::max(rows - 1, 0), 0);
+  bytes += caps.rmcup;
+  // Without a screen of its own to leave, the program's screen would stay under what follows.
+  if (!HasScreenOfItsOwn(caps)) bytes += caps.clear;
+  return bytes;
+}
+
 // Raw keys without echo or signals from the keyboard; output as the shell had it.
 bool EnterRawMode() {
   if (!haveShellModes) return false;
@@ -175,11 +193,16 @@ bool EnterRawMode() {
   return tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) == 0;
 }
 
-// The terminal's size as it reports it, else as its description gives it.
-std::pair<int, int> TerminalSize(const TerminalCaps& caps) {
+// The terminal's size (rows, columns) as it reports it, else otherwise.
+std::pair<int, int> TerminalSize(std::pair<int, int> otherwise) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     return {size.ws_row, size.ws_col};
+  return otherwise;
+}
+
+// The size its description gives a terminal, for one that does not report its own.
+std::pair<int, int> DescribedSize(const TerminalCaps& caps) {
   return {caps.screenRows, caps.screenColumns};
 }
 
@@ -212,29 +235,27 @@ void CursesTerminal::TakeOver() {
   // Keys are read and decoded here, so that every terminal's sequences count.
   if (!EnterRawMode()) TerminalFailed("the terminal refuses raw keyboard mode");
   terminalTaken = 1;
-  hasAltScreen_ = !caps_.smcup.empty();
   std::optional<HighByteCharacters> highBytes;
   if (!utf8_) highBytes = LocaleHighBytes();
   decoder_ = KeyDecoder(TerminfoKeys(), highBytes);
   glyphs_ = ChooseGlyphs(caps_);
-  std::tie(rows_, columns_) = TerminalSize(caps_);
+  std::tie(rows_, columns_) = TerminalSize(DescribedSize(caps_));
   painter_ = std::make_unique<ScreenPainter>(caps_, glyphs_, rows_, columns_);
   Send(caps_.smcup + caps_.enacs);
   Repaint();
   TakeBytes(typedAhead);
 }
 
-// What gives the terminal back, made once so that a signal handler can send it as it is: normal
-// attributes, the cursor as the terminal had it at the bottom left, the shell's screen.
+// What gives the terminal back, made once so that a signal handler can send it as it is, and so
+// knowing nothing of what was drawn: every attribute, the character set and the style reset.
 void CursesTerminal::MakeLeaveBytes() {
-  std::string bytes = caps_.sgr0 + caps_.rmacs + caps_.se + caps_.cnorm;
-  int lastRow = std::max(TerminalSize(caps_).first - 1, 0);
-  AppendParameterised(bytes, caps_.cup, lastRow, 0);
-  bytes += caps_.rmcup;
-  // Without a screen of its own to leave, the program's screen would stay under what follows.
-  if (caps_.rmcup.empty()) bytes += caps_.clear;
-  leaveCount = std::min(bytes.size(), leaveBytes.size());
-  std::copy_n(bytes.begin(), leaveCount, leaveBytes.begin());
+  std::string bytes =
+      LeaveBytes(caps_, caps_.sgr0 + caps_.rmacs, true, TerminalSize(DescribedSize(caps_)).first);
+  // Cut short, it could leave the terminal in a state worse than the one it mends.
+  if (bytes.size() > leaveBytes.size())
+    TerminalFailed("the sequences that give the terminal back are too long");
+  leaveCount = bytes.size();
+  std::copy(bytes.begin(), bytes.end(), leaveBytes.begin());
 }
 
 void CursesTerminal::Restore() {
@@ -242,20 +263,15 @@ void CursesTerminal::Restore() {
   restored_ = true;
   if (terminalTaken) {
     terminalTaken = 0;
-    std::string bytes = caps_.sgr0;  // before anything was drawn
+    std::string normal = caps_.sgr0;  // before anything was drawn
     if (painter_) {
-      bytes.clear();
-      painter_->Normal(bytes);
+      normal.clear();
+      painter_->Normal(normal);
     }
-    if (shownShape_ == CursorShape::kBlock || shownShape_ == CursorShape::kUnderline)
-      bytes += caps_.se;
-    bytes += caps_.cnorm;
-    AppendParameterised(bytes, caps_.cup, std::max(rows_ - 1, 0), 0);
-    bytes += caps_.rmcup;
-    // Without a screen of its own to leave, the program's screen would stay under what follows.
-    if (!hasAltScreen_) bytes += caps_.clear;
+    bool styleChanged =
+        shownShape_ == CursorShape::kBlock || shownShape_ == CursorShape::kUnderline;
     // Nothing more can be done for a terminal that will not take its screen or modes back.
-    static_cast<void>(SendAll(bytes));
+    static_cast<void>(SendAll(LeaveBytes(caps_, std::move(normal), styleChanged, rows_)));
     if (haveShellModes) static_cast<void>(tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes));
   }
   if (cur_term != nullptr) {
@@ -320,8 +336,7 @@ bool CursesTerminal::ReadTerminal() {
 
 // A hung-up terminal stays readable forever and gives nothing: end as SIGHUP would.
 void CursesTerminal::HangUp() {
-  haltSignal_ = SIGHUP;
-  throw ProgramHalt{128 + haltSignal_, {}, false};
+  HaltBySignal(SIGHUP);
 }
 
 void CursesTerminal::TakeBytes(std::string_view bytes) {
@@ -362,12 +377,12 @@ void CursesTerminal::WaitForInput() {
   }
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0)
     HangUp();
-  if (haltSignal_ != 0) throw ProgramHalt{128 + haltSignal_, {}, false};
 }
 
 void CursesTerminal::DrainSignals() {
   std::array<unsigned char, 16> bytes{};
   bool resized = false;
+  int ending = 0;  // SIGTERM or SIGHUP: kept from the bytes, as a later SIGINT forgets the stop
   for (;;) {
     ssize_t count = read(WakeFd(), bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
@@ -380,21 +395,17 @@ void CursesTerminal::DrainSignals() {
       } else if (signo == SIGWINCH) {
         resized = true;
       } else {
-        haltSignal_ = signo;
+        ending = signo;
       }
     }
   }
   if (resized) Resize();
-  if (haltSignal_ != 0) throw ProgramHalt{128 + haltSignal_, {}, false};
+  if (ending != 0) HaltBySignal(ending);
 }
 
 void CursesTerminal::Resize() {
   // Without a size from the terminal, the one it had stays.
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    rows_ = size.ws_row;
-    columns_ = size.ws_col;
-  }
+  std::tie(rows_, columns_) = TerminalSize({rows_, columns_});
   Repaint();
 }
 

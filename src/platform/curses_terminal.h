@@ -81,7 +81,6 @@ class CursesTerminal : public Terminal, public Speaker {
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point pendingSince_;  // when the unfinished sequence began
   bool utf8_ = true;                                    // the terminal shows UTF-8
-  bool hasAltScreen_ = true;                            // a screen of its own to leave at the end
   int rows_ = CellGrid::kRows;                          // the terminal's size
   int columns_ = CellGrid::kColumns;
   GlyphTable glyphs_{};
@@ -90,7 +89,6 @@ class CursesTerminal : public Terminal, public Speaker {
   bool haveGrid_ = false;
   CursorShape shownShape_ = CursorShape::kUnknown;
   std::deque<KeyEvent> keys_;  // decoded keys not yet read
-  int haltSignal_ = 0;
 };
 
 }  // namespace torven

@@ -19,7 +19,6 @@ namespace torven {
 
 namespace {
 
-constexpr char kHiddenMark = '.';
 constexpr char kExtensionDot = '.';
 constexpr char kAnyRun = '*';
 constexpr char kAnyOne = '?';
@@ -169,12 +168,12 @@ std::string FileLookup(std::string_view name) {
 
 bool NameTakenByNonFile(std::string_view name) {
   return !ScanFolder([name](std::string_view entry) { return SameFileName(entry, name); },
-                     "FileLookup", Listing::kVisibleNonFiles)
+                     "NameTakenByNonFile", Listing::kVisibleNonFiles)
               .empty();
 }
 
 std::vector<std::string> HiddenFiles() {
-  return ScanFolder([](std::string_view) { return true; }, "FindFiles", Listing::kHiddenFiles);
+  return ScanFolder([](std::string_view) { return true; }, "HiddenFiles", Listing::kHiddenFiles);
 }
 
 }  // namespace torven

@@ -7,6 +7,9 @@
 
 namespace torven {
 
+// What a hidden file's name starts with: searches pass such files by.
+inline constexpr char kHiddenMark = '.';
+
 // The ordinary files of the current folder whose names match the DOS wildcard pattern ("*.USR"),
 // letters compared without regard to case; sorted by upper-cased name, names as on disk.
 // Directories, hidden files (names starting with ".") and links to anything but a regular file

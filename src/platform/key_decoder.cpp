@@ -14,7 +14,6 @@ namespace torven {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 constexpr char kCsiIntroducer = '[';  // ESC [ starts a control sequence
 constexpr char kSs3Introducer = 'O';  // ESC O starts a single shift 3 sequence
 constexpr std::size_t kIntroducerBytes = 2;
@@ -36,11 +35,8 @@ constexpr int kLargestNumber = 9999;  // bigger numbers name no key; they stop g
 // The modifier parameter is 1 + a bit set of Shift 1, Alt 2, Ctrl 4.
 constexpr int kCtrlModifierBit = 4;
 
-// What the terminal sends for the keys that have a PC character of their own.
-constexpr unsigned char kCtrlH = 0x08;
-constexpr unsigned char kDelete = 0x7F;  // what most terminals send for Backspace
-constexpr unsigned char kCarriageReturn = 0x0D;
-constexpr unsigned char kLineFeed = 0x0A;
+// What most terminals send for Backspace; others send the PC's own Backspace.
+constexpr unsigned char kDelete = 0x7F;
 constexpr unsigned char kFirstNonAscii = 0x80;
 constexpr unsigned char kFirstPrintable = 0x20;
 
@@ -109,7 +105,8 @@ constexpr std::array<KeypadKey, 18> kKeypadKeys = {{
 }};
 
 bool IsKeypadSequence(std::string_view bytes) {
-  if (bytes.size() != kIntroducerBytes + 1 || bytes[0] != kEsc || bytes[1] != kSs3Introducer)
+  if (bytes.size() != kIntroducerBytes + 1 || static_cast<unsigned char>(bytes[0]) != kKeyEsc ||
+      bytes[1] != kSs3Introducer)
     return false;
   return std::any_of(kKeypadKeys.begin(), kKeypadKeys.end(),
                      [&](const KeypadKey& keypad) { return keypad.final == bytes[2]; });
@@ -221,24 +218,29 @@ std::optional<DecodedKey> Found(std::optional<KeyEvent> key) {
   return DecodedKey{key};
 }
 
+// A character the keyboard gave: the PC byte it stands for, or refused.
+DecodedKey TypedKey(char32_t character) {
+  std::optional<std::uint8_t> byte = Cp437Closest(character);
+  // The PC's glyphs for control bytes are drawn, never typed.
+  if (!byte || *byte < kFirstPrintable || *byte == kDelete) return DecodedKey{std::nullopt};
+  return DecodedKey{Ordinary(*byte)};
+}
+
+}  // namespace
+
 // The length of the sequence at the start of bytes, led by introducer, and its key. used is 0
 // while the sequence is not finished (final: it never will be, and is dropped).
-struct Parsed {
-  std::size_t used = 0;
-  std::optional<DecodedKey> key;
-};
-
-Parsed ParseSequence(std::string_view bytes, bool final) {
+KeyDecoder::Step KeyDecoder::ParseSequence(std::string_view bytes, bool final) {
   bool csi = bytes[1] == kCsiIntroducer;
   std::size_t at = kIntroducerBytes;
   // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
   if (csi && at < bytes.size() && bytes[at] == kCsiIntroducer) {
-    if (at + 1 >= bytes.size()) return Parsed{final ? bytes.size() : 0, std::nullopt};
+    if (at + 1 >= bytes.size()) return Step{final ? bytes.size() : 0, std::nullopt};
     char letter = bytes[at + 1];
     std::optional<KeyEvent> key;
     if (letter >= 'A' && letter <= 'E')
       key = Extended(static_cast<std::uint8_t>(kScanF1 + (letter - 'A')));
-    return Parsed{at + 2, Found(key)};
+    return Step{at + 2, Found(key)};
   }
   std::size_t parametersEnd = at;
   while (
@@ -257,29 +259,19 @@ Parsed ParseSequence(std::string_view bytes, bool final) {
     ++intermediatesEnd;
   if (intermediatesEnd >= bytes.size()) {
     bool tooLong = bytes.size() >= kLongestSequence;
-    return Parsed{final || tooLong ? bytes.size() : 0, std::nullopt};
+    return Step{final || tooLong ? bytes.size() : 0, std::nullopt};
   }
   auto last = static_cast<unsigned char>(bytes[intermediatesEnd]);
   // A byte that cannot end a sequence breaks it off; the byte itself is read afresh.
   if (!InRange(last, kFirstFinal, kLastFinal) && !isRxvtFinal(intermediatesEnd))
-    return Parsed{intermediatesEnd, std::nullopt};
+    return Step{intermediatesEnd, std::nullopt};
   std::string_view parameters = bytes.substr(at, parametersEnd - at);
   std::string_view intermediates = bytes.substr(parametersEnd, intermediatesEnd - parametersEnd);
   char finalByte = static_cast<char>(last);
   std::optional<KeyEvent> key =
       csi ? CsiKey(parameters, intermediates, finalByte) : Ss3Key(parameters, finalByte);
-  return Parsed{intermediatesEnd + 1, Found(key)};
+  return Step{intermediatesEnd + 1, Found(key)};
 }
-
-// A character the keyboard gave: the PC byte it stands for, or refused.
-DecodedKey TypedKey(char32_t character) {
-  std::optional<std::uint8_t> byte = Cp437Closest(character);
-  // The PC's glyphs for control bytes are drawn, never typed.
-  if (!byte || *byte < kFirstPrintable || *byte == kDelete) return DecodedKey{std::nullopt};
-  return DecodedKey{Ordinary(*byte)};
-}
-
-}  // namespace
 
 KeyDecoder::KeyDecoder(std::vector<KeySequence> known, std::optional<HighByteCharacters> highBytes)
     : known_(std::move(known)), highBytes_(highBytes) {
@@ -325,22 +317,21 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view bytes, bool final) const
   if (longerPossible && !final) return Step{};
   if (match != nullptr) return Step{match->bytes.size(), DecodedKey{match->key}};
 
-  if (bytes[0] != kEsc) return DecodeCharacter(bytes, final);
+  if (static_cast<unsigned char>(bytes[0]) != kKeyEsc) return DecodeCharacter(bytes, final);
   if (bytes.size() == 1) return final ? Step{1, DecodedKey{Ordinary(kKeyEsc)}} : Step{};
   if (bytes[1] != kCsiIntroducer && bytes[1] != kSs3Introducer)
     return Step{1, DecodedKey{Ordinary(kKeyEsc)}};  // ESC typed just before another key
-  Parsed parsed = ParseSequence(bytes, final);
-  return Step{parsed.used, parsed.key};
+  return ParseSequence(bytes, final);
 }
 
 KeyDecoder::Step KeyDecoder::DecodeCharacter(std::string_view bytes, bool final) const {
   auto byte = static_cast<unsigned char>(bytes[0]);
   switch (byte) {
-    case kCtrlH:
+    case kKeyBackspace:
     case kDelete:
       return Step{1, DecodedKey{Ordinary(kKeyBackspace)}};
-    case kCarriageReturn:
-    case kLineFeed:
+    case kKeyEnter:
+    case kKeyLineFeed:
       return Step{1, DecodedKey{Ordinary(kKeyEnter)}};
     case 0:
       return Step{1, std::nullopt};

@@ -59,6 +59,7 @@ class KeyDecoder {
   // The first key or sequence of bytes; final: no more bytes will come to finish it.
   Step DecodeOne(std::string_view bytes, bool final) const;
   Step DecodeCharacter(std::string_view bytes, bool final) const;
+  static Step ParseSequence(std::string_view bytes, bool final);
 
   std::vector<KeySequence> known_;
   std::optional<HighByteCharacters> highBytes_;

@@ -14,12 +14,24 @@ constexpr std::string_view kDeviceFolder = "/dev/";
 
 }  // namespace
 
+TargetKind KindOfTarget(std::string_view target) {
+  if (target.empty()) return TargetKind::kNone;
+  if (target.starts_with(kCupsTargetPrefix)) return TargetKind::kCupsQueue;
+  if (target.starts_with(kDeviceFolder)) return TargetKind::kDeviceNode;
+  return TargetKind::kCaptureFile;
+}
+
 std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view target, CaptureOrigin origin) {
-  if (target.empty()) return nullptr;
-  if (target.starts_with(kCupsTargetPrefix)) {
-    return std::make_unique<CupsPort>(target.substr(kCupsTargetPrefix.size()));
+  switch (KindOfTarget(target)) {
+    case TargetKind::kNone:
+      return nullptr;
+    case TargetKind::kCupsQueue:
+      return std::make_unique<CupsPort>(target.substr(kCupsTargetPrefix.size()));
+    case TargetKind::kDeviceNode:
+      return std::make_unique<LpDevicePort>(target);
+    case TargetKind::kCaptureFile:
+      break;
   }
-  if (target.starts_with(kDeviceFolder)) return std::make_unique<LpDevicePort>(target);
   return std::make_unique<CapturePort>(target, origin);
 }
 

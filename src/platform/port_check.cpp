@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "platform/cups_port.h"
+#include "platform/port_binding.h"
 
 namespace torven {
 
 namespace {
 
-constexpr std::string_view kDeviceFolder = "/dev/";
 constexpr const char* kQueueNameAttribute = "printer-name";
 
 // Whether the server says it has no queue name; false when it cannot be asked, or does not
@@ -44,12 +44,18 @@ std::optional<std::string> CaptureFileProblem(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> PortTargetProblem(std::string_view target) {
-  if (target.empty() || target.starts_with(kDeviceFolder)) return std::nullopt;
-  if (target.starts_with(kCupsTargetPrefix)) {
-    if (!Cups().Loaded()) return Cups().Problem();
-    std::string queue(target.substr(kCupsTargetPrefix.size()));
-    if (queue.empty() || !ServerKnowsNoQueue(queue)) return std::nullopt;
-    return "the CUPS server has no queue named " + queue;
+  switch (KindOfTarget(target)) {
+    case TargetKind::kNone:
+    case TargetKind::kDeviceNode:
+      return std::nullopt;
+    case TargetKind::kCupsQueue: {
+      if (!Cups().Loaded()) return Cups().Problem();
+      std::string queue(target.substr(kCupsTargetPrefix.size()));
+      if (queue.empty() || !ServerKnowsNoQueue(queue)) return std::nullopt;
+      return "the CUPS server has no queue named " + queue;
+    }
+    case TargetKind::kCaptureFile:
+      break;
   }
   return CaptureFileProblem(std::string(target));
 }

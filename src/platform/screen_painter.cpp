@@ -6,12 +6,6 @@ namespace torven {
 
 namespace {
 
-// Attribute byte: bits 0-3 foreground, 4-6 background, 7 blink.
-constexpr std::uint8_t kForegroundBits = 0x0F;
-constexpr std::uint8_t kBrightBit = 0x08;
-constexpr int kBackgroundShift = 4;
-constexpr std::uint8_t kBackgroundMask = 0x07;
-constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::uint8_t kBaseColourBits = 0x07;  // a colour without its bright bit
 constexpr int kBaseColours = 8;
 constexpr int kBrightColours = 16;
@@ -51,24 +45,24 @@ void ScreenPainter::Forget(int rows, int columns) {
 // Text in its own background colour cannot be seen; without colours, bold and reverse would show
 // it, so only its background is drawn.
 Cell ScreenPainter::Displayed(Cell cell) const {
-  int foreground = cell.attr & kForegroundBits;
-  int background = (cell.attr >> kBackgroundShift) & kBackgroundMask;
+  int foreground = cell.attr & kAttrForegroundBits;
+  int background = (cell.attr & kAttrBackgroundBits) >> kAttrBackgroundShift;
   if (foregrounds_ == 0 && foreground == background)
-    return Cell{' ', static_cast<std::uint8_t>(background << kBackgroundShift)};
+    return Cell{' ', static_cast<std::uint8_t>(background << kAttrBackgroundShift)};
   return cell;
 }
 
 ScreenPainter::Pen ScreenPainter::PenFor(std::uint8_t attr) const {
-  int foreground = attr & kForegroundBits;
-  int background = (attr >> kBackgroundShift) & kBackgroundMask;
+  int foreground = attr & kAttrForegroundBits;
+  int background = (attr & kAttrBackgroundBits) >> kAttrBackgroundShift;
   Pen pen;
-  pen.blink = (attr & kBlinkBit) != 0;
+  pen.blink = (attr & kAttrBlinkBit) != 0;
   if (foregrounds_ == 0) {
     pen.reverse = background != 0;  // a light background
-    pen.bold = (foreground & kBrightBit) != 0;
+    pen.bold = (foreground & kAttrBrightBit) != 0;
     return pen;
   }
-  bool bright = (foreground & kBrightBit) != 0;
+  bool bright = (foreground & kAttrBrightBit) != 0;
   if (foregrounds_ == kBaseColours) pen.bold = bright;
   pen.foreground = kAnsiColour[foreground & kBaseColourBits] +
                    (bright && foregrounds_ == kBrightColours ? kAnsiBright : 0);

@@ -132,7 +132,11 @@ int WakeFd() {
 void HaltIfStopRequested() {
   if (stopsDeferred > 0) return;
   int signo = stopSignal;
-  if (signo != 0) throw ProgramHalt{kSignalExitBase + signo, {}, false};
+  if (signo != 0) HaltBySignal(signo);
+}
+
+void HaltBySignal(int signo) {
+  throw ProgramHalt{kSignalExitBase + signo, {}, false};
 }
 
 bool StopRequested() {

@@ -19,6 +19,9 @@ int WakeFd();
 // Ends the program (ProgramHalt with 128 + the signal) when SIGTERM, SIGHUP or SIGINT came in;
 // blocking calls run it when a signal interrupts them.
 void HaltIfStopRequested();
+// Ends the program at once as the stop signal signo does (ProgramHalt with 128 + signo), also
+// while stops are deferred: for a stop that no wait can put off, such as a hung-up terminal.
+[[noreturn]] void HaltBySignal(int signo);
 // Whether SIGTERM, SIGHUP or SIGINT came in and was not yet acted on.
 bool StopRequested();
 // Forgets a SIGINT stop request: a key wait takes SIGINT as Ctrl+Break instead.

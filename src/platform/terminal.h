@@ -15,11 +15,14 @@ struct KeyEvent {
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
+// Set in the cursor's first scan line, it hides the cursor.
+inline constexpr std::uint8_t kCursorHiddenBit = 0x20;
+
 // The cursor as the video BIOS keeps it: 0-based screen position and the scan lines of its shape.
 struct CursorState {
   std::uint8_t column = 0;
   std::uint8_t row = 0;
-  std::uint8_t startLine = 6;  // bit 5 set hides the cursor
+  std::uint8_t startLine = 6;  // kCursorHiddenBit set hides the cursor
   std::uint8_t endLine = 7;
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };

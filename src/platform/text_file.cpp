@@ -33,11 +33,9 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 constexpr mode_t kPermissionBits = 07777;
 constexpr int kTemporaryAttempts = 100;
 constexpr std::array<std::string_view, kPrinterPorts> kDeviceNames = {"LPT1", "LPT2"};
-constexpr char kHiddenMark = '.';
 constexpr char kTemporaryMark = '.';
 constexpr char kSerialMark = '-';
 constexpr std::size_t kPidDigitsMax = 9;
-constexpr std::string_view kLinkRefused = "a symbolic link, which is not followed";
 
 // The BIOS port number of a printer device name, or -1 for a disk file.
 int DevicePort(std::string_view name) {
@@ -148,7 +146,7 @@ void TextFile::Reset() {
   mode_ = Mode::kInput;
   struct stat info {};
   if (fstat(fd_, &info) != 0) FailErrno(errno, true);
-  if (!S_ISREG(info.st_mode)) Fail(kAccessDenied, "not a regular file");
+  if (!S_ISREG(info.st_mode)) Fail(kAccessDenied, kNotRegularFileText);
   readBuffer_.clear();
   readPos_ = 0;
   eofSeen_ = false;
@@ -182,11 +180,11 @@ void TextFile::OpenDevice() {
 void TextFile::OpenForAppend() {
   // Never through a link: it could lead to any file the operator may write, out of the folder.
   fd_ = OpenRetrying(diskName_.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW);
-  if (fd_ < 0 && errno == ELOOP) Fail(kAccessDenied, kLinkRefused);
+  if (fd_ < 0 && errno == ELOOP) Fail(kAccessDenied, PortErrorText(ELOOP));
   if (fd_ < 0) FailErrno(errno, false);
   struct stat info {};
   if (fstat(fd_, &info) != 0) FailErrno(errno, false);
-  if (!S_ISREG(info.st_mode)) Fail(kAccessDenied, "not a regular file");
+  if (!S_ISREG(info.st_mode)) Fail(kAccessDenied, kNotRegularFileText);
   appendStart_ = info.st_size;
   off_t tailStart = std::max<off_t>(0, appendStart_ - kCtrlZWindow);
   std::string tail;
@@ -202,8 +200,8 @@ void TextFile::OpenTemporary() {
   struct stat old {};
   bool replacing = lstat(diskName_.c_str(), &old) == 0;
   if (!replacing && errno != ENOENT) FailErrno(errno, false);
-  if (replacing && S_ISLNK(old.st_mode)) Fail(kAccessDenied, kLinkRefused);
-  if (replacing && !S_ISREG(old.st_mode)) Fail(kAccessDenied, "not a regular file");
+  if (replacing && S_ISLNK(old.st_mode)) Fail(kAccessDenied, PortErrorText(ELOOP));
+  if (replacing && !S_ISREG(old.st_mode)) Fail(kAccessDenied, kNotRegularFileText);
   // A read-only file is not replaced, as it could not be overwritten in place either.
   if (replacing && faccessat(AT_FDCWD, diskName_.c_str(), W_OK, AT_EACCESS) != 0)
     FailErrno(errno, false);

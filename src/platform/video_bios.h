@@ -20,7 +20,7 @@ VideoState& Video();
 // Blank screen in the power-on attribute, cursor home with the normal shape.
 void ResetVideo();
 
-// INT 10h AH=01h: the cursor's first and last scan line; bit 5 of the first hides it.
+// INT 10h AH=01h: the cursor's first and last scan line; kCursorHiddenBit in the first hides it.
 void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine);
 // INT 10h AH=08h: the character and attribute under the cursor.
 Cell ReadCellAtCursor();

@@ -25,7 +25,6 @@ constexpr std::uint8_t kFrameAttr = kYellow;
 // Lines shown between two pauses; the first page has one line less, as the window's last row is
 // left for the pause line.
 constexpr int kLinesPerPage = 19;
-constexpr std::size_t kNumberWidth = 3;
 
 // The numbered entries; empty entries are left out, so every full page pauses whatever lies
 // between.
@@ -36,9 +35,7 @@ std::vector<std::string> NumberedEntries(const PrintedCalls& printed) {
   for (int j = 1; j <= last; ++j) {
     const auto& call = printed.Calls[static_cast<std::size_t>(j - 1)];
     if (call.empty()) continue;
-    std::string number = std::to_string(j);
-    if (number.size() < kNumberWidth) number.insert(0, kNumberWidth - number.size(), ' ');
-    lines.push_back(number + ". " + call.str());
+    lines.push_back(NumberedCall(j, call.str()));
   }
   return lines;
 }

@@ -6,7 +6,7 @@
 namespace torven {
 
 namespace {
-constexpr unsigned char kHiddenLines = 0x20;  // bit 5 of the first scan line hides the cursor
+constexpr unsigned char kHiddenLines = kCursorHiddenBit;  // both scan lines, with the hiding bit
 constexpr unsigned char kNormalFirst = 6;
 constexpr unsigned char kNormalLast = 7;
 }  // namespace

@@ -4,18 +4,13 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/escp_codes.h"
 
 namespace torven {
 
 namespace {
 
-// The control bytes the printer acts on.
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kReset = '@';     // after ESC
-constexpr std::uint8_t kShiftIn = 0x0F;  // SI: condensed on
-constexpr std::uint8_t kDc2 = 0x12;      // condensed off
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
+using namespace escp;  // the control bytes the printer acts on
 
 struct Head {
   int line = 0;
@@ -45,8 +40,8 @@ PrintedLabel InterpretEscp(std::span<const std::uint8_t> bytes) {
       run = nullptr;
       continue;
     }
-    if (byte == kShiftIn || byte == kDc2) {
-      head.pitch = byte == kShiftIn ? kCondensedPitchMm : kStandardPitchMm;
+    if (byte == kCondensedOn || byte == kCondensedOff) {
+      head.pitch = byte == kCondensedOn ? kCondensedPitchMm : kStandardPitchMm;
       run = nullptr;
       continue;
     }

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "platform/fd_write.h"
+#include "platform/file_replace.h"
 
 namespace torven {
 
@@ -40,23 +41,8 @@ int WriteSyncClose(int fd, std::string_view pdf) {
 }  // namespace
 
 int ReplaceFile(const std::string& path, std::string_view pdf) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  // mkostemp makes the file private; the document gets the mode a new file would.
-  mode_t mask = umask(0);
-  umask(mask);
-  int err = fchmod(fd, kNewFileMode & ~mask) == 0 ? 0 : errno;
-  if (err != 0) {
-    (void)CloseChecked(fd);
-  } else {
-    err = WriteSyncClose(fd, pdf);
-  }
-  if (err == 0 && rename(temporary.c_str(), path.c_str()) != 0) err = errno;
-  // A temporary file left behind after a failure is removed; if even that fails, it is only
-  // a stray file beside the document, which stays as it was.
-  if (err != 0) (void)unlink(temporary.c_str());
-  return err;
+  // The document gets the mode a new file would, as it is made anew for each run.
+  return ReplaceWhole(path, pdf, NewFileMode());
 }
 
 std::string WriteUnsent(std::string_view pdf, int& err) {

@@ -42,6 +42,12 @@ struct Reading {
   std::array<int, kKeyCount> lines{};  // 0 while the key has not been seen
 };
 
+std::string Millimetres(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f mm", value);
+  return text;
+}
+
 // A value's own range: whole numbers for the counts, positive lengths within a page, margins
 // from 0. "" when it is in range, else what it must be.
 std::string RangeProblem(Key key, double value) {
@@ -56,13 +62,10 @@ std::string RangeProblem(Key key, double value) {
     std::string most = std::to_string(kMaxPageMm) + " mm";
     return margin ? "must be from 0 to " + most : "must be more than 0 and at most " + most;
   }
+  // A label no larger than its two margins would leave no room to print in.
+  if ((key == kLabelWidth || key == kLabelHeight) && value <= 2 * kLabelMarginMm)
+    return "must be more than " + Millimetres(2 * kLabelMarginMm) + ", the margins around the text";
   return "";
-}
-
-std::string Millimetres(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f mm", value);
-  return text;
 }
 
 std::string At(std::string_view path, int line) {

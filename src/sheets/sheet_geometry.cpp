@@ -2,7 +2,6 @@
 #include "sheets/sheet_geometry.h"
 
 #include <array>
-#include <cctype>
 #include <cstdio>
 
 #include "platform/ascii_text.h"
@@ -30,16 +29,6 @@ const std::array<SheetGeometry, 4>& Sheets() {
   return sheets;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::span<const SheetGeometry> BuiltinSheets() {
@@ -48,7 +37,7 @@ std::span<const SheetGeometry> BuiltinSheets() {
 
 const SheetGeometry* FindBuiltinSheet(std::string_view name) {
   for (const SheetGeometry& sheet : Sheets())
-    if (SameIgnoringCase(sheet.name, name)) return &sheet;
+    if (SameIgnoringAsciiCase(sheet.name, name)) return &sheet;
   return nullptr;
 }
 
@@ -79,8 +68,8 @@ std::string SheetListText() {
 
 const SheetGeometry* SheetForPaper(std::string_view paper) {
   paper = TrimmedAscii(paper);
-  if (SameIgnoringCase(paper, "a4")) return FindBuiltinSheet("L7160");
-  if (SameIgnoringCase(paper, "letter")) return FindBuiltinSheet("5160");
+  if (SameIgnoringAsciiCase(paper, "a4")) return FindBuiltinSheet("L7160");
+  if (SameIgnoringAsciiCase(paper, "letter")) return FindBuiltinSheet("5160");
   return nullptr;
 }
 

@@ -9,6 +9,9 @@ namespace torven {
 
 // One kind of label sheet; every length in millimetres, corners measured from the page's top
 // left.
+// The blank kept between a place's edge and the text it holds.
+inline constexpr double kLabelMarginMm = 2;
+
 struct SheetGeometry {
   std::string name;         // what --sheet takes ("L7160"), or the sheet file's path
   std::string description;  // makers and paper, for the list

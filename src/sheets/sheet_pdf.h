@@ -10,9 +10,6 @@
 
 namespace torven {
 
-// The blank kept between a place's edge and the text it holds.
-inline constexpr double kLabelMarginMm = 2;
-
 // A printed label and the slot it goes to.
 struct PlacedLabel {
   SheetSlot slot;

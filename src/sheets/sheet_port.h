@@ -22,8 +22,9 @@ inline constexpr std::uint8_t kStatusSheetFailed = kStatusNotBusy | kStatusIoErr
 
 // The part every sheet port shares: one label is every byte handed over since the last Close,
 // the initialisation by PrintByte included, and it is laid out at that Close. A label that cannot
-// go out yet is kept, never reported as a failed Close, and tried again later; the port reports
-// itself not ready meanwhile.
+// go out yet is kept, never reported as a failed Close, and tried again later: the file port
+// reports itself not ready meanwhile, the queue port its queue's state (a queue that takes jobs
+// gets the page again with the next label).
 class SheetPort : public PrinterPort {
  public:
   // A port laying labels out by layout; target is what Target reports.

@@ -1,12 +1,19 @@
 // Directory search and file lookup: DOS wildcards, case rules, what counts as an ordinary file.
 #include "platform/dir_search.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/halt.h"
+#include "support/expect_halt.h"
 #include "support/temp_folder.h"
 
 namespace torven::testing {
@@ -24,6 +31,26 @@ class DirSearchTest : public ::testing::Test {
 
 using Names = std::vector<std::string>;
 
+// While one lives, every new descriptor fails with EMFILE, so no folder can be opened.
+class NoFreeDescriptors {
+ public:
+  NoFreeDescriptors() {
+    EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &saved_), 0);
+    int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(lowestFree, 0);
+    EXPECT_EQ(close(lowestFree), 0);
+    rlimit reduced = saved_;
+    reduced.rlim_cur = static_cast<rlim_t>(lowestFree);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &reduced), 0);
+  }
+  ~NoFreeDescriptors() { EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &saved_), 0); }
+  NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+  NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
 TEST_F(DirSearchTest, FindsOrdinaryFilesInUpperCaseNameOrder) {
   for (const char* name : {"zed.USR", "HOME.USR", "club.usr", "Alpha.Usr", "notes.txt",
                            "HOME.USR.BAK", "USR", ".hidden.usr"})
@@ -36,6 +63,28 @@ TEST_F(DirSearchTest, FindsOrdinaryFilesInUpperCaseNameOrder) {
             (Names{"Alpha.Usr", "club.usr", "good.usr", "HOME.USR", "zed.USR"}));
   EXPECT_EQ(FindFiles("H*"), (Names{"HOME.USR", "HOME.USR.BAK"}));
   EXPECT_EQ(FindFiles("*.QSL"), Names{});
+}
+
+TEST_F(DirSearchTest, AFolderThatCannotBeReadEndsTheProgramNamingTheSearch) {
+  struct Case {
+    const char* where;
+    std::function<void()> search;
+  };
+  const Case cases[] = {
+      {"FindFiles", [] { static_cast<void>(FindFiles("*.USR")); }},
+      {"FileLookup", [] { static_cast<void>(FileLookup("HOME.USR")); }},
+      {"NameTakenByNonFile", [] { static_cast<void>(NameTakenByNonFile("HOME.USR")); }},
+      {"HiddenFiles", [] { static_cast<void>(HiddenFiles()); }},
+  };
+  for (const Case& c : cases) {
+    ProgramHalt halt;
+    {
+      NoFreeDescriptors noneFree;
+      halt = ExpectHalt(c.search);
+    }
+    EXPECT_EQ(halt.message,
+              std::string("Runtime error 4 at ") + c.where + ": .: Too many open files");
+  }
 }
 
 TEST(WildcardTest, MatchesLikeDos) {

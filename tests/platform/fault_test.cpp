@@ -155,6 +155,18 @@ TEST_F(FaultTest, ACaptureFileGetsALabelWholeOrNotAtAll) {
   EXPECT_EQ(folder.Read("LPT1.PRN"), "FIRST LABEL\r\n");
 }
 
+TEST_F(FaultTest, AFileThatTookAFifosPlaceIsCutBackToItsOwnLength) {
+  ASSERT_EQ(mkfifo("p.fifo", 0600), 0);
+  CapturePort port("p.fifo", CaptureOrigin::kOperator);
+  ASSERT_EQ(port.Open(), 0);  // no reader yet: opened again at the write
+  ASSERT_EQ(unlink("p.fifo"), 0);
+  folder.Write("p.fifo", "FIRST LABEL\r\n");
+  FileSizeLimit limit(20);
+  EXPECT_EQ(port.Write(Bytes("SECOND LABEL, TOO LONG\r\n")), 0);
+  EXPECT_EQ(port.Close(), EFBIG);
+  EXPECT_EQ(folder.Read("p.fifo"), "FIRST LABEL\r\n");
+}
+
 TEST_F(FaultTest, StartUpRemovesOnlyTheTemporariesOfSavesThatDied) {
   const std::string dead = std::to_string(GonePid());
   const std::string alive = std::to_string(getpid());

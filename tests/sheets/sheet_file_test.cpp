@@ -89,6 +89,9 @@ TEST(SheetFile, EveryMistakeNamesItsLine) {
       {8, "label_height = 1e300",
        "my.sheet:8: label_height must be more than 0 and at most 1000 mm"},
       {7, "label_width = 0", "my.sheet:7: label_width must be more than 0 and at most 1000 mm"},
+      // A label with no room inside its margins would print nothing at all.
+      {7, "label_width = 4",
+       "my.sheet:7: label_width must be more than 4.00 mm, the margins around the text"},
       {9, "top_margin = -1", "my.sheet:9: top_margin must be from 0 to 1000 mm"},
       {9, "rows = 5", "my.sheet:9: rows is given again (first on line 6)"},
       {9, "", "my.sheet:12: missing key \"top_margin\""},

@@ -37,6 +37,9 @@ expect pass options "$page" "$program"
 expect "groff" lint "$(plant unknown_macro.1 '/^\.SH NAME/i .XY unknown')"
 expect "mandoc" lint "$(plant trailing_blank.1 's/^\(torven \\- .*\)$/\1 /')"
 
+# A page left at an older version.
+expect "the title says version 0.9" options "$(plant old_version.1 's/"torven [^"]*"/"torven 0.9"/')" "$program"
+
 # An item taken out of OPTIONS, and an option that only the help knows.
 expect "no item for --rows" options "$(plant no_rows.1 '/^\.BI \\-\\-rows/d')" "$program"
 printf '#!/bin/sh\necho "  --frobnicate   a new option"\necho "  -Z DIR         another"\n' \

@@ -1,0 +1,13 @@
+// The Epson ESC/P control bytes that labels are written with and that label sheets read back.
+#pragma once
+
+namespace torven::escp {
+
+inline constexpr char kEsc = 0x1B;
+inline constexpr char kReset = '@';            // after ESC: initialise the printer (10 cpi, 6 lpi)
+inline constexpr char kCondensedOn = 0x0F;     // SI
+inline constexpr char kCondensedOff = 0x12;    // DC2
+inline constexpr char kCarriageReturn = '\r';  // back to the line's start, the paper stays
+inline constexpr char kLineFeed = '\n';        // one line down
+
+}  // namespace torven::escp
