@@ -2,8 +2,10 @@
 // printer check with a prompt on the terminal, the labels, the marks and the progress line.
 #include "app/queue_batch.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -78,15 +80,38 @@ std::string NotReadyReason(std::uint8_t status) {
   return "busy";
 }
 
+// Waits for one byte of the operator's answer, or for a stop signal: the wake pipe holds the
+// signal even when it came before the wait began, which a plain read of the input would miss.
+// False at the end of the input, on a failed read and on a stop.
+bool ReadAnswerByte(char& ch) {
+  for (;;) {
+    if (StopRequested()) return false;
+    std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}}};
+    nfds_t watched = WakeFd() >= 0 ? 2 : 1;
+    if (poll(fds.data(), watched, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if ((fds[1].revents & POLLIN) != 0) {
+      // The signals it names are acted on through StopRequested; the rest end no wait.
+      std::array<char, 16> woken{};
+      while (read(WakeFd(), woken.data(), woken.size()) > 0) {
+      }
+    }
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
+    ssize_t got = read(STDIN_FILENO, &ch, 1);
+    if (got < 0 && errno == EINTR) continue;
+    return got == 1;
+  }
+}
+
 // Reads the operator's answer at the printer prompt: true to try again, false to stop (q, the end
 // of the input or a stop signal).
 bool AskToTryAgain() {
   char ch = 0;
   bool first = true, stop = false;
   for (;;) {
-    ssize_t got = read(STDIN_FILENO, &ch, 1);
-    if (got < 0 && errno == EINTR && !StopRequested()) continue;
-    if (got <= 0) {
+    if (!ReadAnswerByte(ch)) {
       std::fputc('\n', stderr);  // no Enter ended the prompt's line
       return false;
     }
