@@ -1,14 +1,13 @@
-// A log file on disk: reading it whole, and writing marks back into it atomically, or into a
-// file beside it when the log cannot take them.
+// A log file on disk: reading it whole, the files beside it, and the file that takes the marked
+// records the log cannot take.
 #pragma once
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "adif/adif_reader.h"
-#include "adif/qsl_marking.h"
 
 namespace torven::adif {
 
@@ -37,6 +36,7 @@ enum class WriteOutcome {
   kMarked,             // the log holds the marks
   kMarkedAfterGrowth,  // the log had grown at its end: the marks are in, the new end is kept
   kUnmarkedFile,       // the log is as it was; the marked records went to the unmarked file
+  kDeferred,           // the log is as it was and the marks wait in the journal for a later write
   kNotWritten,         // the log is as it was, and the unmarked file could not be written
 };
 
@@ -51,27 +51,12 @@ struct WriteResult {
   }
 };
 
-// Writes the marks of one run into one log. The first write of the run keeps the log as it was
-// in BackupPathOf(path).
-class LogWriter {
- public:
-  /// A writer for file, which must outlive it; file follows every write made (file.log is read
-  /// again: record indexes stay valid, references into the old file.log do not).
-  explicit LogWriter(LogFile& file);
+/// Adds records (each a whole marked record) to UnmarkedPathOf(file.path), made with its header
+/// when new, in file's line ends; the file is never reached through a link and must be regular.
+/// 0 or an errno value, the file as it was.
+int AppendToUnmarkedFile(const LogFile& file, const std::vector<std::string>& records);
 
-  /// Marks the cards of records (indexes into file.log.records) sent in the log on disk, in one
-  /// atomic replacement: a temporary file in the log's folder renamed over it. A log changed on
-  /// disk since it was read is written only when it grew at its end (the new end kept as it is);
-  /// when it changed otherwise or cannot be written, the log stays untouched and the marked
-  /// records are added to UnmarkedPathOf(path).
-  WriteResult MarkSent(std::span<const std::size_t> records, const MarkSettings& settings);
-
- private:
-  WriteResult ToUnmarkedFile(std::span<const std::size_t> records, const MarkSettings& settings,
-                             const std::string& why);
-
-  LogFile& file_;
-  bool backupKept_ = false;
-};
+/// The words an errno value of the log's files is reported with.
+std::string LogErrorText(int err);
 
 }  // namespace torven::adif

@@ -1,23 +1,231 @@
-// Each mark at once, not cut short, none lost.
+// The marks of a run: the journal first, the log rewritten now and then and at the end.
 #include "adif/log_marks.h"
 
-#include <ctime>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <map>
+#include <set>
+
+#include "adif/adif_fields.h"
 #include "adif/qsl_marking.h"
+#include "platform/ascii_text.h"
+#include "platform/fd_write.h"
 #include "platform/signals.h"
 
 namespace torven::adif {
 
-LogMarks::LogMarks(LogFile& file, char via) : writer_(file), via_(via) {}
+namespace {
 
-WriteResult LogMarks::Mark(std::size_t record) {
-  unwritten_.push_back(record);
-  WriteResult result;
-  {
-    StopsDeferred untilMarked;  // the label is out: its mark must not be cut short
-    result = writer_.MarkSent(unwritten_, MarkSettings{AdifDateUtc(std::time(nullptr)), via_});
+using std::chrono::milliseconds;
+
+// A long run writes the log now and then, so that a logger reading it sees the progress, but
+// never spends more than a fifth of its time on it.
+constexpr std::chrono::seconds kRewriteEvery{5};
+constexpr int kRewriteShareMax = 4;  // at least this many times a rewrite's time between two
+// After a stop signal the program ends within a second: a rewrite expected to take longer is
+// left to the next run, which finds the marks in the journal.
+constexpr milliseconds kStopWriteMax{400};
+constexpr std::size_t kStopWriteBytes = 32u << 20;  // a log's size that is written that fast
+
+bool IsSent(const AdifRecord& record) {
+  return UpperCaseAscii(TrimmedAscii(record.Value(kQslSent))) == kSentYes;
+}
+
+// The records of the contacts named by keys: those whose card is not yet sent, and the keys of
+// which the log holds any record at all.
+struct Found {
+  std::map<std::string, std::vector<std::size_t>> unsent;
+  std::set<std::string> any;
+};
+
+Found FindContacts(const LogFile& file, const std::set<std::string>& keys) {
+  Found found;
+  if (keys.empty()) return found;
+  for (std::size_t index = 0; index < file.log.records.size(); ++index) {
+    const AdifRecord& record = file.log.records[index];
+    std::string key = SameContactKey(file.text, record);
+    if (key.empty() || !keys.contains(key)) continue;
+    found.any.insert(key);
+    if (!IsSent(record)) found.unsent[key].push_back(index);
   }
-  if (result.outcome != WriteOutcome::kNotWritten) unwritten_.clear();
+  return found;
+}
+
+// The earlier run's marks and doubts set against the log: which records they mark, which marks
+// the log has lost, and which doubtful cards are still to be sent.
+EarlierRun EarlierFrom(const LogFile& file, const JournalLeft& left, const std::string& journal,
+                       std::vector<JournalMark>& lost) {
+  EarlierRun earlier;
+  earlier.journal = journal;
+  std::set<std::string> keys;
+  for (const JournalMark& mark : left.marks) keys.insert(mark.contact.key);
+  for (const JournalContact& contact : left.inDoubt) keys.insert(contact.key);
+  Found found = FindContacts(file, keys);
+  std::set<std::string> done;
+  for (const JournalMark& mark : left.marks) {
+    if (!done.insert(mark.contact.key).second) continue;
+    auto records = found.unsent.find(mark.contact.key);
+    if (records != found.unsent.end()) {
+      earlier.applied.insert(earlier.applied.end(), records->second.begin(), records->second.end());
+      ++earlier.marksApplied;
+    } else if (!found.any.contains(mark.contact.key)) {
+      lost.push_back(mark);
+      ++earlier.marksApplied;
+    }
+  }
+  for (const JournalContact& contact : left.inDoubt)
+    if (found.unsent.contains(contact.key) && !done.contains(contact.key))
+      earlier.mayHavePrinted.push_back(contact);
+  return earlier;
+}
+
+// A file of the log's own that is about to be written: 0 when it is missing or a regular file,
+// else ELOOP for a link or kNotRegularFile.
+int OwnFileProblem(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISLNK(info.st_mode)) return ELOOP;
+  return S_ISREG(info.st_mode) ? 0 : kNotRegularFile;
+}
+
+std::string Shown(const JournalContact& contact) {
+  std::string line = contact.call;
+  for (const std::string* value : {&contact.date, &contact.time, &contact.band, &contact.mode})
+    if (!value->empty()) line += "  " + *value;
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> EarlierRun::Report() const {
+  std::vector<std::string> lines;
+  if (marksApplied > 0)
+    lines.push_back(std::to_string(marksApplied) +
+                    " cards printed by an earlier run were marked from its journal " + journal);
+  for (const JournalContact& contact : mayHavePrinted)
+    lines.push_back("may have printed: " + Shown(contact) +
+                    " (its label was going out when an earlier run ended: check the printer)");
+  return lines;
+}
+
+std::optional<EarlierRun> PeekEarlierRun(const LogFile& file, const std::string& journalPath,
+                                         std::string& error) {
+  std::optional<JournalLeft> left = PeekJournal(journalPath, error);
+  if (!left) return std::nullopt;
+  std::vector<JournalMark> lost;
+  return EarlierFrom(file, *left, journalPath, lost);
+}
+
+std::string LogInUse(const LogFile& file) {
+  std::string journal = JournalPathOf(file.path);
+  pid_t holder = JournalHolder(journal);
+  if (holder == 0) return "";
+  return "another TORVEN (process " + std::to_string(holder) +
+         ") is printing from this log; its journal is " + journal;
+}
+
+std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& error) {
+  for (const std::string& own : {BackupPathOf(file.path), UnmarkedPathOf(file.path)}) {
+    if (int err = OwnFileProblem(own); err != 0) {
+      error = own + " is " + (err == ELOOP ? "a symbolic link" : "not a regular file") +
+              ": TORVEN writes only regular files of its own there; move it away";
+      return nullptr;
+    }
+  }
+  std::optional<LogJournal> journal = LogJournal::Open(JournalPathOf(file.path), error);
+  if (!journal) {
+    error = "the marks cannot be kept: " + error + " (--no-mark prints without marking)";
+    return nullptr;
+  }
+  std::unique_ptr<LogMarks> marks(new LogMarks(file, via, std::move(*journal)));
+  marks->ApplyEarlier();
+  return marks;
+}
+
+LogMarks::LogMarks(LogFile& file, char via, LogJournal journal)
+    : file_(file), via_(via), journal_(std::move(journal)), writer_(file) {}
+
+void LogMarks::ApplyEarlier() {
+  const JournalLeft& left = journal_.Left();
+  if (left.Empty()) return;
+  std::vector<JournalMark> lost;
+  earlier_ = EarlierFrom(file_, left, journal_.Path(), lost);
+  std::map<std::string, MarkSettings> settings;
+  for (const JournalMark& mark : left.marks) settings.try_emplace(mark.contact.key, mark.settings);
+  for (std::size_t record : earlier_.applied)
+    writer_.Add(record, settings.at(SameContactKey(file_.text, file_.log.records[record])));
+  for (const JournalMark& mark : lost) writer_.AddLost(mark);
+  StopsDeferred untilWritten;
+  if (writer_.Pending()) earlierWrite_ = writer_.Write(Fallback::kWhenUnwritable, false);
+  // Once the log (or the unmarked file) holds them, the notes of the earlier run have done
+  // their work; they stay while the log is still waited for.
+  if (!writer_.Pending()) static_cast<void>(journal_.ForgetLeft());
+}
+
+JournalContact LogMarks::ContactOf(std::size_t record) const {
+  const AdifRecord& r = file_.log.records[record];
+  return JournalContact{SameContactKey(file_.text, r),  std::string(r.Value(kCall)),
+                        std::string(r.Value(kQsoDate)), std::string(r.Value(kTimeOn)),
+                        std::string(r.Value(kBand)),    std::string(r.Value(kMode))};
+}
+
+bool LogMarks::Starting(std::span<const QueuedContact> contacts, std::string& why) {
+  std::vector<JournalContact> started;
+  for (const QueuedContact& contact : contacts) started.push_back(ContactOf(contact.record));
+  if (int err = journal_.Started(started); err != 0) {
+    why = journal_.Path() + " cannot note the next card: " + LogErrorText(err);
+    return false;
+  }
+  return true;
+}
+
+MarkResult LogMarks::Mark(const QueuedContact& contact) {
+  // The label is out: its mark must not be cut short.
+  StopsDeferred untilMarked;
+  MarkSettings settings{AdifDateUtc(std::time(nullptr)), via_};
+  writer_.Add(contact.record, settings);
+  for (std::size_t twin : contact.twins) writer_.Add(twin, settings);
+  int err = journal_.Marked(ContactOf(contact.record), settings);
+  MarkResult result;
+  auto now = std::chrono::steady_clock::now();
+  auto every = std::max<std::chrono::steady_clock::duration>(
+      kRewriteEvery, kRewriteShareMax * writer_.LastWriteTime());
+  if (err != 0 || now - lastWrite_ >= every) {
+    result.write = writer_.Write(err != 0 ? Fallback::kAlways : Fallback::kNone, false);
+    lastWrite_ = std::chrono::steady_clock::now();
+    if (err != 0 && result.write.outcome == WriteOutcome::kMarked) result.write.message.clear();
+  }
+  result.kept = err == 0 || !writer_.Pending();
+  return result;
+}
+
+MarkResult LogMarks::Finish(bool stopping) {
+  if (finished_) return {};
+  finished_ = true;
+  StopsDeferred untilWritten;
+  MarkResult result;
+  static_cast<void>(journal_.Sync());
+  std::string kept = "the marks are kept in " + journal_.Path() +
+                     ", and the next run on the log writes them into it";
+  bool slow = writer_.LastWriteTime() > std::chrono::steady_clock::duration::zero()
+                  ? writer_.LastWriteTime() > kStopWriteMax
+                  : file_.text.size() > kStopWriteBytes;
+  if (writer_.Pending() && !(stopping && slow))
+    result.write = writer_.Write(Fallback::kWhenUnwritable, stopping);
+  if (!writer_.Pending()) {
+    if (int err = journal_.Remove(); err != 0 && err != ENOENT)
+      result.write.message += (result.write.message.empty() ? "" : "; ") + journal_.Path() +
+                              " cannot be removed: " + LogErrorText(err);
+    return result;
+  }
+  static_cast<void>(journal_.Ended());
+  result.kept = false;
+  result.write.outcome = WriteOutcome::kDeferred;
+  result.write.message =
+      (result.write.message.empty() ? std::string() : result.write.message + "; ") + kept;
   return result;
 }
 

@@ -1,31 +1,87 @@
-// Marking each printed card in the log as soon as its label is out, as the program and the batch
-// both do: the write is not cut short by a stop signal, and a mark that no file could take is
-// carried to the next one.
+// Marking printed cards in the log as the program and the batch both do: each card noted in the
+// journal before its label goes out and once it is out, the log rewritten at the end of the run
+// (and every few seconds of a long one), and what an earlier run left applied first.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "adif/log_file.h"
+#include "adif/log_journal.h"
+#include "adif/log_rewrite.h"
+#include "adif/qsl_queue.h"
 
 namespace torven::adif {
 
+// What an earlier run left, as it stands against the log now.
+struct EarlierRun {
+  std::size_t marksApplied = 0;      // cards of the journal marked now (records and twins)
+  std::vector<std::size_t> applied;  // their records: printed, never queued again
+  std::vector<JournalContact> mayHavePrinted;  // started, never marked, still unmarked in the log
+  std::string journal;                         // the journal's path
+
+  /// The lines that tell the operator of it; none when the journal held nothing.
+  std::vector<std::string> Report() const;
+};
+
+/// What the journal at journalPath holds from earlier runs, set against file, without changing
+/// anything: for a dry run. nullopt with error when the journal cannot be read.
+std::optional<EarlierRun> PeekEarlierRun(const LogFile& file, const std::string& journalPath,
+                                         std::string& error);
+
+/// "another TORVEN (process 123) is printing from this log ..." when one holds the log's journal,
+/// else "".
+std::string LogInUse(const LogFile& file);
+
+// Whether a mark is safe somewhere.
+struct MarkResult {
+  bool kept = true;   // in the journal, the log or the unmarked file; else the card is unmarked
+  WriteResult write;  // the log's write, when one was made
+};
+
 class LogMarks {
  public:
-  /// Marks for file, which must outlive them; via is QSL_SENT_VIA for a record that has none.
-  LogMarks(LogFile& file, char via);
+  /// Marks for file, which must outlive them, via QSL_SENT_VIA for a record that has none. Opens
+  /// and locks the journal, refuses a backup or unmarked file that is a link or no regular file,
+  /// and applies what an earlier run left (writing the log at once); nullptr with error set when
+  /// marks cannot be kept.
+  static std::unique_ptr<LogMarks> Begin(LogFile& file, char via, std::string& error);
 
-  /// Marks the card of record (an index into file.log.records) sent today (UTC), together with
-  /// any carried from before; the outcome of the write as LogWriter::MarkSent gives it.
-  WriteResult Mark(std::size_t record);
+  /// What an earlier run left, as Begin found and applied it.
+  const EarlierRun& Earlier() const { return earlier_; }
+  /// The write that applied the earlier run's marks, if one was needed.
+  const WriteResult& EarlierWrite() const { return earlierWrite_; }
 
-  /// Whether every mark so far reached the log or the unmarked file.
-  bool AllWritten() const { return unwritten_.empty(); }
+  /// Notes contacts as about to go out, synced; false with why when the journal cannot take it,
+  /// and then none of them may be printed.
+  bool Starting(std::span<const QueuedContact> contacts, std::string& why);
+  /// Marks the card of contact (and of its twins) sent today (UTC): in the journal at once, in
+  /// the log when a rewrite is due. A mark the journal cannot take is written beside it at once.
+  MarkResult Mark(const QueuedContact& contact);
+  /// Writes every mark into the log (else the unmarked file) and removes the journal; after a
+  /// stop signal only when that is quick. The result says what the operator must hear, and
+  /// kept is false when marks remain only in the journal.
+  MarkResult Finish(bool stopping);
 
  private:
-  LogWriter writer_;
+  LogMarks(LogFile& file, char via, LogJournal journal);
+  JournalContact ContactOf(std::size_t record) const;
+  void ApplyEarlier();
+
+  LogFile& file_;
   char via_;
-  std::vector<std::size_t> unwritten_;
+  LogJournal journal_;
+  LogWriter writer_;
+  EarlierRun earlier_;
+  WriteResult earlierWrite_;
+  // Long ago at first: the first mark is written into the log at once, so that a log that cannot
+  // take marks is found out with the first label, not the last.
+  std::chrono::steady_clock::time_point lastWrite_{};
+  bool finished_ = false;
 };
 
 }  // namespace torven::adif

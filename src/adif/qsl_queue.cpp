@@ -82,11 +82,18 @@ QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options) {
     if (reason.empty() && !seen.insert(KeyOf(record, *mapped.entry)).second)
       reason = "the same contact as an earlier record";
     if (reason.empty())
-      queue.contacts.push_back({index, *mapped.entry});
+      queue.contacts.push_back({index, *mapped.entry, {}});
     else
       queue.leftOut.push_back({index, record.line, std::move(reason)});
   }
   return queue;
+}
+
+std::string SameContactKey(std::string_view, const AdifRecord& record) {
+  MappedContact mapped = MapToContact(record);
+  if (!mapped.entry) return "";
+  auto [call, date, time, band, mode] = KeyOf(record, *mapped.entry);
+  return call + "|" + date + "|" + time + "|" + band + "|" + mode;
 }
 
 std::string LeftOutLine(const AdifLog& log, const LeftOutRecord& left) {

@@ -20,6 +20,7 @@ struct QueueOptions {
 struct QueuedContact {
   std::size_t record = 0;  // index into AdifLog::records
   ContactEntry entry;
+  std::vector<std::size_t> twins;  // other records of the same contact, marked with it
 };
 
 struct LeftOutRecord {
@@ -41,6 +42,10 @@ struct QslQueue {
 /// STATION_CALLSIGN (else OPERATOR) is not options.ownCall, and a second record of the same
 /// contact (call, date, time HHMM, band and mode as the label shows them).
 QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options);
+
+/// The key of the contact record makes, equal for the records the queue counts as one contact;
+/// "" when the record makes no contact.
+std::string SameContactKey(std::string_view text, const AdifRecord& record);
 
 /// "line 12  Q1AA: the reason" for a record left out of the queue, in code page 437, the call cut
 /// to what the form takes; the program's report and the batch's list both show it.

@@ -123,16 +123,22 @@ EditCommand EditContactField(int field) {
 void PrintFromQuestion() {
   if (State.Output.OutputKind == kToPrinter)
     CheckPrinterOrEnd(State.Output.BiosPort, State.PrinterError);
-  PrintLabel();
-  // Marked before anything else can happen, so that no way out leaves the label unmarked.
-  if (HasQueuedContact()) MarkQueuedPrinted();
+  // The journal knows of a queued card before its label can be out.
+  bool print = !HasQueuedContact() || NoteQueuedStarting();
+  if (print) {
+    PrintLabel();
+    // Marked before anything else can happen, so that no way out leaves the label unmarked.
+    if (HasQueuedContact()) MarkQueuedPrinted();
+  }
   for (int n = 1; n <= kFieldCount; ++n) {
     MoveCursor(kFieldValueColumn, n);
     WriteText(std::string(14, ' '));
   }
-  SaveLastContact(State.Contact, State.LastContact);
-  if (!State.Contact.HisCall.empty())
-    AddLastPrintedLine(State.LastPrintedRows, State.Printed.PrintedCount, State.Contact.HisCall);
+  if (print) {
+    SaveLastContact(State.Contact, State.LastContact);
+    if (!State.Contact.HisCall.empty())
+      AddLastPrintedLine(State.LastPrintedRows, State.Printed.PrintedCount, State.Contact.HisCall);
+  }
   if (HasQueuedContact())
     TakeNextQueued();
   else

@@ -3,6 +3,8 @@
 #include "app/log_queue.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +61,8 @@ std::vector<std::string> ReportLines(const LogQueue& log) {
   const adif::QslQueue& queue = log.queue;
   std::vector<std::string> lines;
   lines.push_back(adif::QueueSummary(Shown(log.file.path), queue));
+  for (const std::string& line : log.earlier.Report()) lines.push_back(Shown(line));
+  for (const std::string& line : log.opening) lines.push_back(Shown(line));
   if (queue.leftOut.empty() && log.file.log.problems.empty()) return lines;
   lines.push_back("Left out:");
   for (const adif::LeftOutRecord& left : queue.leftOut)
@@ -91,9 +95,25 @@ void ShowLogMessage(const std::string& text) {
 std::string OpenLog(const LogOptions& options) {
   adif::LogLoad load = adif::LoadLogFile(options.adifPath);
   if (!load.file) return load.error;
-  State.Log = std::make_unique<LogQueue>();
-  State.Log->options = options;
-  State.Log->file = std::move(*load.file);
+  auto log = std::make_unique<LogQueue>();
+  log->options = options;
+  log->file = std::move(*load.file);
+  std::string error;
+  if (options.mark) {
+    log->marks = adif::LogMarks::Begin(log->file, options.via, error);
+    if (!log->marks) return error;
+    log->earlier = log->marks->Earlier();
+    if (const adif::WriteResult& write = log->marks->EarlierWrite(); write.NeedsTelling())
+      log->opening.push_back(write.message);
+  } else {
+    if (std::string inUse = adif::LogInUse(log->file); !inUse.empty()) return inUse;
+    std::optional<adif::EarlierRun> earlier =
+        adif::PeekEarlierRun(log->file, adif::JournalPathOf(log->file.path), error);
+    if (!earlier) return error;
+    log->earlier = std::move(*earlier);
+    log->earlier.marksApplied = 0;  // with marking off they stay in the journal
+  }
+  State.Log = std::move(log);
   return "";
 }
 
@@ -107,7 +127,10 @@ void BuildLogQueue() {
       log.file.log, adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str()});
   // With marking off, or a mark that went to the unmarked file, the log still has these queued.
   std::erase_if(log.queue.contacts, [&](const adif::QueuedContact& contact) {
-    return std::find(log.printed.begin(), log.printed.end(), contact.record) != log.printed.end();
+    auto in = [&](const std::vector<std::size_t>& records) {
+      return std::find(records.begin(), records.end(), contact.record) != records.end();
+    };
+    return in(log.printed) || (log.options.mark && in(log.earlier.applied));
   });
   log.next = 0;
   log.inForm.reset();
@@ -126,7 +149,7 @@ void ShowLogReport() {
 
 void TakeNextQueued() {
   LogQueue& log = *State.Log;
-  if (log.next < log.queue.contacts.size()) {
+  if (!log.stopped && log.next < log.queue.contacts.size()) {
     log.inForm = log.next++;
     State.Contact = log.queue.contacts[*log.inForm].entry;
     // The preview shows the date as leaving the date field would have made it.
@@ -139,14 +162,37 @@ void TakeNextQueued() {
   DrawSelectedPanel();
 }
 
+bool NoteQueuedStarting() {
+  LogQueue& log = *State.Log;
+  if (!log.inForm || !log.marks) return true;
+  std::string why;
+  if (log.marks->Starting(std::span(&log.queue.contacts[*log.inForm], 1), why)) return true;
+  log.stopped = true;
+  ShowLogMessage(why + ". The label is not printed, nor any further contact of the queue.");
+  return false;
+}
+
 void MarkQueuedPrinted() {
   LogQueue& log = *State.Log;
   if (!log.inForm) return;
-  log.printed.push_back(log.queue.contacts[*log.inForm].record);
-  if (!log.options.mark) return;
-  if (!log.marks) log.marks = std::make_unique<adif::LogMarks>(log.file, log.options.via);
-  adif::WriteResult result = log.marks->Mark(log.queue.contacts[*log.inForm].record);
-  if (result.NeedsTelling()) ShowLogMessage(result.message);
+  const adif::QueuedContact& contact = log.queue.contacts[*log.inForm];
+  log.printed.push_back(contact.record);
+  if (!log.marks) return;
+  adif::MarkResult result = log.marks->Mark(contact);
+  if (!result.kept) {
+    log.stopped = true;
+    ShowLogMessage("The card of " + contact.entry.HisCall +
+                   " is printed, but its mark could be kept nowhere: " + result.write.message +
+                   ". Mark it sent in your logger; no further contact of the queue is printed.");
+  } else if (result.write.NeedsTelling()) {
+    ShowLogMessage(result.write.message);
+  }
+}
+
+std::string FinishLog(bool stopping) {
+  if (State.Log == nullptr || !State.Log->marks) return "";
+  adif::MarkResult result = State.Log->marks->Finish(stopping);
+  return result.write.NeedsTelling() ? result.write.message : "";
 }
 
 std::string QueueLine() {

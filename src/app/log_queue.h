@@ -1,6 +1,7 @@
 // The log's QSL queue in the program: read before the screen starts, each queued contact put into
-// the form in turn, and each card printed marked sent in the log at once, so that no way out of
-// the program can leave a printed label unmarked.
+// the form in turn, each card noted in the log's journal before its label goes out and marked
+// there once it is out, so that no way out of the program leaves a printed label unmarked; the
+// log itself is written now and then and when the program ends.
 #pragma once
 
 #include <cstddef>
@@ -20,14 +21,18 @@ struct LogQueue {
   LogOptions options;
   adif::LogFile file;
   adif::QslQueue queue;
-  std::unique_ptr<adif::LogMarks> marks;  // made on the first mark, bound to file
+  std::unique_ptr<adif::LogMarks> marks;  // bound to file; none with --no-mark
+  adif::EarlierRun earlier;               // what an earlier run left in the journal
+  std::vector<std::string> opening;       // what the first write of the run had to say
+  bool stopped = false;                   // a card could not be kept: no more from the queue
   std::size_t next = 0;                   // the queued contact the form takes next
   std::optional<std::size_t> inForm;      // the queued contact the form holds, if any
   std::vector<std::size_t> printed;       // records whose label is out, never queued again
 };
 
-/// Reads the log of options.adifPath; "" or why it cannot be read. On success the state holds it
-/// (its queue is built once the operator's call is known).
+/// Reads the log of options.adifPath and, unless marking is off, takes its journal (one run at a
+/// time) and applies what an earlier run left; "" or why the program cannot run on it. On success
+/// the state holds it (its queue is built once the operator's call is known).
 std::string OpenLog(const LogOptions& options);
 
 /// Whether the program runs with a log.
@@ -50,10 +55,19 @@ void ShowLogReport();
 /// last one, an empty contact as without a log. Redraws the SELECTED panel.
 void TakeNextQueued();
 
-/// Marks the card of the queued contact in the form sent in the log (unless marking is off) and
-/// keeps it out of a queue built again. A log that cannot take the mark is reported in a pop-up
-/// with what was done instead; a mark that no file could take is tried again with the next one.
+/// Notes the queued contact in the form as going out, before its label is printed; false, with a
+/// message the operator acknowledges, when the journal cannot take it: it must not be printed,
+/// and no further queued contact is.
+bool NoteQueuedStarting();
+
+/// Marks the card of the queued contact in the form sent (unless marking is off) and keeps it out
+/// of a queue built again. A log that cannot take the mark is reported in a pop-up with what was
+/// done instead; a mark that no file could keep stops the queue, with a message.
 void MarkQueuedPrinted();
+
+/// Writes the run's marks into the log as the program ends (stopping: after a stop signal);
+/// what the operator must read afterwards, or "".
+std::string FinishLog(bool stopping);
 
 /// " QUEUE : 41 to print" before the first contact, " QUEUE : 3 of 41" while a queued contact is
 /// in the form, " QUEUE : done (41)" after the last.

@@ -21,6 +21,7 @@
 #include "platform/port_check.h"
 #include "platform/real_clock.h"
 #include "platform/signals.h"
+#include "platform/standard_descriptors.h"
 #include "platform/work_folder.h"
 #include "sheets/sheet_geometry.h"
 
@@ -99,12 +100,18 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     InitConsole();
     RunProgram();
   });
+  // The terminal is given back: the log is written now, and what went wrong is said on stderr.
+  if (std::string note = FinishLog(halt.code > kSignalExitBase); !note.empty())
+    std::fprintf(stderr, "torven: %s\n", note.c_str());
   return Ended(halt, ports, false);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A descriptor 0, 1 or 2 left closed by the caller would be taken by the first file opened,
+  // and the prompt would read from it or a message be written into it.
+  if (!torven::StandardDescriptorsOpen()) return kBadCommandLine;
   std::string error;
   std::optional<torven::Options> options = torven::ParseOptions(argc, argv, error);
   if (!options) {

@@ -5,9 +5,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/dir_search.h"
+#include "platform/halt.h"
 #include "platform/signals.h"
 #include "records/qsl_file.h"
 #include "records/user_file.h"
@@ -36,6 +41,9 @@ constexpr int kStopped = 1;
 constexpr int kBadSetting = 2;
 constexpr char kStopAnswer = 'q';
 constexpr std::size_t kProgressWidth = 40;  // clears what a longer line before left
+// Cards the journal notes as started with one sync. After a kill only the first unmarked one can
+// have been printed; after a power cut any of them may have been, and the next run says so.
+constexpr std::size_t kStartedAhead = 16;
 
 // Nobody sees or hears a batch: the screen, the tones and the pauses of the print job go nowhere.
 class NoScreen : public Terminal, public Clock, public Speaker {
@@ -156,8 +164,32 @@ class Progress {
   bool open_ = false;
 };
 
-void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue) {
+// Writes the marks into the log at the end of the batch; false when they stay in the journal.
+template <typename Tell>
+bool FinishMarks(adif::LogMarks& marks, bool stopping, Tell& tell) {
+  adif::MarkResult result = marks.Finish(stopping);
+  if (result.write.NeedsTelling()) tell(result.write.message);
+  return result.kept;
+}
+
+void PrintLines(std::FILE* to, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(to, "%s\n", Cp437ToUtf8(line).c_str());
+}
+
+// The records left out of the queue and the problems of the file, each with its line.
+std::vector<std::string> LeftOutLines(const adif::LogFile& file, const adif::QslQueue& queue) {
+  std::vector<std::string> lines;
+  for (const adif::LeftOutRecord& left : queue.leftOut)
+    lines.push_back("left out, " + adif::LeftOutLine(file.log, left));
+  for (const adif::AdifProblem& problem : file.log.problems)
+    lines.push_back(adif::ProblemLine(problem));
+  return lines;
+}
+
+void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue,
+               const adif::EarlierRun& earlier) {
   std::printf("%s\n", adif::QueueSummary(file.path, queue).c_str());
+  for (const std::string& line : earlier.Report()) std::printf("%s\n", line.c_str());
   std::size_t n = 0;
   for (const adif::QueuedContact& queued : queue.contacts) {
     const ContactEntry& c = queued.entry;
@@ -165,10 +197,53 @@ void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue) {
                 DashedDate(c.Date).c_str(), c.Time.c_str(), Cp437ToUtf8(c.Band).c_str(),
                 Cp437ToUtf8(c.Mode).c_str(), Cp437ToUtf8(c.Rst).c_str());
   }
-  for (const adif::LeftOutRecord& left : queue.leftOut)
-    std::printf("left out, %s\n", Cp437ToUtf8(adif::LeftOutLine(file.log, left)).c_str());
-  for (const adif::AdifProblem& problem : file.log.problems)
-    std::printf("%s\n", Cp437ToUtf8(adif::ProblemLine(problem)).c_str());
+  PrintLines(stdout, LeftOutLines(file, queue));
+}
+
+// Takes out of the queue the records an earlier run's journal marks.
+void DropEarlier(adif::QslQueue& queue, const adif::EarlierRun& earlier) {
+  std::erase_if(queue.contacts, [&](const adif::QueuedContact& contact) {
+    return std::find(earlier.applied.begin(), earlier.applied.end(), contact.record) !=
+           earlier.applied.end();
+  });
+}
+
+// What is known of the log before the labels: from a dry run on stdout, else on stderr; the
+// marks of an earlier run are applied unless marking is off. nullopt when the run cannot go on,
+// with the reason already printed.
+struct Prepared {
+  std::unique_ptr<adif::LogMarks> marks;
+  adif::EarlierRun earlier;
+};
+
+std::optional<Prepared> PrepareMarks(const LogOptions& log, adif::LogFile& file) {
+  Prepared prepared;
+  std::string error;
+  if (log.mark && !log.dryRun) {
+    prepared.marks = adif::LogMarks::Begin(file, log.via, error);
+    if (prepared.marks) {
+      prepared.earlier = prepared.marks->Earlier();
+      if (const adif::WriteResult& write = prepared.marks->EarlierWrite(); write.NeedsTelling())
+        std::fprintf(stderr, "torven: %s\n", write.message.c_str());
+      return prepared;
+    }
+  } else if (std::string inUse = log.dryRun ? "" : adif::LogInUse(file); !inUse.empty()) {
+    error = inUse;
+  } else if (std::optional<adif::EarlierRun> earlier =
+                 adif::PeekEarlierRun(file, adif::JournalPathOf(file.path), error)) {
+    prepared.earlier = std::move(*earlier);
+    // Nothing is written: the journal's marks stay for a run that marks.
+    if (prepared.earlier.marksApplied > 0)
+      std::fprintf(stderr,
+                   "torven: %zu cards printed by an earlier run wait in %s for a run "
+                   "that marks\n",
+                   prepared.earlier.marksApplied, prepared.earlier.journal.c_str());
+    prepared.earlier.marksApplied = 0;
+    if (!log.dryRun) prepared.earlier.applied.clear();
+    return prepared;
+  }
+  std::fprintf(stderr, "torven: %s\n", error.c_str());
+  return std::nullopt;
 }
 
 int PrintQueue(const Options& options, adif::LogFile& file) {
@@ -186,10 +261,15 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
 
   adif::QslQueue queue =
       adif::BuildQslQueue(file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str()});
+  std::optional<Prepared> prepared = PrepareMarks(log, file);
+  if (!prepared) return kBadSetting;
+  DropEarlier(queue, prepared->earlier);
   if (log.dryRun) {
-    ListQueue(file, queue);
+    ListQueue(file, queue, prepared->earlier);
     return kAllDone;
   }
+  PrintLines(stderr, prepared->earlier.Report());
+  PrintLines(stderr, LeftOutLines(file, queue));
 
   LabelSettings label{log.labelSize, log.userRows, log.userFont, {}};
   label.PrinterInit = PrinterInitFor(log.labelSize, log.userFont);
@@ -204,47 +284,71 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   }
   if (output.OutputKind == kToFile) EnsureQslFile(users.QslFileName);
 
-  adif::LogMarks marks(file, log.via);
+  adif::LogMarks* marks = prepared->marks.get();
   BoundedString<8> labelDate;
   PrintedCalls printed;
   Progress progress;
   std::string lastMessage;
-  bool toUnmarkedFile = false;  // some marks went beside the log, which is as it was for them
-  std::size_t done = 0;
+  std::vector<std::string> unkept;  // contacts printed whose marks no file could keep
+  auto tell = [&](const std::string& message) {
+    if (message.empty() || message == lastMessage) return;
+    progress.EndLine();
+    std::fprintf(stderr, "torven: %s\n", message.c_str());
+    lastMessage = message;
+  };
+  std::size_t done = 0, startedUpTo = 0;
   int status = kAllDone;
+  bool stopping = false;
   try {
-    for (const adif::QueuedContact& queued : queue.contacts) {
+    for (std::size_t i = 0; i < queue.contacts.size(); ++i) {
+      const adif::QueuedContact& queued = queue.contacts[i];
       if (StopRequested()) break;
       if (output.OutputKind == kToPrinter && !WaitForPrinter(*port, output.PrinterDevice.str())) {
         status = kStopped;
         break;
       }
+      // The journal knows of a few cards ahead before their labels go out: one sync for them.
+      if (marks != nullptr && i >= startedUpTo) {
+        std::size_t ahead = std::min(queue.contacts.size() - i, kStartedAhead);
+        if (!marks->Starting(std::span(queue.contacts).subspan(i, ahead), error)) {
+          tell(error + "; no further label is printed");
+          status = kStopped;
+          break;
+        }
+        startedUpTo = i + ahead;
+      }
       PrintLabel(PrintSource{queued.entry, users.Profile, label, output, users.QslFileName},
                  PrintRecord{labelDate, printed});
       ++done;
-      if (log.mark) {
-        adif::WriteResult result = marks.Mark(queued.record);
-        toUnmarkedFile = toUnmarkedFile || result.outcome == adif::WriteOutcome::kUnmarkedFile;
-        if (result.NeedsTelling() && result.message != lastMessage) {
-          progress.EndLine();
-          std::fprintf(stderr, "torven: %s\n", result.message.c_str());
-          lastMessage = result.message;
+      if (marks != nullptr) {
+        adif::MarkResult result = marks->Mark(queued);
+        if (result.write.NeedsTelling()) tell(result.write.message);
+        if (!result.kept) {
+          unkept.push_back(adif::LeftOutLine(file.log, {queued.record, 0, ""}));
+          status = kStopped;
+          break;
         }
       }
       progress.Show(done, queue.contacts.size(), queued.entry.HisCall);
     }
-  } catch (...) {
+  } catch (const ProgramHalt& halt) {
     progress.EndLine();
+    if (marks != nullptr) FinishMarks(*marks, halt.code > kSignalExitBase, tell);
     throw;
   }
   progress.EndLine();
+  stopping = StopRequested();
+  bool inLog = marks == nullptr || FinishMarks(*marks, stopping, tell);
   std::string marked = !log.mark || done == 0 ? ", the log is left as it is"
-                       : !marks.AllWritten()  ? ", not all marked sent (see above)"
-                       : toUnmarkedFile
-                           ? ", marked sent in " + adif::UnmarkedPathOf(file.path) + " (see above)"
-                           : ", marked sent in the log";
+                       : !unkept.empty()      ? ", not all marked sent (see above)"
+                       : !inLog               ? ", the marks kept in the journal (see above)"
+                                              : ", marked sent in the log";
   std::fprintf(stderr, "%zu of %zu labels printed%s\n", done, queue.contacts.size(),
                marked.c_str());
+  if (!unkept.empty()) {
+    std::fprintf(stderr, "torven: these cards are printed but could not be marked sent:\n");
+    PrintLines(stderr, unkept);
+  }
   HaltIfStopRequested();
   return status;
 }

@@ -22,8 +22,6 @@ namespace {
 
 int stopsDeferred = 0;  // StopsDeferred scopes alive; only the main flow changes it
 
-constexpr int kSignalExitBase = 128;
-
 // Shared with the handlers, which can reach nothing else.
 int wakePipe[2] = {-1, -1};                 // signal numbers, one byte each
 volatile std::sig_atomic_t stopSignal = 0;  // SIGINT, SIGTERM or SIGHUP not yet acted on

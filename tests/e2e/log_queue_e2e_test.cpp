@@ -47,6 +47,8 @@ const std::string kRecords[] = {
     "<CALL:4>Q5EE<QSO_DATE:8>20261223<TIME_ON:4>1200<FREQ:7>144.174<MODE:2>CW<RST_SENT:3>599"
     "<QSL_SENT:1>R<EOR>\r\n",
 };
+// What every batch on the log says of the record it leaves out.
+constexpr char kLeftOut[] = "left out, line 5  G4XY: made by G4XYZ, not by DL1ABC\n";
 const std::string kHeader = "Exported by hand\r\n<ADIF_VER:5>3.1.6<EOH>\r\n";
 
 std::string Log() {
@@ -156,12 +158,15 @@ TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMa
   }
   ASSERT_TRUE(session->WaitForText(kQueueLine, " QUEUE : done (3)"));
   ASSERT_TRUE(session->WaitForCursor({kFormColumn, kFormRow}));
-  EXPECT_EQ(folder_.Read(kLog), MarkedLog());
+  // The first mark is in the log at once; the others wait in the journal for the end of the run.
+  EXPECT_TRUE(folder_.Exists(".log.adi.journal"));
   EXPECT_EQ(folder_.Read("log.adi.bak"), Log());
   session->SendKeys("\x1b");
   ASSERT_TRUE(session->WaitForText("Do you really want to quit ?"));
   session->SendKeys("Y");
   EXPECT_EQ(session->WaitForExit(kWaitMs), 0);
+  EXPECT_EQ(folder_.Read(kLog), MarkedLog());
+  EXPECT_FALSE(folder_.Exists(".log.adi.journal"));
 
   // The same contacts typed by hand into the program without a log; the form takes no "-", so
   // the digital report of the first one comes only from the log.
@@ -188,8 +193,9 @@ TEST_F(LogQueueE2eTest, ABatchPrintsTheQueueToTheQslFileAndToThePrinter) {
   EXPECT_EQ(folder_.Read("HOME.QSL"), QslRecords());
   EXPECT_EQ(folder_.Read(kLog), MarkedLog());
   EXPECT_EQ(outputs_.Read("err"),
-            "label 1 of 3  Q1AA\nlabel 2 of 3  Q2BBB\nlabel 3 of 3  Q5EE\n"
-            "3 of 3 labels printed, marked sent in the log\n");
+            std::string(kLeftOut) +
+                "label 1 of 3  Q1AA\nlabel 2 of 3  Q2BBB\nlabel 3 of 3  Q5EE\n"
+                "3 of 3 labels printed, marked sent in the log\n");
 
   // The queue is empty now; with the old log back, the printer gets the same labels.
   folder_.Write(kLog, Log());
@@ -201,9 +207,11 @@ TEST_F(LogQueueE2eTest, ABatchPrintsTheQueueToTheQslFileAndToThePrinter) {
 TEST_F(LogQueueE2eTest, ABatchStopsAtAPrinterNotReadyAndLeavesTheLogUnmarked) {
   // /dev/null is no printer: its status reads not ready. The end of the input answers the prompt.
   EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --lpt1 /dev/null", outputs_), 1);
-  EXPECT_EQ(outputs_.Read("err"),
-            "\ntorven: the printer on LPT1 (/dev/null) is in error. Enter tries again, q stops: \n"
-            "0 of 3 labels printed, the log is left as it is\n");
+  EXPECT_EQ(
+      outputs_.Read("err"),
+      std::string(kLeftOut) +
+          "\ntorven: the printer on LPT1 (/dev/null) is in error. Enter tries again, q stops: \n"
+          "0 of 3 labels printed, the log is left as it is\n");
   EXPECT_EQ(folder_.Read(kLog), Log());
   EXPECT_FALSE(folder_.Exists("log.adi.bak"));
 }

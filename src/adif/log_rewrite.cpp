@@ -1,0 +1,399 @@
+// The rewrite of a log beside other writers, over POSIX calls.
+#include "adif/log_rewrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <span>
+
+#include "platform/ascii_text.h"
+#include "platform/fd_write.h"
+#include "platform/file_replace.h"
+
+namespace torven::adif {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr std::size_t kChunk = 1 << 16;
+constexpr milliseconds kWaitStep{20};
+// How long a record another program is writing at the log's end is waited for.
+constexpr milliseconds kRecordWaitMax{600};
+// After the rename: the old file is watched until it has not grown for kCarryQuiet.
+constexpr milliseconds kCarryQuiet{100};
+constexpr milliseconds kCarryMax{400};
+constexpr std::string_view kEorTag = "<EOR>";
+constexpr std::string_view kBlanks = " \t\r\n";
+constexpr int kTemporaryAttempts = 100;
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+void SleepFor(milliseconds wait) {
+  timespec left{0, static_cast<long>(std::chrono::nanoseconds(wait).count())};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+std::string Resolved(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+// Reads size bytes of fd from offset into out (fewer at the end of the file); 0 or an errno.
+int ReadAt(int fd, off_t offset, std::size_t size, std::string& out) {
+  out.resize(size);
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = pread(fd, out.data() + got, size - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return 0;
+}
+
+// Everything of fd from offset on; 0 or an errno value.
+int ReadFrom(int fd, off_t offset, std::string& out) {
+  out.clear();
+  std::string chunk;
+  for (;;) {
+    if (int err = ReadAt(fd, offset + static_cast<off_t>(out.size()), kChunk, chunk); err != 0)
+      return err;
+    if (chunk.empty()) return 0;
+    out += chunk;
+  }
+}
+
+// Whether bytes another program appended end where a record may: nothing but blanks after
+// their last <EOR> (or, without one, nothing but blanks or free text without a tag).
+bool EndsWhole(std::string_view tail) {
+  std::string upper = UpperCaseAscii(tail);
+  std::size_t eor = upper.rfind(kEorTag);
+  std::size_t from = eor == std::string::npos ? 0 : eor + kEorTag.size();
+  std::string_view rest = tail.substr(from);
+  if (eor == std::string::npos) return rest.find('<') == std::string_view::npos;
+  return rest.find_first_not_of(kBlanks) == std::string_view::npos;
+}
+
+// Compares what is fed with the bytes of fd from its start.
+class FileMatcher {
+ public:
+  explicit FileMatcher(int fd) : fd_(fd) {}
+  int operator()(std::string_view piece) {
+    while (!piece.empty() && same_) {
+      if (int err = ReadAt(fd_, at_, std::min(piece.size(), kChunk), buffer_); err != 0) return err;
+      if (buffer_.empty() || std::string_view(buffer_) != piece.substr(0, buffer_.size())) {
+        same_ = false;
+        break;
+      }
+      at_ += static_cast<off_t>(buffer_.size());
+      piece.remove_prefix(buffer_.size());
+    }
+    return 0;
+  }
+  bool Same() const { return same_; }
+  off_t Length() const { return at_; }
+
+ private:
+  int fd_;
+  off_t at_ = 0;
+  bool same_ = true;
+  std::string buffer_;
+};
+
+// Writes what is fed to fd in large writes.
+class FileFeeder {
+ public:
+  explicit FileFeeder(int fd) : fd_(fd) {}
+  int operator()(std::string_view piece) {
+    written_ += piece.size();
+    if (buffer_.size() + piece.size() < kChunk) {
+      buffer_ += piece;
+      return 0;
+    }
+    if (int err = Flush(); err != 0) return err;
+    return WriteAll(fd_, Bytes(piece));
+  }
+  int Flush() {
+    int err = WriteAll(fd_, Bytes(buffer_));
+    buffer_.clear();
+    return err;
+  }
+  std::size_t Written() const { return written_; }
+
+ private:
+  int fd_;
+  std::string buffer_;
+  std::size_t written_ = 0;
+};
+
+// A new hidden temporary beside target, open for reading and appending; 0 or an errno value.
+int OpenTemporary(const std::string& target, mode_t mode, int& fd, std::string& name) {
+  std::filesystem::path path(target);
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    name = (path.parent_path() / ("." + path.filename().string() + "." + std::to_string(getpid()) +
+                                  "-" + std::to_string(++serial)))
+               .string();
+    fd = open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) break;
+    if (errno != EEXIST && errno != EINTR) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  if (fchmod(fd, mode & 07777) != 0) {
+    int err = errno;
+    static_cast<void>(CloseChecked(fd));
+    static_cast<void>(unlink(name.c_str()));
+    return err;
+  }
+  return 0;
+}
+
+int SyncFolderOf(const std::string& target) {
+  std::filesystem::path folder = std::filesystem::path(target).parent_path();
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = fsync(fd) == 0 ? 0 : errno;
+  int closed = CloseChecked(fd);
+  return err != 0 ? err : closed;
+}
+
+// Appends to out what fd holds past offset copied, moving copied on; 0 or an errno value.
+int CatchUp(int old, off_t& copied, int out, std::string* kept) {
+  std::string more;
+  if (int err = ReadFrom(old, copied, more); err != 0) return err;
+  if (more.empty()) return 0;
+  if (int err = WriteAll(out, Bytes(more)); err != 0) return err;
+  copied += static_cast<off_t>(more.size());
+  if (kept != nullptr) *kept += more;
+  return 0;
+}
+
+// The text of a contact's record that only the journal still knows, marked sent.
+std::string LostRecord(const JournalMark& mark) {
+  const JournalContact& c = mark.contact;
+  std::string record;
+  auto field = [&](std::string_view name, std::string_view value) {
+    if (value.empty()) return;
+    record += "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" +
+              std::string(value) + " ";
+  };
+  field(kCall, c.call);
+  field(kQsoDate, c.date);
+  field(kTimeOn, c.time);
+  field(kBand, c.band);
+  field(kMode, c.mode);
+  field(kQslSent, kSentYes);
+  field(kQslSentDate, mark.settings.date);
+  field(kQslSentVia, std::string(1, mark.settings.via));
+  return record + "<" + std::string(kEor) + ">";
+}
+
+}  // namespace
+
+LogWriter::LogWriter(LogFile& file) : file_(file), target_(Resolved(file.path)) {}
+
+void LogWriter::Add(std::size_t record, const MarkSettings& settings) {
+  if (record >= file_.log.records.size()) return;
+  marks_.try_emplace(record, Mark{settings, false, false});
+}
+
+void LogWriter::AddLost(const JournalMark& mark) {
+  lost_.emplace_back(mark, false);
+}
+
+bool LogWriter::Pending() const {
+  for (const auto& [record, mark] : marks_)
+    if (diverged_ ? !mark.inUnmarked : !mark.inLog && !mark.inUnmarked) return true;
+  return std::any_of(lost_.begin(), lost_.end(), [](const auto& lost) { return !lost.second; });
+}
+
+int LogWriter::Pieces(bool wanted, const Sink& sink) const {
+  std::string_view text = file_.text;
+  std::size_t at = 0;
+  for (const auto& [index, mark] : marks_) {
+    if (!wanted && !mark.inLog) continue;
+    const AdifRecord& record = file_.log.records[index];
+    if (int err = sink(text.substr(at, record.begin - at)); err != 0) return err;
+    if (int err = sink(MarkedRecordText(text, record, mark.settings)); err != 0) return err;
+    at = record.end;
+  }
+  if (int err = sink(text.substr(at)); err != 0) return err;
+  return sink(appended_);
+}
+
+WriteResult LogWriter::Write(Fallback fallback, bool stopping) {
+  if (!Pending()) return {};
+  if (diverged_) return ToUnmarkedFile("");
+  std::string why;
+  deferredByWriter_ = false;
+  WriteResult result = WriteLog(stopping, why);
+  bool beside = fallback == Fallback::kAlways ||
+                (fallback == Fallback::kWhenUnwritable && !deferredByWriter_);
+  if (result.outcome == WriteOutcome::kDeferred && beside) return ToUnmarkedFile(why);
+  return result;
+}
+
+WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
+  auto started = std::chrono::steady_clock::now();
+  const std::string& path = file_.path;
+  auto deferred = [&](std::string text) {
+    why = std::move(text);
+    return WriteResult{WriteOutcome::kDeferred, why};
+  };
+  int old = open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (old < 0) return deferred(path + " cannot be read again: " + LogErrorText(errno));
+  struct OldLog {
+    int fd;
+    ~OldLog() { static_cast<void>(CloseChecked(fd)); }
+  } holder{old};
+  struct stat before {};
+  if (fstat(old, &before) != 0)
+    return deferred(path + " cannot be read again: " + LogErrorText(errno));
+  if (!S_ISREG(before.st_mode)) return Diverged(path + " is no longer a regular file");
+
+  // The log must still be what this run left: its first bytes, as the marks already in it made
+  // them. Anything else is another program's rewrite, which a rename would destroy.
+  FileMatcher matcher(old);
+  if (int err = Pieces(false, std::ref(matcher)); err != 0)
+    return deferred(path + " cannot be read again: " + LogErrorText(err));
+  if (!matcher.Same()) return Diverged(path + " was changed on disk by another program");
+  off_t copied = matcher.Length();
+
+  // What others appended since, once it ends with a whole record.
+  std::string tail;
+  for (milliseconds waited{0};; waited += kWaitStep) {
+    if (int err = ReadFrom(old, copied, tail); err != 0)
+      return deferred(path + " cannot be read again: " + LogErrorText(err));
+    if (EndsWhole(tail)) break;
+    if (stopping || waited >= kRecordWaitMax) {
+      deferredByWriter_ = true;
+      return deferred(path + " ends in a record another program is still writing");
+    }
+    SleepFor(kWaitStep);
+  }
+  copied += static_cast<off_t>(tail.size());
+  // A read-only log is not replaced, as it could not be written in place either.
+  if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+    return deferred(path + " cannot be written: " + LogErrorText(errno));
+
+  if (!backupKept_) {
+    // The backup is the log as it is now, without this run's marks.
+    if (int err = WriteBackup(before.st_mode, tail); err != 0)
+      return deferred(BackupPathOf(path) + " cannot be written: " + LogErrorText(err));
+    backupKept_ = true;
+  }
+
+  int fd = -1;
+  std::string temporary;
+  if (int err = OpenTemporary(target_, before.st_mode, fd, temporary); err != 0)
+    return deferred(path + " cannot be written: " + LogErrorText(err));
+  auto failed = [&](int err) {
+    static_cast<void>(CloseChecked(fd));
+    static_cast<void>(unlink(temporary.c_str()));
+    return deferred(path + " cannot be written: " + LogErrorText(err));
+  };
+  FileFeeder feeder(fd);
+  int err = Pieces(true, std::ref(feeder));
+  if (err == 0) err = feeder(tail);
+  if (err == 0) err = feeder.Flush();
+  std::string caughtUp;
+  if (err == 0) err = CatchUp(old, copied, fd, &caughtUp);
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (err != 0) return failed(err);
+  struct stat named {};
+  if (stat(target_.c_str(), &named) != 0 || named.st_dev != before.st_dev ||
+      named.st_ino != before.st_ino) {
+    static_cast<void>(CloseChecked(fd));
+    static_cast<void>(unlink(temporary.c_str()));
+    return Diverged(path + " was replaced on disk by another program");
+  }
+  if (rename(temporary.c_str(), target_.c_str()) != 0) return failed(errno);
+  static_cast<void>(SyncFolderOf(target_));  // the rename is made; its sync only hastens it
+
+  // A writer that opened the old file before the rename appends there: carry it over until the
+  // old file has stopped growing.
+  milliseconds quiet{0}, carried{0};
+  while (!stopping && quiet < kCarryQuiet && carried < kCarryMax) {
+    SleepFor(kWaitStep);
+    carried += kWaitStep;
+    off_t was = copied;
+    if (CatchUp(old, copied, fd, nullptr) != 0) break;
+    quiet = copied == was ? quiet + kWaitStep : milliseconds{0};
+  }
+  static_cast<void>(fsync(fd));
+  static_cast<void>(CloseChecked(fd));
+
+  appended_ += tail;
+  appended_ += caughtUp;
+  for (auto& [record, mark] : marks_) mark.inLog = true;
+  lastWrite_ = std::chrono::steady_clock::now() - started;
+  if (tail.empty() && caughtUp.empty()) return {};
+  return {WriteOutcome::kMarkedAfterGrowth,
+          path +
+              " had grown at its end since it was read; the marks are written and the new "
+              "end is kept as it was"};
+}
+
+int LogWriter::WriteBackup(mode_t mode, std::string_view tail) const {
+  std::string backup = BackupPathOf(target_);
+  int fd = -1;
+  std::string temporary;
+  if (int err = OpenTemporary(backup, mode, fd, temporary); err != 0) return err;
+  FileFeeder feeder(fd);
+  int err = Pieces(false, std::ref(feeder));
+  if (err == 0) err = feeder(tail);
+  if (err == 0) err = feeder.Flush();
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  int closed = CloseChecked(fd);
+  if (err == 0) err = closed;
+  // A rename replaces a link planted at the backup's name instead of writing through it.
+  if (err == 0 && rename(temporary.c_str(), backup.c_str()) != 0) err = errno;
+  if (err != 0) static_cast<void>(unlink(temporary.c_str()));
+  return err;
+}
+
+WriteResult LogWriter::Diverged(const std::string& why) {
+  diverged_ = true;
+  return ToUnmarkedFile(why);
+}
+
+WriteResult LogWriter::ToUnmarkedFile(const std::string& why) {
+  std::vector<std::string> records;
+  // After another program's rewrite the marks already written are gone with it: all go beside.
+  auto due = [&](const Mark& mark) { return !mark.inUnmarked && (diverged_ || !mark.inLog); };
+  for (const auto& [index, mark] : marks_)
+    if (due(mark))
+      records.push_back(MarkedRecordText(file_.text, file_.log.records[index], mark.settings));
+  for (const auto& [mark, written] : lost_)
+    if (!written) records.push_back(LostRecord(mark));
+  const std::string& path = file_.path;
+  std::string unmarked = UnmarkedPathOf(path);
+  std::string kept = path + " is left as it was";
+  std::string reason = why.empty() ? path + " was changed by another program earlier" : why;
+  if (int err = AppendToUnmarkedFile(file_, records); err != 0)
+    return {WriteOutcome::kNotWritten, reason + "; " + kept + ", and " + unmarked +
+                                           " cannot be written either: " + LogErrorText(err)};
+  for (auto& [index, mark] : marks_)
+    if (due(mark)) mark.inUnmarked = true;
+  for (auto& lost : lost_) lost.second = true;
+  return {WriteOutcome::kUnmarkedFile, reason + "; " + kept + ", and the " +
+                                           std::to_string(records.size()) +
+                                           " marked records are in " + unmarked};
+}
+
+}  // namespace torven::adif

@@ -1,0 +1,85 @@
+// Rewriting a log with a run's marks while other programs may be writing it: the log as this run
+// left it is checked byte for byte, what others appended is kept, a record still being written
+// is waited for, and what reaches the old file after the rename is carried into the new one.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adif/log_file.h"
+#include "adif/log_journal.h"
+#include "adif/qsl_marking.h"
+
+namespace torven::adif {
+
+// Where the marks go when the log cannot take them now.
+enum class Fallback {
+  kNone,            // nowhere: they stay pending for a later Write
+  kWhenUnwritable,  // the unmarked file, unless another program is still writing the log's end
+  kAlways,          // the unmarked file
+};
+
+class LogWriter {
+ public:
+  /// A writer for file, which must outlive it; file.text stays the text as read, so record
+  /// indexes into file.log stay valid for the whole run.
+  explicit LogWriter(LogFile& file);
+
+  /// Marks the card of record (an index into file.log.records) sent with settings at the next
+  /// Write; a record marked already keeps its first mark.
+  void Add(std::size_t record, const MarkSettings& settings);
+  /// A mark for a contact the log no longer holds: it goes to the unmarked file at the next
+  /// Write, as a record of its own.
+  void AddLost(const JournalMark& mark);
+  /// Whether some mark is in neither the log nor the unmarked file yet.
+  bool Pending() const;
+  /// Whether the last Write left the marks pending because another program was still writing
+  /// the log's last record.
+  bool WaitedForWriter() const { return deferredByWriter_; }
+
+  /// Writes the pending marks. Into the log, replaced in one rename, when it is as this run left
+  /// it, perhaps grown at its end; its first write keeps the log as it was in BackupPathOf(path).
+  /// When the log was changed otherwise, every mark of the run goes to UnmarkedPathOf(path), and
+  /// so does every later one. A log whose last record is still being written, or that cannot be
+  /// written now, is left as it is, the marks pending (kDeferred), unless fallback sends them to
+  /// the unmarked file. stopping skips the waits for other writers.
+  WriteResult Write(Fallback fallback, bool stopping);
+
+  /// How long the last Write into the log took.
+  std::chrono::steady_clock::duration LastWriteTime() const { return lastWrite_; }
+
+ private:
+  struct Mark {
+    MarkSettings settings;
+    bool inLog = false;
+    bool inUnmarked = false;
+  };
+  using Sink = std::function<int(std::string_view)>;
+
+  // The log as this run last left it (marks in the log only), or as it is to be.
+  int Pieces(bool wanted, const Sink& sink) const;
+  WriteResult WriteLog(bool stopping, std::string& deferredWhy);
+  WriteResult ToUnmarkedFile(const std::string& why);
+  WriteResult Diverged(const std::string& why);
+  // Keeps the log as it is now, without this run's marks, in its backup; 0 or an errno value.
+  int WriteBackup(mode_t mode, std::string_view tail) const;
+
+  LogFile& file_;
+  std::string target_;  // the file the log's path stands for
+  std::map<std::size_t, Mark> marks_;
+  std::vector<std::pair<JournalMark, bool>> lost_;  // with whether the unmarked file has it
+  std::string appended_;   // what others appended, kept in the log by an earlier Write
+  bool diverged_ = false;  // the log was changed by another program: marks go beside it
+  bool backupKept_ = false;
+  bool deferredByWriter_ = false;  // the last Write waited in vain for another program
+  std::chrono::steady_clock::duration lastWrite_{};
+};
+
+}  // namespace torven::adif
