@@ -21,10 +21,10 @@ namespace {
 
 using torven::testing::TempFolder;
 
-constexpr int kRuns = 3;                        // the median of these is shown
-constexpr int kQueued = 15'000;                 // a contest weekend's cards
-constexpr std::size_t kLargeLog = 200u << 20;   // bytes of the very large log
-constexpr int kLargeQueued = 300;               // cards queued in it
+constexpr int kRuns = 3;                       // the median of these is shown
+constexpr int kQueued = 15'000;                // a contest weekend's cards
+constexpr std::size_t kLargeLog = 200u << 20;  // bytes of the very large log
+constexpr int kLargeQueued = 300;              // cards queued in it
 constexpr double kMiB = 1024.0 * 1024.0;
 
 struct RunFigures {
@@ -43,7 +43,8 @@ std::string Record(int n, bool queued) {
   std::snprintf(time, sizeof time, "%02d%02d%02d", n / 60 % 24, n % 60, n / 1440 % 60);
   std::string c(call), d(date), t(time);
   std::string record = "<CALL:" + std::to_string(c.size()) + ">" + c + " <QSO_DATE:8>" + d +
-                       " <TIME_ON:6>" + t + " <BAND:3>20m <MODE:3>FT8 <RST_SENT:3>-10 "
+                       " <TIME_ON:6>" + t +
+                       " <BAND:3>20m <MODE:3>FT8 <RST_SENT:3>-10 "
                        "<STATION_CALLSIGN:6>DL1ABC <COMMENT:24>tnx fer QSO es 73 de Ann ";
   record += queued ? "<QSL_SENT:1>R " : "<QSL_SENT:1>Y <QSLSDATE:8>20250101 ";
   return record + "<EOR>\r\n";
@@ -72,8 +73,8 @@ RunFigures RunBatch(const std::filesystem::path& folder, const std::vector<std::
   pid_t child = fork();
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<std::string> all = {torven::e2e::TorvenBinary(), "--adif", "log.adi",
-                                    "--print-queue", "--to", "qsl"};
+    std::vector<std::string> all = {
+        torven::e2e::TorvenBinary(), "--adif", "log.adi", "--print-queue", "--to", "qsl"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all) argv.push_back(arg.data());
@@ -101,8 +102,8 @@ RunFigures Median(const std::filesystem::path& log, bool mark) {
     TempFolder folder;
     folder.Write("HOME.USR", torven::testing::kHomeUserText);
     std::filesystem::copy_file(log, folder.Path() / "log.adi");
-    runs.push_back(RunBatch(folder.Path(), mark ? std::vector<std::string>{}
-                                                : std::vector<std::string>{"--no-mark"}));
+    runs.push_back(RunBatch(
+        folder.Path(), mark ? std::vector<std::string>{} : std::vector<std::string>{"--no-mark"}));
   }
   std::sort(runs.begin(), runs.end(),
             [](const RunFigures& a, const RunFigures& b) { return a.seconds < b.seconds; });
@@ -110,8 +111,8 @@ RunFigures Median(const std::filesystem::path& log, bool mark) {
 }
 
 void Show(const char* what, const RunFigures& figures, int labels, double logMiB) {
-  std::printf("  %-10s %8.3f s  %8.3f ms a label  peak %7.1f MiB (%.2f x the log)  exit %d\n",
-              what, figures.seconds, figures.seconds * 1000.0 / labels, figures.peakMiB,
+  std::printf("  %-10s %8.3f s  %8.3f ms a label  peak %7.1f MiB (%.2f x the log)  exit %d\n", what,
+              figures.seconds, figures.seconds * 1000.0 / labels, figures.peakMiB,
               figures.peakMiB / logMiB, figures.status);
 }
 

@@ -42,6 +42,8 @@ std::string JournalPathOf(const std::string& logPath);
 std::optional<JournalLeft> PeekJournal(const std::string& path, std::string& error);
 
 /// The process holding the journal at path locked, or 0 when none does (or there is no journal).
+/// Never for a process that holds it itself: closing the descriptor it opens would release the
+/// lock, which belongs to the process.
 pid_t JournalHolder(const std::string& path);
 
 class LogJournal {

@@ -1,0 +1,172 @@
+// The marks of a run through the journal: none lost when the run ends without writing the log,
+// applied by the next run, a card in flight reported, one run at a time, and the log's own files
+// never reached through a link.
+#include "adif/log_marks.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "adif/qsl_queue.h"
+#include "support/temp_folder.h"
+
+namespace torven::testing {
+namespace {
+
+using adif::LogFile;
+using adif::LogMarks;
+
+const std::string kLog =
+    "<call:4>K1AA <qso_date:8>20241224 <time_on:4>1015 <band:3>20m <mode:2>CW <eor>\n"
+    "<call:4>K1AB <qso_date:8>20241224 <time_on:4>1016 <band:3>20m <mode:2>CW <eor>\n"
+    "<call:4>K1AC <qso_date:8>20241224 <time_on:4>1017 <band:3>20m <mode:2>CW <eor>\n";
+constexpr char kJournal[] = ".log.adi.journal";
+
+LogFile Load() {
+  adif::LogLoad load = adif::LoadLogFile("log.adi");
+  EXPECT_TRUE(load.file.has_value()) << load.error;
+  return load.file.value_or(LogFile{});
+}
+
+std::unique_ptr<LogMarks> Begin(LogFile& file) {
+  std::string error;
+  std::unique_ptr<LogMarks> marks = LogMarks::Begin(file, 'B', error);
+  EXPECT_NE(marks, nullptr) << error;
+  return marks;
+}
+
+// QSL_SENT of each record of the log on disk.
+std::vector<std::string> Sent(const std::string& text) {
+  adif::AdifLog log = adif::ReadAdif(text);
+  std::vector<std::string> sent;
+  for (const adif::AdifRecord& record : log.records)
+    sent.push_back(std::string(record.Value("QSL_SENT")));
+  return sent;
+}
+
+class LogMarksTest : public ::testing::Test {
+ protected:
+  LogMarksTest() { folder.Write("log.adi", kLog); }
+
+  // Prints the queue's contacts first to last as a run does, marking all but the last: that one's
+  // label was going out when the run was killed. The run's marks are left in the journal.
+  void KilledRun(std::size_t cards) {
+    LogFile file = Load();
+    std::unique_ptr<LogMarks> marks = Begin(file);
+    adif::QslQueue queue = adif::BuildQslQueue(file.log, {});
+    std::string why;
+    ASSERT_TRUE(marks->Starting(queue.contacts, why)) << why;
+    for (std::size_t i = 0; i + 1 < cards; ++i) EXPECT_TRUE(marks->Mark(queue.contacts[i]).kept);
+  }
+
+  TempCurrentFolder folder;
+};
+
+TEST_F(LogMarksTest, AKilledRunLeavesItsMarksAndTheNextRunWritesThemFirst) {
+  KilledRun(3);
+  // The first mark went into the log at once; the second only into the journal.
+  EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "", ""}));
+  EXPECT_TRUE(folder.Exists(kJournal));
+
+  LogFile file = Load();
+  std::unique_ptr<LogMarks> next = Begin(file);
+  EXPECT_EQ(next->Earlier().marksApplied, 1u);
+  EXPECT_EQ(next->Earlier().applied, (std::vector<std::size_t>{1}));
+  ASSERT_EQ(next->Earlier().mayHavePrinted.size(), 1u);
+  EXPECT_EQ(next->Earlier().mayHavePrinted[0].call, "K1AC");
+  std::vector<std::string> report = next->Earlier().Report();
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_NE(report[0].find("1 cards printed by an earlier run were marked"), std::string::npos);
+  EXPECT_NE(report[1].find("may have printed: K1AC  20241224  1017"), std::string::npos)
+      << report[1];
+  EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "Y", ""}));
+
+  EXPECT_TRUE(next->Finish(false).kept);
+  EXPECT_FALSE(folder.Exists(kJournal));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"log.adi", "log.adi.bak"}));
+}
+
+TEST_F(LogMarksTest, ADryRunSeesWhatAnEarlierRunLeftAndChangesNothing) {
+  KilledRun(3);
+  std::string before = folder.Read("log.adi");
+  LogFile file = Load();
+  std::string error;
+  std::optional<adif::EarlierRun> earlier =
+      adif::PeekEarlierRun(file, adif::JournalPathOf("log.adi"), error);
+  ASSERT_TRUE(earlier.has_value()) << error;
+  EXPECT_EQ(earlier->applied, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(earlier->mayHavePrinted.size(), 1u);
+  EXPECT_EQ(folder.Read("log.adi"), before);
+}
+
+TEST_F(LogMarksTest, TwinsAreMarkedWithTheirContact) {
+  LogFile file = Load();
+  std::unique_ptr<LogMarks> marks = Begin(file);
+  adif::QueuedContact contact{0, {}, {2}};
+  std::string why;
+  ASSERT_TRUE(marks->Starting(std::span(&contact, 1), why));
+  EXPECT_TRUE(marks->Mark(contact).kept);
+  EXPECT_TRUE(marks->Finish(false).kept);
+  EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "", "Y"}));
+}
+
+TEST_F(LogMarksTest, ALoggerRewriteSendsEveryMarkOfTheRunBesideTheLog) {
+  LogFile file = Load();
+  std::unique_ptr<LogMarks> marks = Begin(file);
+  adif::QslQueue queue = adif::BuildQslQueue(file.log, {});
+  std::string why;
+  ASSERT_TRUE(marks->Starting(queue.contacts, why));
+  EXPECT_TRUE(marks->Mark(queue.contacts[0]).kept);        // in the log at once
+  EXPECT_TRUE(marks->Mark(queue.contacts[1]).kept);        // in the journal
+  folder.Write("log.adi", kLog + "<call:4>K9ZZ <eor>\n");  // a logger writes its file anew
+  std::string rewritten = kLog;
+  rewritten.insert(0, "Rewritten by a logger<eoh>\n");
+  folder.Write("log.adi", rewritten);
+
+  adif::MarkResult result = marks->Finish(false);
+  EXPECT_TRUE(result.kept);
+  EXPECT_EQ(result.write.outcome, adif::WriteOutcome::kUnmarkedFile);
+  EXPECT_EQ(folder.Read("log.adi"), rewritten);
+  EXPECT_EQ(Sent(folder.Read("log.adi.unmarked.adi")), (std::vector<std::string>{"Y", "Y"}));
+  EXPECT_FALSE(folder.Exists(kJournal));
+}
+
+TEST_F(LogMarksTest, ASecondRunOnTheLogIsRefusedWithTheFirstOnesProcess) {
+  LogFile file = Load();
+  std::unique_ptr<LogMarks> marks = Begin(file);
+  pid_t child = fork();
+  if (child == 0) {
+    LogFile again = Load();
+    std::string error;
+    bool refused = LogMarks::Begin(again, 'B', error) == nullptr &&
+                   error.find("process " + std::to_string(getppid())) != std::string::npos;
+    if (!refused) std::fprintf(stderr, "%s\n", error.c_str());
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(LogMarksTest, APlantedLinkAmongTheLogsFilesIsRefusedAndItsTargetKept) {
+  for (const char* name : {"log.adi.bak", "log.adi.unmarked.adi", kJournal}) {
+    SCOPED_TRACE(name);
+    folder.Write("precious", "keep me");
+    ASSERT_EQ(symlink("precious", name), 0);
+    LogFile file = Load();
+    std::string error;
+    EXPECT_EQ(LogMarks::Begin(file, 'B', error), nullptr);
+    EXPECT_NE(error.find(name), std::string::npos) << error;
+    EXPECT_EQ(folder.Read("precious"), "keep me");
+    EXPECT_EQ(folder.Read("log.adi"), kLog);
+    ASSERT_EQ(unlink(name), 0);
+  }
+}
+
+}  // namespace
+}  // namespace torven::testing
