@@ -1,4 +1,5 @@
-// The capture-file printer port over an append-only POSIX file, whole jobs or none.
+// The capture-file printer port over an append-only POSIX file, whole jobs or none, each appended
+// under the whole-file lock that other runs capturing into the same file take too.
 #include "platform/capture_port.h"
 
 #include <fcntl.h>
@@ -10,13 +11,14 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/file_replace.h"
 #include "platform/halt.h"
+#include "platform/locked_append.h"
 
 namespace torven {
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 constexpr int kNoWait = 0;
 
 // Whether a FIFO, socket or terminal would take a byte now.
@@ -43,20 +45,21 @@ CapturePort::~CapturePort() {
   }
 }
 
-int CapturePort::OpenFile(int& fd, bool& regular, off_t& length) const {
-  int flags = O_WRONLY | O_APPEND | O_CREAT;
-  if (origin_ == CaptureOrigin::kOwnFolder) flags |= O_NOFOLLOW;
-  if (int err = OpenWithoutWaiting(path_, flags, fd, kNewFileMode); err != 0)
-    return err == ENXIO && origin_ == CaptureOrigin::kOwnFolder ? kNotRegularFile : err;
+int CapturePort::OpenFile(int& fd, bool& regular) const {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT;
+  if (origin_ == CaptureOrigin::kOwnFolder) {
+    regular = true;
+    return OpenOwnFile(path_, kFlags, NewFileMode(), fd);
+  }
+  if (int err = OpenWithoutWaiting(path_, kFlags, fd, static_cast<int>(NewFileMode())); err != 0)
+    return err;
   struct stat info {};
-  int err = fstat(fd, &info) != 0 ? errno : 0;
-  regular = err == 0 && S_ISREG(info.st_mode);
-  length = regular ? info.st_size : 0;
-  if (err == 0 && !regular && origin_ == CaptureOrigin::kOwnFolder) err = kNotRegularFile;
-  if (err != 0) {
+  if (fstat(fd, &info) != 0) {
+    int err = errno;
     static_cast<void>(CloseAndClear(fd));
     return err;
   }
+  regular = S_ISREG(info.st_mode);
   return 0;
 }
 
@@ -64,8 +67,7 @@ std::uint8_t CapturePort::Status() {
   if (fd_ >= 0) return regular_ || TakesBytes(fd_) ? kStatusReady : kStatusNoDevice;
   int fd = -1;
   bool regular = false;
-  off_t length = 0;
-  int err = OpenFile(fd, regular, length);
+  int err = OpenFile(fd, regular);
   if (err == ENXIO || err == kNotRegularFile) return kStatusNoDevice;  // a FIFO nobody reads
   if (err != 0) return kStatusReady;  // the failure is reported by the write
   bool takes = regular || TakesBytes(fd);
@@ -79,8 +81,7 @@ int CapturePort::PrintByte(std::uint8_t byte) {
   // Opened to prove the file can be written; a regular file gets the byte with the next job.
   int fd = -1;
   bool regular = false;
-  off_t length = 0;
-  if (int err = OpenFile(fd, regular, length); err != 0) return err;
+  if (int err = OpenFile(fd, regular); err != 0) return err;
   int err = 0;
   if (regular)
     held_.push_back(byte);
@@ -92,7 +93,7 @@ int CapturePort::PrintByte(std::uint8_t byte) {
 
 int CapturePort::Open() {
   if (fd_ >= 0 || waitingForReader_) return 0;
-  int err = OpenFile(fd_, regular_, lengthAtOpen_);
+  int err = OpenFile(fd_, regular_);
   // A FIFO the operator named may get its reader later, as a printer may be switched on: the
   // opening is tried again at the first write.
   if (err == ENXIO && origin_ == CaptureOrigin::kOperator) {
@@ -104,7 +105,7 @@ int CapturePort::Open() {
 
 int CapturePort::Write(std::span<const std::uint8_t> bytes) {
   if (waitingForReader_) {
-    if (int err = OpenFile(fd_, regular_, lengthAtOpen_); err != 0) return err;
+    if (int err = OpenFile(fd_, regular_); err != 0) return err;
     waitingForReader_ = false;
   }
   if (fd_ < 0) return EBADF;
@@ -113,28 +114,14 @@ int CapturePort::Write(std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
-// The held bytes at the end of the file and on the disk, or the file cut back to where it was.
-// A stop during the write cuts it back too: the job is not done, and a later close must not
-// write it a second time.
+// The held bytes at the end of the file as found under the lock and on the disk, or the file cut
+// back to that end. A stop during the write cuts it back too: the job is not done, and a later
+// close must not write it a second time.
 int CapturePort::Commit() {
   if (!regular_ || held_.empty()) return 0;
   const std::vector<std::uint8_t> job = std::exchange(held_, {});
-  int err = 0;
-  try {
-    err = WriteAll(fd_, job, stallLimit_);
-  } catch (const ProgramHalt&) {
-    CutBack();
-    throw;
-  }
-  if (err == 0 && fsync(fd_) != 0) err = errno;
-  if (err == 0) return 0;
-  CutBack();
-  return err;
-}
-
-// Best effort on the way to an error report or the end: the failure itself is what counts.
-void CapturePort::CutBack() {
-  if (ftruncate(fd_, lengthAtOpen_) == 0) static_cast<void>(fsync(fd_));
+  AppendPlace place;
+  return AppendWhole(fd_, job, EndOfFileMark::kKept, place, stallLimit_);
 }
 
 int CapturePort::Close() {

@@ -2,8 +2,6 @@
 // device the operator named).
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <span>
@@ -22,7 +20,8 @@ enum class CaptureOrigin { kOwnFolder, kOperator };
 
 // Appends to the file at path, which is created when missing and never truncated. The bytes of a
 // regular file are held and reach it whole at the next Close (PrintByte's bytes with the job that
-// follows them, or at destruction), or not at all. A FIFO or device is written at every write
+// follows them, or at destruction), or not at all, under the whole-file lock: jobs of other runs
+// into the same file land before or after, never inside. A FIFO or device is written at every write
 // instead; one without a reader, or whose writes stall for stallLimit, is a printer that is not
 // ready. Opening never waits.
 class CapturePort : public PrinterPort {
@@ -46,8 +45,8 @@ class CapturePort : public PrinterPort {
   int Open() override;
   // Appends bytes to the opened file; EBADF when it is not open.
   int Write(std::span<const std::uint8_t> bytes) override;
-  // Writes what is held and closes the file; on failure the file is cut back to its length at
-  // Open. EBADF when it is not open.
+  // Writes what is held and closes the file; on failure the file is cut back to its length found
+  // under the lock. EBADF when it is not open.
   int Close() override;
   // Closes the file without writing what is held.
   void Abandon() override;
@@ -55,11 +54,9 @@ class CapturePort : public PrinterPort {
   std::string Target() const override { return path_; }
 
  private:
-  // Opens the capture file into fd; regular says whether it is a regular file, length its length
-  // then (0 for anything else). 0 or the errno.
-  int OpenFile(int& fd, bool& regular, off_t& length) const;
+  // Opens the capture file into fd; regular says whether it is a regular file. 0 or the errno.
+  int OpenFile(int& fd, bool& regular) const;
   int Commit();
-  void CutBack();
 
   std::string path_;
   CaptureOrigin origin_;
@@ -67,7 +64,6 @@ class CapturePort : public PrinterPort {
   int fd_ = -1;
   bool regular_ = false;            // the open file is a regular file: bytes are held
   bool waitingForReader_ = false;   // opened while the FIFO had no reader: tried again at a write
-  off_t lengthAtOpen_ = 0;          // where a failed job is cut back to
   std::vector<std::uint8_t> held_;  // the job's bytes, for a regular file
 };
 

@@ -2,11 +2,9 @@
 #include "platform/text_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -16,7 +14,9 @@
 #include "platform/devices.h"
 #include "platform/dir_search.h"
 #include "platform/fd_write.h"
+#include "platform/file_replace.h"
 #include "platform/halt.h"
+#include "platform/locked_append.h"
 #include "platform/signals.h"
 
 namespace torven {
@@ -25,17 +25,10 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr char kCtrlZ = '\x1A';  // DOS end-of-file mark
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr off_t kCtrlZWindow = 128;  // how far back from the end Append looks for a Ctrl+Z
 constexpr std::size_t kReadChunk = 4096;
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 constexpr mode_t kPermissionBits = 07777;
-constexpr int kTemporaryAttempts = 100;
 constexpr std::array<std::string_view, kPrinterPorts> kDeviceNames = {"LPT1", "LPT2"};
-constexpr char kTemporaryMark = '.';
-constexpr char kSerialMark = '-';
-constexpr std::size_t kPidDigitsMax = 9;
 
 // The BIOS port number of a printer device name, or -1 for a disk file.
 int DevicePort(std::string_view name) {
@@ -50,35 +43,13 @@ bool IsPlainName(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+int OpenRetrying(const char* path, int flags) {
   int fd;
   do {
-    fd = open(path, flags | O_CLOEXEC, mode);
+    fd = open(path, flags | O_CLOEXEC);
     if (fd < 0 && errno == EINTR) HaltIfStopRequested();
   } while (fd < 0 && errno == EINTR);
   return fd;
-}
-
-// The name of a rewrite's temporary file: hidden, with the process and a serial number.
-std::string TemporaryName(std::string_view diskName, pid_t pid, unsigned serial) {
-  return std::string(1, kHiddenMark) + std::string(diskName) + kTemporaryMark +
-         std::to_string(pid) + kSerialMark + std::to_string(serial);
-}
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// The process that made a temporary file of name, or 0 when name is not of that pattern.
-pid_t TemporaryOwner(std::string_view name) {
-  if (name.size() < 2 || name.front() != kHiddenMark) return 0;
-  std::size_t serialAt = name.rfind(kSerialMark);
-  if (serialAt == std::string_view::npos || !AllDigits(name.substr(serialAt + 1))) return 0;
-  std::size_t pidAt = name.rfind(kTemporaryMark, serialAt);
-  if (pidAt == std::string_view::npos || pidAt < 2) return 0;
-  std::string_view pid = name.substr(pidAt + 1, serialAt - pidAt - 1);
-  if (!AllDigits(pid) || pid.size() > kPidDigitsMax) return 0;
-  return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
 // Writes all of bytes at offset; 0 or an errno value.
@@ -91,21 +62,6 @@ int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     bytes.remove_prefix(static_cast<std::size_t>(done));
     offset += done;
   }
-  return 0;
-}
-
-// Reads up to count bytes at offset, fewer only at the end of the file; 0 or an errno value.
-int ReadAllAt(int fd, std::string& into, std::size_t count, off_t offset) {
-  into.assign(count, '\0');
-  std::size_t got = 0;
-  while (got < count) {
-    ssize_t done = pread(fd, into.data() + got, count - got, offset + static_cast<off_t>(got));
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return errno;
-    if (done == 0) break;
-    got += static_cast<std::size_t>(done);
-  }
-  into.resize(got);
   return 0;
 }
 
@@ -176,46 +132,24 @@ void TextFile::OpenDevice() {
   mode_ = Mode::kDevice;
 }
 
-// Notes the length and any Ctrl+Z cut; the file is changed only at Close.
+// Only checks that the file can be appended to: its end and any Ctrl+Z cut are found at Close,
+// under the lock, as another run may append to it meanwhile.
 void TextFile::OpenForAppend() {
   // Never through a link: it could lead to any file the operator may write, out of the folder.
-  fd_ = OpenRetrying(diskName_.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW);
-  if (fd_ < 0 && errno == ELOOP) Fail(kAccessDenied, PortErrorText(ELOOP));
-  if (fd_ < 0) FailErrno(errno, false);
-  struct stat info {};
-  if (fstat(fd_, &info) != 0) FailErrno(errno, false);
-  if (!S_ISREG(info.st_mode)) Fail(kAccessDenied, kNotRegularFileText);
-  appendStart_ = info.st_size;
-  off_t tailStart = std::max<off_t>(0, appendStart_ - kCtrlZWindow);
-  std::string tail;
-  if (int err = ReadAllAt(fd_, tail, static_cast<std::size_t>(appendStart_ - tailStart), tailStart))
-    FailErrno(err, true);
-  std::size_t mark = tail.find(kCtrlZ);
-  cutAt_ = mark == std::string::npos ? -1 : tailStart + static_cast<off_t>(mark);
-  cutTail_ = mark == std::string::npos ? "" : tail.substr(mark);
+  if (int err = OpenOwnFile(diskName_, O_RDWR | O_APPEND, 0, fd_); err != 0) FailOwnFile(err);
 }
 
 // A fresh file beside the old one, hidden from directory searches, with the old one's permissions.
 void TextFile::OpenTemporary() {
+  if (int problem = OwnFileProblem(diskName_); problem != 0) FailOwnFile(problem);
   struct stat old {};
   bool replacing = lstat(diskName_.c_str(), &old) == 0;
   if (!replacing && errno != ENOENT) FailErrno(errno, false);
-  if (replacing && S_ISLNK(old.st_mode)) Fail(kAccessDenied, PortErrorText(ELOOP));
-  if (replacing && !S_ISREG(old.st_mode)) Fail(kAccessDenied, kNotRegularFileText);
   // A read-only file is not replaced, as it could not be overwritten in place either.
   if (replacing && faccessat(AT_FDCWD, diskName_.c_str(), W_OK, AT_EACCESS) != 0)
     FailErrno(errno, false);
-  static unsigned serial = 0;
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    tempName_ = TemporaryName(diskName_, getpid(), ++serial);
-    fd_ = OpenRetrying(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
-    if (fd_ >= 0 || errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    int err = errno;
-    tempName_.clear();
+  if (int err = CreateTemporaryBeside(diskName_, NewFileMode(), fd_, tempName_); err != 0)
     FailErrno(err, false);
-  }
   if (replacing && fchmod(fd_, old.st_mode & kPermissionBits) != 0) FailErrno(errno, false);
 }
 
@@ -239,7 +173,7 @@ bool TextFile::NextByteReady() {
 int TextFile::PeekByte() {
   if (!NextByteReady()) return -1;
   char ch = readBuffer_[readPos_];
-  if (ch == kCtrlZ) {
+  if (ch == kEndOfFileMark) {
     eofSeen_ = true;
     return -1;
   }
@@ -323,36 +257,23 @@ void TextFile::CloseRewrite() {
   pending_.clear();
 }
 
-// The record lands whole after the Ctrl+Z cut, or the file is put back as it was.
+// The record lands whole after the Ctrl+Z cut at the end found under the lock, or the file is put
+// back as it was found there.
 void TextFile::CloseAppend() {
-  off_t writeAt = cutAt_ >= 0 ? cutAt_ : appendStart_;
-  int err = 0;
-  if (cutAt_ >= 0 && ftruncate(fd_, cutAt_) != 0) err = errno;
-  if (err == 0) err = WriteAllAt(fd_, pending_, writeAt);
-  if (err == 0 && (cutAt_ >= 0 || !pending_.empty()) && fsync(fd_) != 0) err = errno;
-  if (err != 0) {
-    UndoAppend(fd_);
+  AppendPlace place;
+  if (int err = AppendWhole(fd_, Bytes(pending_), EndOfFileMark::kCut, place); err != 0)
     FailErrno(err, false);
-  }
-  if (close(fd_) != 0) {
-    err = errno;
-    fd_ = -1;
-    int again = OpenRetrying(diskName_.c_str(), O_WRONLY | O_NOFOLLOW);
-    if (again >= 0) {
-      UndoAppend(again);
-      close(again);
+  if (int err = CloseAndClear(fd_); err != 0) {
+    // Best effort on the way to the run-time error: the record is taken back unless another
+    // run's came after it.
+    int again = -1;
+    if (OpenOwnFile(diskName_, O_RDWR | O_APPEND, 0, again) == 0) {
+      TakeBackAppend(again, place);
+      static_cast<void>(CloseChecked(again));
     }
     FailErrno(err, false);
   }
-  fd_ = -1;
   pending_.clear();
-}
-
-// Best effort on the way to a run-time error: the length and the cut bytes from before the append.
-void TextFile::UndoAppend(int fd) {
-  if (ftruncate(fd, appendStart_) != 0) return;
-  if (cutAt_ >= 0 && WriteAllAt(fd, cutTail_, cutAt_) != 0) return;
-  fsync(fd);
 }
 
 void TextFile::CloseDevice() {
@@ -389,12 +310,15 @@ void TextFile::FailErrno(int err, bool reading) {
   Fail(DosErrorFromErrno(err, reading), PortErrorText(err));
 }
 
+void TextFile::FailOwnFile(int err) {
+  if (err == ELOOP || err == kNotRegularFile) Fail(kAccessDenied, PortErrorText(err));
+  FailErrno(err, false);
+}
+
 void RemoveStaleTemporaries() {
   for (const std::string& name : HiddenFiles()) {
-    pid_t owner = TemporaryOwner(name);
-    // A live owner may still be writing it; one that is gone was killed before its rename. A file
-    // that cannot be removed stays as it was, which harms nothing.
-    if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) static_cast<void>(unlink(name.c_str()));
+    // A file that cannot be removed stays as it was, which harms nothing.
+    if (IsStaleTemporary(name)) static_cast<void>(unlink(name.c_str()));
   }
 }
 

@@ -2,8 +2,6 @@
 // CR LF, LF or CR and written with CR LF.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -37,8 +35,8 @@ class TextFile {
   void Reset();
   // Opens the file for writing into an empty file that replaces any existing one at Close.
   void Rewrite();
-  // Opens the existing file for writing at its end, after cutting it at a Ctrl+Z among its last
-  // 128 bytes.
+  // Opens the existing file for writing at its end; at Close, under the whole-file lock that
+  // other runs appending to it take too, it is cut at a Ctrl+Z among its last 128 bytes.
   void Append();
 
   // The next line's characters before its end (CR LF, LF or CR), at most max of them; the rest of
@@ -68,11 +66,11 @@ class TextFile {
   void CloseRewrite();
   void CloseAppend();
   void CloseDevice();
-  void UndoAppend(int fd);
   void Release();
   std::string Subject() const;
   [[noreturn]] void Fail(int code, std::string_view why);
   [[noreturn]] void FailErrno(int err, bool reading);
+  [[noreturn]] void FailOwnFile(int err);
 
   std::string where_;
   std::string name_;
@@ -86,9 +84,6 @@ class TextFile {
   std::string readBuffer_;
   std::size_t readPos_ = 0;
   bool eofSeen_ = false;
-  off_t appendStart_ = 0;  // the file's length before the append
-  off_t cutAt_ = -1;       // where the Ctrl+Z cut falls, or -1
-  std::string cutTail_;    // the bytes the cut removes, put back when an append fails
 };
 
 // Removes the temporary files that rewrites of processes no longer running left in the current

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 
 #include "platform/capture_port.h"
 #include "platform/dir_search.h"
+#include "platform/file_replace.h"
 #include "platform/halt.h"
 #include "platform/text_file.h"
 #include "support/expect_halt.h"
@@ -181,6 +183,30 @@ TEST_F(FaultTest, StartUpRemovesOnlyTheTemporariesOfSavesThatDied) {
   EXPECT_EQ(folder.Entries(),
             (std::vector<std::string>{".HOME.USR." + alive + "-1", ".NEWOP.USR.x" + dead + "-1",
                                       ".profile", "NEWOP.USR." + dead + "-1"}));
+}
+
+TEST_F(FaultTest, OnlyTheDeadTemporariesOfTheOneFileBesideItAreRemoved) {
+  const std::string dead = std::to_string(GonePid());
+  const std::string alive = std::to_string(getpid());
+  fs::create_directory("logs");
+  const std::vector<std::string> names = {
+      ".LOG.adi." + dead + "-1",   ".LOG.adi." + dead + "-37",
+      ".LOG.adi." + alive + "-2",  ".LOG.adi.bak." + dead + "-1",
+      ".OTHER.adi." + dead + "-1", ".LOG.adi.Xa9bQ2",
+      ".LOG.adi." + dead + "-",    "LOG.adi"};
+  for (const std::string& name : names) folder.Write("logs/" + name, "x");
+  folder.Write(".LOG.adi." + dead + "-1", "x");  // the same name in another folder
+  RemoveStaleTemporariesBeside("logs/LOG.adi");
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator("logs")) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{".LOG.adi." + dead + "-", ".LOG.adi." + alive + "-2",
+                                         ".LOG.adi.Xa9bQ2", ".LOG.adi.bak." + dead + "-1",
+                                         ".OTHER.adi." + dead + "-1", "LOG.adi"}));
+  EXPECT_TRUE(folder.Exists(".LOG.adi." + dead + "-1"));
+
+  RemoveStaleTemporariesBeside("LOG.adi");  // a bare name: the current folder
+  EXPECT_FALSE(folder.Exists(".LOG.adi." + dead + "-1"));
+  RemoveStaleTemporariesBeside("no-such-folder/LOG.adi");
 }
 
 // ---- Names ----
