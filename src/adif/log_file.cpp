@@ -13,6 +13,7 @@
 #include <span>
 
 #include "platform/fd_write.h"
+#include "platform/file_replace.h"
 #include "platform/whole_file.h"
 
 namespace torven::adif {
@@ -27,13 +28,6 @@ constexpr std::string_view kLf = "\n";
 constexpr std::string_view kUnmarkedTitle = "Cards printed by TORVEN and not yet marked sent in ";
 constexpr std::string_view kUnmarkedFields = "<ADIF_VER:5>3.1.6 <PROGRAMID:6>TORVEN <EOH>";
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do fd = open(path, flags | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -41,12 +35,11 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 // Adds bytes at the end of path, created with header when it is new or empty; 0 or an errno
 // value, the file as it was.
 int AppendWhole(const std::string& path, std::string_view header, std::string_view bytes) {
-  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOFOLLOW,
-                        kNewFileMode);
-  if (fd < 0) return errno;
+  int fd = -1;
+  if (int err = OpenOwnFile(path, O_WRONLY | O_CREAT | O_APPEND, kNewFileMode, fd); err != 0)
+    return err;
   struct stat info {};
   int err = fstat(fd, &info) != 0 ? errno : 0;
-  if (err == 0 && !S_ISREG(info.st_mode)) err = kNotRegularFile;
   std::string whole = err == 0 && info.st_size == 0 ? std::string(header) : std::string();
   whole += bytes;
   if (err == 0) err = WriteAll(fd, Bytes(whole));

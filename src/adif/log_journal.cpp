@@ -22,6 +22,7 @@
 
 #include "platform/fd_write.h"
 #include "platform/file_lock.h"
+#include "platform/file_replace.h"
 #include "platform/whole_file.h"
 
 namespace torven::adif {
@@ -192,19 +193,7 @@ JournalLeft ReadLeft(std::string_view text) {
 
 // The journal opened without following a link or waiting on a FIFO; 0 or an errno value.
 int OpenJournalFile(const std::string& path, int flags, int& fd) {
-  do fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kJournalMode);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  struct stat info {};
-  int err = fstat(fd, &info) != 0 ? errno : 0;
-  if (err == 0 && !S_ISREG(info.st_mode)) err = kNotRegularFile;
-  int fl = fcntl(fd, F_GETFL);
-  if (err == 0 && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) err = errno;
-  if (err != 0) {
-    static_cast<void>(CloseChecked(fd));
-    fd = -1;
-  }
-  return err;
+  return OpenOwnFile(path, flags, kJournalMode, fd);
 }
 
 int ReadFrom(int fd, std::string& text) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <set>
@@ -13,6 +15,7 @@
 #include "adif/qsl_marking.h"
 #include "platform/ascii_text.h"
 #include "platform/fd_write.h"
+#include "platform/file_replace.h"
 #include "platform/signals.h"
 
 namespace torven::adif {
@@ -82,15 +85,6 @@ EarlierRun EarlierFrom(const LogFile& file, const JournalLeft& left, const std::
   return earlier;
 }
 
-// A file of the log's own that is about to be written: 0 when it is missing or a regular file,
-// else ELOOP for a link or kNotRegularFile.
-int OwnFileProblem(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-  if (S_ISLNK(info.st_mode)) return ELOOP;
-  return S_ISREG(info.st_mode) ? 0 : kNotRegularFile;
-}
-
 std::string Shown(const JournalContact& contact) {
   std::string line = contact.call;
   for (const std::string* value : {&contact.date, &contact.time, &contact.band, &contact.mode})
@@ -136,6 +130,13 @@ std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& 
     }
   }
   std::optional<LogJournal> journal = LogJournal::Open(JournalPathOf(file.path), error);
+  if (journal) {
+    // What a run killed before its rename left: no process will rename it now.
+    char resolved[PATH_MAX];
+    std::string target = realpath(file.path.c_str(), resolved) != nullptr ? resolved : file.path;
+    RemoveStaleTemporariesBeside(target);
+    RemoveStaleTemporariesBeside(BackupPathOf(target));
+  }
   if (!journal) {
     error = "the marks cannot be kept: " + error + " (--no-mark prints without marking)";
     return nullptr;

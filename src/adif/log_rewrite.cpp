@@ -34,7 +34,7 @@ constexpr milliseconds kCarryQuiet{100};
 constexpr milliseconds kCarryMax{400};
 constexpr std::string_view kEorTag = "<EOR>";
 constexpr std::string_view kBlanks = " \t\r\n";
-constexpr int kTemporaryAttempts = 100;
+constexpr mode_t kPermissionBits = 07777;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -141,20 +141,13 @@ class FileFeeder {
   std::size_t written_ = 0;
 };
 
-// A new hidden temporary beside target, open for reading and appending; 0 or an errno value.
+// A new hidden temporary beside target, with target's permission bits exactly, appending: after
+// the rename other programs append to it too. 0 or an errno value.
 int OpenTemporary(const std::string& target, mode_t mode, int& fd, std::string& name) {
-  std::filesystem::path path(target);
-  static unsigned serial = 0;
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    name = (path.parent_path() / ("." + path.filename().string() + "." + std::to_string(getpid()) +
-                                  "-" + std::to_string(++serial)))
-               .string();
-    fd = open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) break;
-    if (errno != EEXIST && errno != EINTR) return errno;
-  }
-  if (fd < 0) return EEXIST;
-  if (fchmod(fd, mode & 07777) != 0) {
+  if (int err = CreateTemporaryBeside(target, mode, fd, name); err != 0) return err;
+  int flags = fcntl(fd, F_GETFL);
+  if (fchmod(fd, mode & kPermissionBits) != 0 || flags < 0 ||
+      fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
     int err = errno;
     static_cast<void>(CloseChecked(fd));
     static_cast<void>(unlink(name.c_str()));
