@@ -66,7 +66,7 @@ int main() {
   }
   std::size_t queued = 0;
   Measure("BuildQslQueue", kRecords, [&] {
-    queued = BuildQslQueue(log, {.all = false, .ownCall = "DL1ABC"}).contacts.size();
+    queued = BuildQslQueue(text, log, {.all = false, .ownCall = "DL1ABC"}).contacts.size();
   });
   std::vector<std::size_t> all(kRecords);
   for (std::size_t i = 0; i < kRecords; ++i) all[i] = i;

@@ -182,7 +182,7 @@ const std::vector<Row> kRows = {
 TEST(ContactMappingTest, OneRowPerRule) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.rule);
-    MappedContact mapped = MapToContact(OnlyRecord(row.record));
+    MappedContact mapped = MapToContact(OnlyRecordFields(row.record));
     if (row.problem.empty()) {
       ASSERT_TRUE(mapped.entry.has_value()) << mapped.problem;
       EXPECT_EQ(*mapped.entry, row.entry);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "adif_text.h"
+
 namespace torven::testing {
 namespace {
 
@@ -78,9 +80,9 @@ TEST(QslMarkingTest, OnlyTheMarkedRecordsChangeAndEveryOtherByteStays) {
   adif::AdifLog again = adif::ReadAdif(marked);
   EXPECT_TRUE(again.problems.empty());
   ASSERT_EQ(again.records.size(), 3u);
-  EXPECT_EQ(again.records[0].Value("QSL_SENT"), "Y");
-  EXPECT_EQ(again.records[1].Value("QSL_SENT"), "R");
-  EXPECT_EQ(again.records[2].Value("QSLSDATE"), "20241224");
+  EXPECT_EQ(FieldValue(marked, again.records[0], "QSL_SENT"), "Y");
+  EXPECT_EQ(FieldValue(marked, again.records[1], "QSL_SENT"), "R");
+  EXPECT_EQ(FieldValue(marked, again.records[2], "QSLSDATE"), "20241224");
   EXPECT_EQ(Marked(log, {}), log);
   EXPECT_EQ(Marked(log, {7}), log);
 }

@@ -32,7 +32,8 @@ std::string Contact(std::string_view call, std::string_view time,
 
 std::vector<std::string> QueuedCalls(const QslQueue& queue) {
   std::vector<std::string> calls;
-  for (const adif::QueuedContact& contact : queue.contacts) calls.push_back(contact.entry.HisCall);
+  for (const adif::QueuedContact& contact : queue.contacts)
+    calls.push_back(contact.Entry().HisCall);
   return calls;
 }
 
@@ -45,7 +46,7 @@ std::vector<std::string> LeftOut(const QslQueue& queue) {
 }
 
 QslQueue Queue(const std::string& text, QueueOptions options = {}) {
-  return BuildQslQueue(adif::ReadAdif(text), options);
+  return BuildQslQueue(text, adif::ReadAdif(text), options);
 }
 
 TEST(QslQueueTest, RequestedAndQueuedCardsInFileOrder) {
@@ -98,7 +99,7 @@ TEST(QslQueueTest, LeavesOutWhatMakesNoPaperCardEachWithItsReason) {
                                 "3: no CALL",
                                 "4: made by DL2XYZ, not by DL0ABC",
                                 "5: made by DL2XYZ, not by DL0ABC",
-                                "7: the same contact as an earlier record",
+                                "7: the same contact as line 1, marked sent with it",
                                 "10: CALL \"TOOLONGCALL/QRP\" is longer than 13 characters",
                             }));
   EXPECT_EQ(queue.leftOut[0].line, 2u);
@@ -135,8 +136,9 @@ TEST(QslQueueTest, TheSameContactIsJudgedByWhatTheLabelShows) {
                                     {"MODE", "SSB"}});
   QslQueue queue = Queue(log);
   EXPECT_EQ(queue.contacts.size(), 3u);
-  EXPECT_EQ(LeftOut(queue), (std::vector<std::string>{"1: the same contact as an earlier record",
-                                                      "4: the same contact as an earlier record"}));
+  EXPECT_EQ(LeftOut(queue),
+            (std::vector<std::string>{"1: the same contact as line 1, marked sent with it",
+                                      "4: the same contact as line 4, marked sent with it"}));
 }
 
 TEST(QslQueueTest, WithoutAnOwnCallNoStationIsLeftOut) {
