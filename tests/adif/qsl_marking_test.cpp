@@ -46,6 +46,20 @@ TEST(QslMarkingTest, AddsTheMarksInTheRecordsOwnStyle) {
   }
 }
 
+TEST(QslMarkingTest, AValueWhoseLengthCountsCharactersStaysWholeWhenMarked) {
+  std::string log =
+      "<NAME:12>José Pérez J <CALL:4>W1AW <QSL_SENT:1>R <EOR>\n<NAME:12>José Pérez J <EOR>\n";
+  std::string marked = Marked(log, {0, 1});
+  EXPECT_EQ(marked,
+            "<NAME:12>José Pérez J <CALL:4>W1AW <QSL_SENT:1>Y <QSLSDATE:8>20241224 "
+            "<QSL_SENT_VIA:1>B <EOR>\n"
+            "<NAME:12>José Pérez J <QSL_SENT:1>Y <QSLSDATE:8>20241224 <QSL_SENT_VIA:1>B <EOR>\n");
+  adif::AdifLog again = adif::ReadAdif(marked);
+  ASSERT_EQ(again.records.size(), 2u);
+  for (const adif::AdifRecord& record : again.records)
+    EXPECT_EQ(FieldValue(marked, record, "NAME"), "José Pérez J");
+}
+
 TEST(QslMarkingTest, RewritesTheFieldsThereInPlace) {
   std::string log =
       "<CALL:4>W1AW <qsl_sent:1:S>R <APP_CQRLOG_QSLS:1>R <QslsDate:8:D>20200101 "
