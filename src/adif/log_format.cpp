@@ -20,8 +20,7 @@ constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
 constexpr std::array<std::string_view, 3> kXmlStarts = {"<?xml", "<adx>", "<adx "};  // any case
 constexpr std::string_view kCsvSeparators = ",;\t";
 constexpr std::string_view kBlanks = " \t\r\n";
-constexpr std::string_view kTagStops = ":<>";
-constexpr std::string_view kLengthStops = ":<>";
+constexpr std::string_view kTagStops = ":<>";  // what ends a tag's name, and its length
 constexpr char kTagOpen = '<';
 constexpr char kTagClose = '>';
 constexpr char kLineEnd = '\n';
@@ -43,7 +42,7 @@ bool IsAdifTag(std::string_view text, std::size_t open) {
   std::string_view name = text.substr(open + 1, stop - open - 1);
   if (text[stop] == kTagClose)
     return SameIgnoringAsciiCase(name, kEoh) || SameIgnoringAsciiCase(name, kEor);
-  std::size_t lengthEnd = text.find_first_of(kLengthStops, stop + 1);
+  std::size_t lengthEnd = text.find_first_of(kTagStops, stop + 1);
   if (name.empty() || lengthEnd == std::string_view::npos || text[lengthEnd] == kTagOpen)
     return false;
   std::string_view length = text.substr(stop + 1, lengthEnd - stop - 1);

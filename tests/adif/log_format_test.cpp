@@ -1,53 +1,58 @@
-// Files that are no ADI log, each refused with what to do instead, beside the logs that are one.
+// Which files are refused as no ADI log, and what the refusal tells the operator to do.
 #include "adif/log_format.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace torven::testing {
 namespace {
 
-using namespace std::string_literals;
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::optional<std::string> reason;  // nullopt: an ADI log
+};
 
-TEST(LogFormatTest, RefusesWhatIsNoAdiLogAndTakesEveryLog) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::string reason;  // "" for a log
-  };
-  const std::string utf16 = "a UTF-16 file: export the log as ADI in UTF-8";
-  const std::string utf32 = "a UTF-32 file: export the log as ADI in UTF-8";
-  const std::string adx = "an ADX file: export the log as ADI";
-  const std::string csv = "a CSV file: export the log as ADI";
-  const std::string none = "no ADI log: it holds no ADIF field";
-  const std::vector<Case> cases = {
-      {"UTF-16, little-endian", "\xFF\xFE<\0C\0A\0L\0L\0:\0004\0>\0"s, utf16},
-      {"UTF-16, big-endian", "\xFE\xFF\0<\0C"s, utf16},
-      {"UTF-32, little-endian", "\xFF\xFE\0\0<\0\0\0"s, utf32},
-      {"UTF-32, big-endian", "\0\0\xFE\xFF\0\0\0<"s, utf32},
-      {"ADX with its declaration",
-       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER>"
-       "<ADIF_VER>3.1.4</ADIF_VER></HEADER><RECORDS><RECORD><CALL>W1AW</CALL></RECORD>",
-       adx},
-      {"ADX without a declaration", "\r\n  <adx>\n<HEADER></HEADER>", adx},
-      {"CSV", "Call,Date,Time,Band,Mode\nW1AW,2024-03-15,14:23,20m,CW\n", csv},
-      {"CSV with semicolons", "CALL;QSO_DATE\nW1AW;20240315\n", csv},
-      {"text without a tag", "my contacts\nW1AW 20m CW\n", none},
-      {"tags that are no ADIF fields", "<html><body><p>W1AW</p></body></html>", none},
-      {"an empty file", "", ""},
-      {"blanks only, after a byte-order mark", "\xEF\xBB\xBF \r\n\r\n", ""},
-      {"a header and no records", "WSJT-X ADIF Export<eoh>\n", ""},
-      {"header fields, no records", "<ADIF_VER:5>3.1.6<PROGRAMID:6>TORVEN<EOH>", ""},
-      {"a record without a header", "<CALL:4>W1AW<EOR>", ""},
-      {"header text with commas", "Log of W1AW, exported 2024-03-15, by hand\n<CALL:4>W1AW<EOR>",
-       ""},
-      {"a field with a type", "junk <FREQ:6:N>14.074", ""},
-  };
-  for (const Case& c : cases) {
-    std::optional<std::string> reason = adif::NotAdiReason(c.bytes);
-    EXPECT_EQ(reason.value_or(""), c.reason) << c.what;
+const std::vector<Case> kCases = {
+    {"a log", "WSJT-X ADIF Export<eoh>\n<call:4>W1AW <eor>\n", std::nullopt},
+    {"a log without header, after a UTF-8 mark", "\xEF\xBB\xBF<CALL:4>W1AW<EOR>", std::nullopt},
+    {"a header and no records yet", "Exported by hand\r\n<ADIF_VER:5>3.1.6<EOH>\r\n", std::nullopt},
+    {"just <EOH>", "<eoh>", std::nullopt},
+    {"a field with a type and no <EOR>", "<FREQ:6:N>14.074", std::nullopt},
+    {"an empty file: a logger's before its first contact", "", std::nullopt},
+    {"only blanks after a UTF-8 mark", "\xEF\xBB\xBF \r\n", std::nullopt},
+    {"header text with commas, then tags", "Log, exported; by hand\n<EOH>", std::nullopt},
+    {"UTF-16, little end first", std::string("\xFF\xFE<\0C\0", 6),
+     "a UTF-16 file: export the log as ADI in UTF-8"},
+    {"UTF-16, big end first", std::string("\xFE\xFF\0<\0C", 6),
+     "a UTF-16 file: export the log as ADI in UTF-8"},
+    {"UTF-32, little end first", std::string("\xFF\xFE\0\0<\0\0\0", 8),
+     "a UTF-32 file: export the log as ADI in UTF-8"},
+    {"UTF-32, big end first", std::string("\0\0\xFE\xFF\0\0\0<", 8),
+     "a UTF-32 file: export the log as ADI in UTF-8"},
+    {"ADX with its declaration",
+     "\xEF\xBB\xBF\n<?xml version=\"1.0\"?>\n<ADX><HEADER><ADIF_VER>3.1.6</ADIF_VER></HEADER>"
+     "<RECORDS><RECORD><CALL>W1AW</CALL></RECORD></RECORDS></ADX>",
+     "an ADX file: export the log as ADI"},
+    {"ADX without a declaration, in lower case", "<adx><records/></adx>",
+     "an ADX file: export the log as ADI"},
+    {"CSV with commas", "call,qso_date,time_on\nW1AW,20240315,1423\n",
+     "a CSV file: export the log as ADI"},
+    {"CSV with semicolons, a '<' in a cell", "call;comment\nW1AW;<73>\n",
+     "a CSV file: export the log as ADI"},
+    {"tab-separated columns", "call\tband\nW1AW\t20m\n", "a CSV file: export the log as ADI"},
+    {"text without a tag", "my contacts\nW1AW 20m\n", "no ADI log: it holds no ADIF field"},
+    {"tag-like words that are no tags", "<b>bold</b> <CALL:x> <:4>W1AW <CALL:4",
+     "no ADI log: it holds no ADIF field"},
+};
+
+TEST(LogFormatTest, RefusesWhatIsNoAdiLogWithWhatToDo) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(adif::NotAdiReason(c.bytes), c.reason);
   }
 }
 
