@@ -3,9 +3,10 @@
 #include "adif/qsl_queue.h"
 
 #include <algorithm>
-#include <bit>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "adif/adif_fields.h"
 #include "adif/band_figure.h"
@@ -69,43 +70,52 @@ std::uint64_t HashOf(std::string_view key) {
   return std::hash<std::string_view>{}(key);
 }
 
-// Contacts by the hash of their key: open addressing over the hashes alone, sized once for what
-// it is to take; each hit is checked against the full key by the caller.
+// Contacts by the hash of their key in eight bytes a slot: part of the hash beside the value,
+// sized once for what it is to take; each hit is checked against the full key by the caller.
 class ContactIndex {
  public:
-  explicit ContactIndex(std::size_t expected)
-      : slots_(std::bit_ceil(expected * kRoomFor / kTaken + 1)) {}
+  /// An index for up to expected values, each below expected; a log of more than 2^32 - 2
+  /// records (hundreds of gigabytes of text) is beyond it.
+  explicit ContactIndex(std::size_t expected) {
+    if (expected >= kValueLimit) throw std::length_error("too many records for the contact index");
+    slots_.resize(expected * kRoomFor / kTaken + 1);
+  }
 
   void Add(std::uint64_t hash, std::size_t value) {
     std::size_t at = Home(hash);
-    while (slots_[at].value != kEmpty) at = Next(at);
-    slots_[at] = {hash, value};
+    while (slots_[at].stored != kEmpty) at = Next(at);
+    slots_[at] = {Tag(hash), static_cast<std::uint32_t>(value + 1)};
   }
 
   // The first value added with this hash that same accepts.
   template <typename Same>
   std::optional<std::size_t> Find(std::uint64_t hash, const Same& same) const {
-    for (std::size_t at = Home(hash); slots_[at].value != kEmpty; at = Next(at))
-      if (slots_[at].hash == hash && same(slots_[at].value)) return slots_[at].value;
+    for (std::size_t at = Home(hash); slots_[at].stored != kEmpty; at = Next(at))
+      if (slots_[at].tag == Tag(hash) && same(slots_[at].stored - 1)) return slots_[at].stored - 1;
     return std::nullopt;
   }
 
  private:
-  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kEmpty = 0;  // a slot holds value + 1
+  static constexpr std::size_t kValueLimit = std::numeric_limits<std::uint32_t>::max();
+  static constexpr int kTagShift = 32;  // the tag is the hash's upper half
   // At most kTaken of every kRoomFor slots are taken, which keeps the searches short, and one
   // always stays free, so that every search ends.
   static constexpr std::size_t kTaken = 3;
   static constexpr std::size_t kRoomFor = 4;
 
   struct Slot {
-    std::uint64_t hash = 0;
-    std::size_t value = kEmpty;
+    std::uint32_t tag = 0;
+    std::uint32_t stored = kEmpty;
   };
 
-  std::size_t Home(std::uint64_t hash) const {
-    return static_cast<std::size_t>(hash) & (slots_.size() - 1);
+  static std::uint32_t Tag(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash >> kTagShift);
   }
-  std::size_t Next(std::size_t at) const { return (at + 1) & (slots_.size() - 1); }
+  std::size_t Home(std::uint64_t hash) const {
+    return static_cast<std::size_t>(hash % slots_.size());
+  }
+  std::size_t Next(std::size_t at) const { return at + 1 == slots_.size() ? 0 : at + 1; }
 
   std::vector<Slot> slots_;
 };
