@@ -1,9 +1,10 @@
 // The .adi reader: a scan from tag to tag that reads each value by its length and never looks
-// past the end of the text.
+// past the end of the text. The first pass checks every record and keeps only where it stands;
+// a record's fields come from the same scan run again over its text.
 #include "adif/adif_reader.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstdint>
 #include <optional>
 
 #include "adif/adif_fields.h"
@@ -20,7 +21,9 @@ constexpr char kTagClose = '>';
 constexpr char kTagSeparator = ':';
 constexpr std::string_view kTagStops = ":<>";
 constexpr std::string_view kTypeStops = "<>";
+constexpr std::string_view kBlanks = " \t\r\n";          // what may stand between fields
 constexpr std::string_view kApplicationPrefix = "APP_";  // application tags are left alone
+constexpr std::string_view kEorTag = "<EOR>";            // how every record ends
 constexpr int kDecimalBase = 10;
 constexpr std::size_t kShownMax = 24;  // characters of a tag quoted in a problem
 
@@ -28,12 +31,22 @@ std::string Shown(std::string_view bytes) {
   return ShownInReport(bytes, kShownMax);
 }
 
-// Whether a value ending at offset end is followed by what may follow a value: the next tag,
-// white space or the end of the text.
-bool EndsCleanly(std::string_view text, std::size_t end) {
-  if (end >= text.size()) return true;
-  char next = text[end];
-  return next == kTagOpen || next == ' ' || next == '\t' || next == '\r' || next == '\n';
+// Whether only blanks stand between offset at and the next tag or the end of the text: where a
+// value read by its right length stops.
+bool OnlyBlanksBeforeTag(std::string_view text, std::size_t at) {
+  std::size_t next = text.find_first_not_of(kBlanks, at);
+  return next == std::string_view::npos || text[next] == kTagOpen;
+}
+
+// Where a value of length from data ends. Some programs count the length in characters: of the
+// byte and the character reading, the one that the next tag follows with only blanks between
+// wins, the byte reading when both or neither do.
+std::size_t ValueEnd(std::string_view text, std::size_t data, std::size_t length) {
+  std::size_t byBytes = data + length;
+  if (OnlyBlanksBeforeTag(text, byBytes)) return byBytes;
+  std::optional<std::size_t> byCharacters = Utf8CharactersEnd(text, data, length);
+  if (byCharacters.has_value() && OnlyBlanksBeforeTag(text, *byCharacters)) return *byCharacters;
+  return byBytes;
 }
 
 // The length of a tag: unsigned decimal digits, or nullopt. Lengths beyond the text are capped,
@@ -46,6 +59,95 @@ std::optional<std::size_t> ParseLength(std::string_view digits, std::size_t cap)
     length = std::min(cap, length * kDecimalBase + static_cast<std::size_t>(digit - '0'));
   }
   return length;
+}
+
+bool StartsIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+  return SameIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+enum class TagKind : std::uint8_t {
+  kField,
+  kEndOfRecord,
+  kEndOfHeader,
+  kApplication,  // an application's tag without a length: carries nothing
+  kNoLength,     // another tag without a length: ignored
+  kUnclosed,     // a '<' whose tag no '>' closes
+  kNoName,       // a tag with a length and no name
+  kBadLength,    // a length that is no number
+  kPastEnd,      // data running past the end of the text
+};
+
+// One tag as the scan met it.
+struct Tag {
+  TagKind kind = TagKind::kField;
+  std::size_t open = 0;    // its '<'
+  std::size_t next = 0;    // where the scan goes on
+  std::string_view name;   // as written
+  std::string_view whole;  // "<name:len[:type]>", for a report
+  std::size_t data = 0;    // a field's data, from data to end
+  std::size_t end = 0;
+};
+
+Tag Unclosed(Tag tag, std::string_view text, std::size_t stop) {
+  tag.kind = TagKind::kUnclosed;
+  tag.next = stop == std::string_view::npos ? text.size() : stop;
+  return tag;
+}
+
+// Reads the tag whose '<' is at open and, for a field, its data.
+Tag ScanTag(std::string_view text, std::size_t open) {
+  Tag tag;
+  tag.open = open;
+  std::size_t stop = text.find_first_of(kTagStops, open + 1);
+  if (stop == std::string_view::npos || text[stop] == kTagOpen) return Unclosed(tag, text, stop);
+  tag.name = text.substr(open + 1, stop - open - 1);
+  if (text[stop] == kTagClose) {
+    tag.next = stop + 1;
+    tag.kind = SameIgnoringAsciiCase(tag.name, kEor)                   ? TagKind::kEndOfRecord
+               : SameIgnoringAsciiCase(tag.name, kEoh)                 ? TagKind::kEndOfHeader
+               : StartsIgnoringAsciiCase(tag.name, kApplicationPrefix) ? TagKind::kApplication
+                                                                       : TagKind::kNoLength;
+    return tag;
+  }
+  std::size_t lengthEnd = text.find_first_of(kTagStops, stop + 1);
+  if (lengthEnd == std::string_view::npos || text[lengthEnd] == kTagOpen)
+    return Unclosed(tag, text, lengthEnd);
+  std::size_t close = lengthEnd;
+  if (text[lengthEnd] == kTagSeparator) close = text.find_first_of(kTypeStops, lengthEnd + 1);
+  if (close == std::string_view::npos || text[close] == kTagOpen) return Unclosed(tag, text, close);
+  tag.whole = text.substr(open, close + 1 - open);
+  tag.data = close + 1;
+  if (tag.name.empty()) {
+    tag.kind = TagKind::kNoName;
+    tag.next = close + 1;
+    return tag;
+  }
+  std::optional<std::size_t> length =
+      ParseLength(text.substr(stop + 1, lengthEnd - stop - 1), text.size());
+  if (!length.has_value()) {
+    tag.kind = TagKind::kBadLength;
+    tag.next = tag.data;
+    return tag;
+  }
+  // The rest of the file is this value, cut short: reading on inside it would make records of
+  // its data, which the next read of a marked (longer) file would not.
+  if (*length > text.size() - tag.data) {
+    tag.kind = TagKind::kPastEnd;
+    tag.next = text.size();
+    return tag;
+  }
+  tag.end = ValueEnd(text, tag.data, *length);
+  tag.next = tag.end;
+  return tag;
+}
+
+// How many records the text may hold at most, so that the list of them is made once.
+std::size_t RecordsAtMost(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(kTagOpen); at != std::string_view::npos;
+       at = text.find(kTagOpen, at + 1))
+    if (SameIgnoringAsciiCase(text.substr(at, kEorTag.size()), kEorTag)) ++count;
+  return count;
 }
 
 // Line numbers of offsets that mostly come in increasing order.
@@ -75,98 +177,79 @@ class Reader {
   explicit Reader(std::string_view text) : text_(text), lines_(text) {}
 
   AdifLog Run() {
+    log_.records.reserve(RecordsAtMost(text_));
     std::size_t pos = text_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     while (pos < text_.size()) {
       std::size_t open = text_.find(kTagOpen, pos);
       if (open == std::string_view::npos) break;
-      pos = ReadTag(open);
+      pos = Take(ScanTag(text_, open));
     }
-    if (!record_.fields.empty() && !damaged_)
+    if (!names_.empty() && !damaged_)
       Report(record_.begin, "the file ends inside the record begun here; it is left out");
     FlushProblems();
     return std::move(log_);
   }
 
  private:
-  // Reads the tag whose '<' is at open and what belongs to it; gives where scanning goes on.
-  std::size_t ReadTag(std::size_t open) {
-    std::size_t stop = text_.find_first_of(kTagStops, open + 1);
-    if (stop == std::string_view::npos || text_[stop] == kTagOpen) return Unclosed(open, stop);
-    std::string name = UpperCaseAscii(text_.substr(open + 1, stop - open - 1));
-    if (text_[stop] == kTagClose) {
-      TagWithoutLength(open, stop + 1, name);
-      return stop + 1;
+  // Takes what the tag means for the record being read; gives where scanning goes on.
+  std::size_t Take(const Tag& tag) {
+    switch (tag.kind) {
+      case TagKind::kField:
+        AddField(tag);
+        break;
+      case TagKind::kEndOfRecord:
+        EndRecord(tag.open, tag.next);
+        break;
+      case TagKind::kEndOfHeader:
+        EndHeader();
+        break;
+      case TagKind::kApplication:
+        break;
+      case TagKind::kNoLength:
+        Report(tag.open,
+               "the tag <" + Shown(UpperCaseAscii(tag.name)) + "> has no length; it is ignored");
+        break;
+      case TagKind::kUnclosed:
+        // Between records a stray '<' is junk; inside one it may have been a field.
+        if (names_.empty())
+          Report(tag.open, "a '<' that opens no tag is ignored");
+        else
+          Damage(tag.open, "a tag is not closed by '>'");
+        break;
+      case TagKind::kNoName:
+        Damage(tag.open, "the tag " + Shown(tag.whole) + " names no field");
+        break;
+      case TagKind::kBadLength:
+        Damage(tag.open, "the tag " + Shown(tag.whole) + " has no valid length");
+        break;
+      case TagKind::kPastEnd:
+        Damage(tag.open,
+               "the data of " + Shown(UpperCaseAscii(tag.name)) + " runs past the end of the file");
+        break;
     }
-    std::size_t lengthEnd = text_.find_first_of(kTagStops, stop + 1);
-    if (lengthEnd == std::string_view::npos || text_[lengthEnd] == kTagOpen)
-      return Unclosed(open, lengthEnd);
-    std::size_t close = lengthEnd;
-    if (text_[lengthEnd] == kTagSeparator) close = text_.find_first_of(kTypeStops, lengthEnd + 1);
-    if (close == std::string_view::npos || text_[close] == kTagOpen) return Unclosed(open, close);
-    std::string_view tag = text_.substr(open, close + 1 - open);
-    if (name.empty()) {
-      Damage(open, "the tag " + Shown(tag) + " names no field");
-      return close + 1;
-    }
-    std::size_t data = close + 1;
-    std::optional<std::size_t> length =
-        ParseLength(text_.substr(stop + 1, lengthEnd - stop - 1), text_.size());
-    if (!length.has_value()) {
-      Damage(open, "the tag " + Shown(tag) + " has no valid length");
-      return data;
-    }
-    // The rest of the file is this value, cut short: reading on inside it would make records
-    // of its data, which the next read of a marked (longer) file would not.
-    if (*length > text_.size() - data) {
-      Damage(open, "the data of " + Shown(name) + " runs past the end of the file");
-      return text_.size();
-    }
-    std::size_t end = data + *length;
-    // Some programs count the length in characters: a value cut inside a character, or
-    // followed by more data, is read again that way.
-    if (!EndsCleanly(text_, end)) {
-      std::optional<std::size_t> byCharacters = Utf8CharactersEnd(text_, data, *length);
-      if (byCharacters.has_value() && EndsCleanly(text_, *byCharacters)) end = *byCharacters;
-    }
-    AddField(std::move(name), open, data, end);
-    return end;
+    return tag.next;
   }
 
-  // A tag without a length: the end of a record or a header, or a tag that carries nothing.
-  void TagWithoutLength(std::size_t open, std::size_t after, const std::string& name) {
-    if (name == kEor) return EndRecord(open, after);
-    if (name == kEoh) return EndHeader();
-    if (!name.starts_with(kApplicationPrefix))
-      Report(open, "the tag <" + Shown(name) + "> has no length; it is ignored");
-  }
-
-  // Between records a stray '<' is junk; inside one it may have been a field.
-  std::size_t Unclosed(std::size_t open, std::size_t stop) {
-    if (record_.fields.empty())
-      Report(open, "a '<' that opens no tag is ignored");
-    else
-      Damage(open, "a tag is not closed by '>'");
-    return stop == std::string_view::npos ? text_.size() : stop;
-  }
-
-  void AddField(std::string name, std::size_t tag, std::size_t data, std::size_t end) {
-    if (record_.fields.empty()) {
-      record_.begin = tag;
-      record_.line = lines_.At(tag);
+  void AddField(const Tag& tag) {
+    if (names_.empty()) {
+      record_.begin = tag.open;
+      record_.line = lines_.At(tag.open);
     }
-    if (record_.Find(name) != nullptr) {
-      Report(tag, Shown(name) + " is given twice in a record; the first is kept");
-      return;
+    for (std::string_view name : names_) {
+      if (SameIgnoringAsciiCase(name, tag.name)) {
+        Report(tag.open,
+               Shown(UpperCaseAscii(tag.name)) + " is given twice in a record; the first is kept");
+        return;
+      }
     }
-    record_.fields.push_back(
-        {std::move(name), DecodeValue(text_.substr(data, end - data)), tag, data, end});
+    names_.push_back(tag.name);
   }
 
   void EndRecord(std::size_t open, std::size_t after) {
-    if (!record_.fields.empty() && !damaged_) {
+    if (!names_.empty() && !damaged_) {
       record_.eor = open;
       record_.end = after;
-      log_.records.push_back(std::move(record_));
+      log_.records.push_back(record_);
     }
     FlushProblems();
     StartRecord();
@@ -181,6 +264,7 @@ class Reader {
 
   void StartRecord() {
     record_ = AdifRecord{};
+    names_.clear();
     damaged_ = false;
   }
 
@@ -202,25 +286,45 @@ class Reader {
   LineCounter lines_;
   AdifLog log_;
   AdifRecord record_;
+  std::vector<std::string_view> names_;  // of the record being read, to find one given twice
   bool damaged_ = false;
   std::vector<AdifProblem> pending_;  // problems since the last record, dropped by a header
 };
 
 }  // namespace
 
-const AdifField* AdifRecord::Find(std::string_view name) const {
+const AdifField* AdifFields::Find(std::string_view name) const {
   for (const AdifField& field : fields)
     if (field.name == name) return &field;
   return nullptr;
 }
 
-std::string_view AdifRecord::Value(std::string_view name) const {
+std::string_view AdifFields::Value(std::string_view name) const {
   const AdifField* field = Find(name);
   return field == nullptr ? std::string_view() : std::string_view(field->value);
 }
 
 AdifLog ReadAdif(std::string_view text) {
   return Reader(text).Run();
+}
+
+AdifFields ReadFields(std::string_view text, const AdifRecord& record) {
+  AdifFields read;
+  std::size_t stop = std::min(record.eor, text.size());
+  for (std::size_t pos = record.begin; pos < stop;) {
+    std::size_t open = text.find(kTagOpen, pos);
+    if (open == std::string_view::npos || open >= stop) break;
+    Tag tag = ScanTag(text, open);
+    if (tag.kind == TagKind::kField) {
+      std::string name = UpperCaseAscii(tag.name);
+      if (read.Find(name) == nullptr)
+        read.fields.push_back({std::move(name),
+                               DecodeValue(text.substr(tag.data, tag.end - tag.data)), tag.open,
+                               tag.data, tag.end});
+    }
+    pos = tag.next;
+  }
+  return read;
 }
 
 }  // namespace torven::adif

@@ -1,5 +1,5 @@
-// Reading an ADIF (.adi) log as real programs write it: the records, each field with its place in
-// the file, and every problem met, each once with its line.
+// Reading an ADIF (.adi) log as real programs write it: where each record stands, every problem
+// met, each once with its line, and a record's fields read again from the text when asked for.
 #pragma once
 
 #include <cstddef>
@@ -18,18 +18,23 @@ struct AdifField {
   std::size_t end = 0;   // just after the last byte of the data
 };
 
-// One record: its fields in file order (a name given twice keeps only its first field).
-struct AdifRecord {
+// The fields of one record in file order (a name given twice keeps only its first field).
+struct AdifFields {
   std::vector<AdifField> fields;
-  std::size_t line = 0;   // 1-based line of the first field's tag
-  std::size_t begin = 0;  // the first field's '<'
-  std::size_t eor = 0;    // the '<' of the record's <EOR>
-  std::size_t end = 0;    // just after the <EOR>
 
   /// The field of that upper-case name, or nullptr.
   const AdifField* Find(std::string_view name) const;
   /// The value of the field of that upper-case name, or "" when there is none.
   std::string_view Value(std::string_view name) const;
+};
+
+// One record: only where it stands in the text, so that a log costs little beside its text; its
+// fields are read from there by ReadFields.
+struct AdifRecord {
+  std::size_t line = 0;   // 1-based line of the first field's tag
+  std::size_t begin = 0;  // the first field's '<'
+  std::size_t eor = 0;    // the '<' of the record's <EOR>
+  std::size_t end = 0;    // just after the <EOR>
 };
 
 // A problem in the file; the records it touches are left out unless the text says otherwise.
@@ -43,8 +48,11 @@ struct AdifLog {
   std::vector<AdifProblem> problems;
 };
 
-/// Reads every record of an .adi text. It never fails: what it cannot read is reported in
-/// problems, and every good record is kept.
+/// Reads every record of an .adi text, checking each whole. It never fails: what it cannot read
+/// is reported in problems, and every good record is kept.
 AdifLog ReadAdif(std::string_view text);
+
+/// The fields of record, a record ReadAdif found in this same text, read from the text again.
+AdifFields ReadFields(std::string_view text, const AdifRecord& record);
 
 }  // namespace torven::adif

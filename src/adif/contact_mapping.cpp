@@ -81,6 +81,16 @@ std::string Quoted(std::string_view name, std::string_view value) {
   return std::string(name) + " \"" + ShownInReport(value, kShownMax) + "\"";
 }
 
+// C0 and C1 controls and DEL: bytes that would steer a printer or a terminal, never a call's.
+bool HoldsControlCharacter(std::string_view utf8) {
+  constexpr char32_t kFirstPrintable = U' ';
+  constexpr char32_t kDelete = 0x7F;
+  constexpr char32_t kLastC1 = 0x9F;
+  for (char32_t character : Utf8Characters(utf8))
+    if (character < kFirstPrintable || (character >= kDelete && character <= kLastC1)) return true;
+  return false;
+}
+
 MappedContact Problem(std::string text) {
   return {std::nullopt, std::move(text)};
 }
@@ -99,10 +109,12 @@ std::optional<std::string> LabelCall(std::string_view value) {
   return call;
 }
 
-MappedContact MapToContact(const AdifRecord& record) {
+MappedContact MapToContact(const AdifFields& record) {
   std::string_view callValue = record.Value(kCall);
-  std::optional<std::string> call = LabelCall(callValue);
   if (TrimmedAscii(callValue).empty()) return Problem("no " + std::string(kCall));
+  if (HoldsControlCharacter(TrimmedAscii(callValue)))
+    return Problem(Quoted(kCall, callValue) + " holds a control character");
+  std::optional<std::string> call = LabelCall(callValue);
   if (!call.has_value())
     return Problem(Quoted(kCall, callValue) + " holds a character a label cannot show");
   if (call->size() > kHisCallMax)

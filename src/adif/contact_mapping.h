@@ -21,9 +21,10 @@ struct MappedContact {
 /// when it holds a character code page 437 lacks. It is not cut.
 std::optional<std::string> LabelCall(std::string_view value);
 
-/// The contact of a record: call (never cut: longer than the field is a problem), date DDMMYY,
-/// time HHMM, band from FREQ or BAND, mode, report given. A record without a usable CALL,
-/// QSO_DATE or TIME_ON gives a problem; band, mode and report are left empty when unusable.
-MappedContact MapToContact(const AdifRecord& record);
+/// The contact of a record's fields: call (never cut: longer than the field is a problem), date
+/// DDMMYY, time HHMM, band from FREQ or BAND, mode, report given. A record without a usable CALL
+/// (a control character in it, even NUL, makes it unusable), QSO_DATE or TIME_ON gives a problem;
+/// band, mode and report are left empty when unusable.
+MappedContact MapToContact(const AdifFields& record);
 
 }  // namespace torven::adif

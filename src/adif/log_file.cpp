@@ -12,6 +12,7 @@
 #include <cstring>
 #include <span>
 
+#include "adif/log_format.h"
 #include "platform/fd_write.h"
 #include "platform/file_replace.h"
 #include "platform/whole_file.h"
@@ -61,6 +62,8 @@ LogLoad LoadLogFile(const std::string& path) {
   struct stat info {};
   if (int err = ReadWholeFile(path, file.text, info); err != 0)
     return {std::nullopt, path + " cannot be read: " + WholeFileErrorText(err)};
+  if (std::optional<std::string> why = NotAdiReason(file.text))
+    return {std::nullopt, path + ": " + *why};
   file.log = ReadAdif(file.text);
   return {std::move(file), ""};
 }

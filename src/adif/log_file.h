@@ -23,7 +23,7 @@ struct LogLoad {
 };
 
 /// Reads the log at path whole and reads its records; an error names the path and the cause
-/// when it cannot be read or is no regular file.
+/// when it cannot be read, is no regular file or is no ADI log (NotAdiReason).
 LogLoad LoadLogFile(const std::string& path);
 
 /// The file that keeps the log as it was before a run's first write: path + ".bak".

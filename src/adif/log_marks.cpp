@@ -33,8 +33,8 @@ constexpr int kRewriteShareMax = 4;  // at least this many times a rewrite's tim
 constexpr milliseconds kStopWriteMax{400};
 constexpr std::size_t kStopWriteBytes = 32u << 20;  // a log's size that is written that fast
 
-bool IsSent(const AdifRecord& record) {
-  return UpperCaseAscii(TrimmedAscii(record.Value(kQslSent))) == kSentYes;
+bool IsSent(std::string_view text, const AdifRecord& record) {
+  return UpperCaseAscii(TrimmedAscii(ReadFields(text, record).Value(kQslSent))) == kSentYes;
 }
 
 // The records of the contacts named by keys: those whose card is not yet sent, and the keys of
@@ -52,7 +52,7 @@ Found FindContacts(const LogFile& file, const std::set<std::string>& keys) {
     std::string key = SameContactKey(file.text, record);
     if (key.empty() || !keys.contains(key)) continue;
     found.any.insert(key);
-    if (!IsSent(record)) found.unsent[key].push_back(index);
+    if (!IsSent(file.text, record)) found.unsent[key].push_back(index);
   }
   return found;
 }
@@ -167,10 +167,11 @@ void LogMarks::ApplyEarlier() {
 }
 
 JournalContact LogMarks::ContactOf(std::size_t record) const {
-  const AdifRecord& r = file_.log.records[record];
-  return JournalContact{SameContactKey(file_.text, r),  std::string(r.Value(kCall)),
-                        std::string(r.Value(kQsoDate)), std::string(r.Value(kTimeOn)),
-                        std::string(r.Value(kBand)),    std::string(r.Value(kMode))};
+  const AdifRecord& rec = file_.log.records[record];
+  AdifFields r = ReadFields(file_.text, rec);
+  return JournalContact{SameContactKey(file_.text, rec), std::string(r.Value(kCall)),
+                        std::string(r.Value(kQsoDate)),  std::string(r.Value(kTimeOn)),
+                        std::string(r.Value(kBand)),     std::string(r.Value(kMode))};
 }
 
 bool LogMarks::Starting(std::span<const QueuedContact> contacts, std::string& why) {

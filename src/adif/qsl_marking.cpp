@@ -41,16 +41,15 @@ std::string RewrittenField(std::string_view text, const AdifField& field, std::s
 std::string NewField(std::string_view text, const AdifRecord& record, std::string_view name,
                      std::string_view value) {
   std::string written(name);
-  const AdifField& first = record.fields.front();
-  if (first.tag + 1 < text.size() && IsAsciiLower(text[first.tag + 1]))
+  if (record.begin + 1 < text.size() && IsAsciiLower(text[record.begin + 1]))
     std::transform(written.begin(), written.end(), written.begin(), LowerCaseChar);
   return "<" + written + ":" + std::to_string(value.size()) + ">" + std::string(value);
 }
 
 // Where the record's last field ends.
-std::size_t LastFieldEnd(const AdifRecord& record) {
+std::size_t LastFieldEnd(const AdifFields& fields) {
   std::size_t lastEnd = 0;
-  for (const AdifField& field : record.fields) lastEnd = std::max(lastEnd, field.end);
+  for (const AdifField& field : fields.fields) lastEnd = std::max(lastEnd, field.end);
   return lastEnd;
 }
 
@@ -68,7 +67,8 @@ std::string SeparatorOf(std::string_view text, const AdifRecord& record, std::si
 std::vector<Edit> MarkEdits(std::string_view text, const AdifRecord& record,
                             const MarkSettings& settings) {
   std::string via(1, settings.via);
-  const AdifField* oldVia = record.Find(kQslSentVia);
+  AdifFields fields = ReadFields(text, record);
+  const AdifField* oldVia = fields.Find(kQslSentVia);
   bool keepVia = oldVia != nullptr && oldVia->value.find_first_not_of(' ') != std::string::npos;
   struct Mark {
     std::string_view name;
@@ -79,12 +79,12 @@ std::vector<Edit> MarkEdits(std::string_view text, const AdifRecord& record,
                                 {kQslSentDate, settings.date, false},
                                 {kQslSentVia, via, keepVia}}};
   std::vector<Edit> edits;
-  std::size_t lastEnd = LastFieldEnd(record);
+  std::size_t lastEnd = LastFieldEnd(fields);
   std::string separator = SeparatorOf(text, record, lastEnd);
   std::string added;
   for (const Mark& mark : marks) {
     if (mark.keep) continue;
-    if (const AdifField* field = record.Find(mark.name); field != nullptr)
+    if (const AdifField* field = fields.Find(mark.name); field != nullptr)
       edits.push_back(
           {field->tag, field->end - field->tag, RewrittenField(text, *field, mark.value)});
     else

@@ -1,9 +1,12 @@
-// Choosing the records of the QSL queue and the reasons for leaving records out.
+// Choosing the records of the QSL queue and the reasons for leaving records out, with the same
+// contact found through a hash of its key per record rather than a copy of every key.
 #include "adif/qsl_queue.h"
 
 #include <algorithm>
-#include <set>
-#include <tuple>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <stdexcept>
 
 #include "adif/adif_fields.h"
 #include "adif/band_figure.h"
@@ -16,90 +19,241 @@ namespace torven::adif {
 namespace {
 
 constexpr std::size_t kShownMax = 20;  // characters of a call quoted in a reason
+// Between the parts of a contact's key: no call holds it (a control character leaves the record
+// out), nor do dates, times and bands; the mode, which might, comes last.
+constexpr char kKeySeparator = '\t';
 
-bool IsQueuedCode(std::string_view sent) {
-  std::string code = UpperCaseAscii(TrimmedAscii(sent));
+std::string CodeOf(const AdifFields& fields) {
+  return UpperCaseAscii(TrimmedAscii(fields.Value(kQslSent)));
+}
+
+bool IsQueuedCode(std::string_view code) {
   return code == kSentRequested || code == kSentQueued;
 }
 
-bool Selected(const AdifRecord& record, const QueueOptions& options, bool byCode) {
-  if (options.all) return true;
-  if (byCode) return IsQueuedCode(record.Value(kQslSent));
-  return record.Find(kQslSent) == nullptr;
-}
-
 // The station the record was made by, when it names one: STATION_CALLSIGN, else OPERATOR.
-std::string_view StationOf(const AdifRecord& record) {
-  std::string_view station = TrimmedAscii(record.Value(kStationCallsign));
-  return station.empty() ? TrimmedAscii(record.Value(kOperator)) : station;
+std::string_view StationOf(const AdifFields& fields) {
+  std::string_view station = TrimmedAscii(fields.Value(kStationCallsign));
+  return station.empty() ? TrimmedAscii(fields.Value(kOperator)) : station;
 }
 
 // Why a selected record makes no label, or "" when it makes one.
-std::string ReasonToLeaveOut(const AdifRecord& record, const std::string& ownCall) {
-  if (UpperCaseAscii(TrimmedAscii(record.Value(kQslSentVia))) == kViaElectronic)
+std::string ReasonToLeaveOut(const AdifFields& fields, const std::string& ownCall) {
+  if (UpperCaseAscii(TrimmedAscii(fields.Value(kQslSentVia))) == kViaElectronic)
     return std::string(kQslSentVia) + " E: the card goes electronically";
-  std::string_view station = StationOf(record);
+  std::string_view station = StationOf(fields);
   if (!ownCall.empty() && !station.empty() && LabelCall(station) != ownCall)
     return "made by " + ShownInReport(station, kShownMax) + ", not by " + ownCall;
   return "";
 }
 
-using ContactKey = std::tuple<std::string, std::string, std::string, std::string, std::string>;
-
 // The band of the same contact is its BAND, else the band its FREQ lies in, so that a copy with
 // a frequency and one without are one contact though their labels' figures may differ (80m: 3.5,
 // 3.790 MHz: 3.7).
-std::string BandOf(const AdifRecord& record, const ContactEntry& entry) {
-  if (BandLowerEdge(record.Value(kBand))) return UpperCaseAscii(TrimmedAscii(record.Value(kBand)));
-  if (std::optional<std::string_view> band = BandOfFrequency(record.Value(kFreq)))
+std::string BandOf(const AdifFields& fields, const ContactEntry& entry) {
+  if (BandLowerEdge(fields.Value(kBand))) return UpperCaseAscii(TrimmedAscii(fields.Value(kBand)));
+  if (std::optional<std::string_view> band = BandOfFrequency(fields.Value(kFreq)))
     return UpperCaseAscii(*band);
   return entry.Band;
 }
 
-ContactKey KeyOf(const AdifRecord& record, const ContactEntry& entry) {
-  return {entry.HisCall, entry.Date, entry.Time, BandOf(record, entry), entry.Mode};
+std::string KeyOf(const AdifFields& fields, const ContactEntry& entry) {
+  std::string key = entry.HisCall;
+  for (const std::string& part : {entry.Date, entry.Time, BandOf(fields, entry), entry.Mode}) {
+    key += kKeySeparator;
+    key += part;
+  }
+  return key;
+}
+
+std::uint64_t HashOf(std::string_view key) {
+  return std::hash<std::string_view>{}(key);
+}
+
+// Contacts by the hash of their key in eight bytes a slot: part of the hash beside the value,
+// sized once for what it is to take; each hit is checked against the full key by the caller.
+class ContactIndex {
+ public:
+  /// An index for up to expected values, each below expected; a log of more than 2^32 - 2
+  /// records (hundreds of gigabytes of text) is beyond it.
+  explicit ContactIndex(std::size_t expected) {
+    if (expected >= kValueLimit) throw std::length_error("too many records for the contact index");
+    slots_.resize(expected * kRoomFor / kTaken + 1);
+  }
+
+  void Add(std::uint64_t hash, std::size_t value) {
+    std::size_t at = Home(hash);
+    while (slots_[at].stored != kEmpty) at = Next(at);
+    slots_[at] = {Tag(hash), static_cast<std::uint32_t>(value + 1)};
+  }
+
+  // The first value added with this hash that same accepts.
+  template <typename Same>
+  std::optional<std::size_t> Find(std::uint64_t hash, const Same& same) const {
+    for (std::size_t at = Home(hash); slots_[at].stored != kEmpty; at = Next(at))
+      if (slots_[at].tag == Tag(hash) && same(slots_[at].stored - 1)) return slots_[at].stored - 1;
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0;  // a slot holds value + 1
+  static constexpr std::size_t kValueLimit = std::numeric_limits<std::uint32_t>::max();
+  static constexpr int kTagShift = 32;  // the tag is the hash's upper half
+  // At most kTaken of every kRoomFor slots are taken, which keeps the searches short, and one
+  // always stays free, so that every search ends.
+  static constexpr std::size_t kTaken = 3;
+  static constexpr std::size_t kRoomFor = 4;
+
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t stored = kEmpty;
+  };
+
+  static std::uint32_t Tag(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash >> kTagShift);
+  }
+  std::size_t Home(std::uint64_t hash) const {
+    return static_cast<std::size_t>(hash % slots_.size());
+  }
+  std::size_t Next(std::size_t at) const { return at + 1 == slots_.size() ? 0 : at + 1; }
+
+  std::vector<Slot> slots_;
+};
+
+// What a first look at every record tells: how many each selection takes, and how many are sent.
+struct LogSurvey {
+  std::size_t byCode = 0;       // QSL_SENT R or Q
+  std::size_t withoutCode = 0;  // no QSL_SENT
+  std::size_t sent = 0;         // QSL_SENT Y
+};
+
+LogSurvey Survey(std::string_view text, const AdifLog& log) {
+  LogSurvey survey;
+  for (const AdifRecord& record : log.records) {
+    AdifFields fields = ReadFields(text, record);
+    std::string code = CodeOf(fields);
+    if (IsQueuedCode(code)) ++survey.byCode;
+    if (fields.Find(kQslSent) == nullptr) ++survey.withoutCode;
+    if (code == kSentYes) ++survey.sent;
+  }
+  return survey;
+}
+
+// The first record of each contact whose card is marked sent.
+ContactIndex SentContacts(std::string_view text, const AdifLog& log, std::size_t sent) {
+  ContactIndex index(sent);
+  if (sent == 0) return index;
+  for (std::size_t at = 0; at < log.records.size(); ++at) {
+    AdifFields fields = ReadFields(text, log.records[at]);
+    if (CodeOf(fields) != kSentYes) continue;
+    MappedContact mapped = MapToContact(fields);
+    if (!mapped.entry) continue;
+    std::string key = KeyOf(fields, *mapped.entry);
+    std::uint64_t hash = HashOf(key);
+    auto same = [&](std::size_t other) { return SameContactKey(text, log.records[other]) == key; };
+    if (!index.Find(hash, same)) index.Add(hash, at);
+  }
+  return index;
+}
+
+std::string SameAsLine(std::size_t line) {
+  return "the same contact as line " + std::to_string(line);
 }
 
 }  // namespace
 
-QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options) {
+PackedContact::PackedContact(const ContactEntry& entry) {
+  const std::array<const std::string*, kFields> fields = {&entry.HisCall, &entry.Date, &entry.Time,
+                                                          &entry.Band,    &entry.Mode, &entry.Rst};
+  constexpr std::array<std::size_t, kFields> kMax = {kHisCallMax, kDateMax, kTimeMax,
+                                                     kBandMax,    kModeMax, kRstMax};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < kFields; ++i) {
+    std::size_t size = std::min(fields[i]->size(), kMax[i]);
+    std::copy_n(fields[i]->begin(), size, bytes_.begin() + static_cast<std::ptrdiff_t>(at));
+    sizes_[i] = static_cast<std::uint8_t>(size);
+    at += size;
+  }
+}
+
+ContactEntry PackedContact::Unpacked() const {
+  ContactEntry entry;
+  const std::array<std::string*, kFields> fields = {&entry.HisCall, &entry.Date, &entry.Time,
+                                                    &entry.Band,    &entry.Mode, &entry.Rst};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < kFields; ++i) {
+    fields[i]->assign(bytes_.data() + at, sizes_[i]);
+    at += sizes_[i];
+  }
+  return entry;
+}
+
+QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOptions& options) {
   QslQueue queue;
   queue.records = log.records.size();
-  bool byCode = std::any_of(log.records.begin(), log.records.end(), [](const AdifRecord& record) {
-    return IsQueuedCode(record.Value(kQslSent));
-  });
+  LogSurvey survey = Survey(text, log);
+  bool byCode = survey.byCode > 0;
+  std::size_t selected = options.all ? log.records.size()
+                         : byCode    ? survey.byCode
+                                     : survey.withoutCode;
+  queue.contacts.reserve(selected);
   std::string ownCall = UpperCaseAscii(TrimmedAscii(options.ownCall));
-  std::set<ContactKey> seen;
+  ContactIndex sent = SentContacts(text, log, survey.sent);
+  ContactIndex queued(selected);  // positions in queue.contacts
   for (std::size_t index = 0; index < log.records.size(); ++index) {
     const AdifRecord& record = log.records[index];
-    if (!Selected(record, options, byCode)) continue;
-    std::string reason = ReasonToLeaveOut(record, ownCall);
+    AdifFields fields = ReadFields(text, record);
+    std::string code = CodeOf(fields);
+    bool isSelected = options.all ? true
+                      : byCode    ? IsQueuedCode(code)
+                                  : fields.Find(kQslSent) == nullptr;
+    if (!isSelected) continue;
+    std::string reason = ReasonToLeaveOut(fields, ownCall);
     MappedContact mapped;
     if (reason.empty()) {
-      mapped = MapToContact(record);
+      mapped = MapToContact(fields);
       reason = mapped.problem;
     }
-    if (reason.empty() && !seen.insert(KeyOf(record, *mapped.entry)).second)
-      reason = "the same contact as an earlier record";
-    if (reason.empty())
-      queue.contacts.push_back({index, *mapped.entry, {}});
-    else
-      queue.leftOut.push_back({index, record.line, std::move(reason)});
+    if (reason.empty()) {
+      std::string key = KeyOf(fields, *mapped.entry);
+      std::uint64_t hash = HashOf(key);
+      // A card sent for this contact already: the logger holds it as sent, whichever came first.
+      std::optional<std::size_t> sentTwin;
+      if (code != kSentYes)
+        sentTwin = sent.Find(hash, [&](std::size_t other) {
+          return SameContactKey(text, log.records[other]) == key;
+        });
+      std::optional<std::size_t> queuedTwin;
+      if (!sentTwin)
+        queuedTwin = queued.Find(hash, [&](std::size_t position) {
+          return SameContactKey(text, log.records[queue.contacts[position].record]) == key;
+        });
+      if (sentTwin) {
+        reason = SameAsLine(log.records[*sentTwin].line) + ", whose card is marked sent";
+      } else if (queuedTwin) {
+        QueuedContact& first = queue.contacts[*queuedTwin];
+        first.twins.push_back(index);
+        reason = SameAsLine(log.records[first.record].line) + ", marked sent with it";
+      } else {
+        queued.Add(hash, queue.contacts.size());
+        queue.contacts.push_back({index, {}, PackedContact(*mapped.entry)});
+      }
+    }
+    if (!reason.empty()) queue.leftOut.push_back({index, record.line, std::move(reason)});
   }
   return queue;
 }
 
-std::string SameContactKey(std::string_view, const AdifRecord& record) {
-  MappedContact mapped = MapToContact(record);
-  if (!mapped.entry) return "";
-  auto [call, date, time, band, mode] = KeyOf(record, *mapped.entry);
-  return call + "|" + date + "|" + time + "|" + band + "|" + mode;
+std::string SameContactKey(std::string_view text, const AdifRecord& record) {
+  AdifFields fields = ReadFields(text, record);
+  MappedContact mapped = MapToContact(fields);
+  return mapped.entry ? KeyOf(fields, *mapped.entry) : std::string();
 }
 
-std::string LeftOutLine(const AdifLog& log, const LeftOutRecord& left) {
-  std::string_view call = log.records[left.record].Value(kCall);
-  return "line " + std::to_string(left.line) + "  " + ShownInReport(call, kHisCallMax) + ": " +
-         left.reason;
+std::string LeftOutLine(std::string_view text, const AdifLog& log, const LeftOutRecord& left) {
+  AdifFields fields = ReadFields(text, log.records[left.record]);
+  return "line " + std::to_string(left.line) + "  " +
+         ShownInReport(fields.Value(kCall), kHisCallMax) + ": " + left.reason;
 }
 
 std::string QueueSummary(std::string_view path, const QslQueue& queue) {

@@ -2,7 +2,9 @@
 // records left out of it with the reason for each.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +19,31 @@ struct QueueOptions {
   std::string ownCall;  // the operator file's call (code page 437); empty checks no station
 };
 
+// A contact as the form holds it, packed into the few bytes its six short fields take, so that a
+// long queue costs little beside the log.
+class PackedContact {
+ public:
+  PackedContact() = default;
+  /// The entry packed, each field cut to the form's maximum.
+  explicit PackedContact(const ContactEntry& entry);
+  /// The entry as it was packed.
+  ContactEntry Unpacked() const;
+
+ private:
+  static constexpr std::size_t kFields = 6;
+  static constexpr std::size_t kBytes =
+      kHisCallMax + kDateMax + kTimeMax + kBandMax + kModeMax + kRstMax;
+  std::array<char, kBytes> bytes_{};
+  std::array<std::uint8_t, kFields> sizes_{};
+};
+
 struct QueuedContact {
-  std::size_t record = 0;  // index into AdifLog::records
-  ContactEntry entry;
-  std::vector<std::size_t> twins;  // other records of the same contact, marked with it
+  std::size_t record = 0;          // index into AdifLog::records
+  std::vector<std::size_t> twins;  // later records of the same contact, marked sent with it
+  PackedContact packed;
+
+  /// The contact as the form holds it.
+  ContactEntry Entry() const { return packed.Unpacked(); }
 };
 
 struct LeftOutRecord {
@@ -35,21 +58,24 @@ struct QslQueue {
   std::vector<LeftOutRecord> leftOut;  // in file order
 };
 
-/// The queue: the records whose QSL_SENT is R or Q; in a log where none is, those without a
-/// QSL_SENT field (so a log without QSL fields queues each contact until it is marked sent); with
-/// options.all, every record. Of these it leaves out, each with its reason: a card routed
-/// electronically (QSL_SENT_VIA E), a record without a usable CALL, QSO_DATE or TIME_ON, one whose
-/// STATION_CALLSIGN (else OPERATOR) is not options.ownCall, and a second record of the same
-/// contact (call, date, time HHMM, band and mode as the label shows them).
-QslQueue BuildQslQueue(const AdifLog& log, const QueueOptions& options);
+/// The queue of log, read from text: the records whose QSL_SENT is R or Q; in a log where none
+/// is, those without a QSL_SENT field (so a log without QSL fields queues each contact until it is
+/// marked sent); with options.all, every record. Of these it leaves out, each with its reason: a
+/// card routed electronically (QSL_SENT_VIA E), a record without a usable CALL, QSO_DATE or
+/// TIME_ON, one whose STATION_CALLSIGN (else OPERATOR) is not options.ownCall, one of the same
+/// contact as a record marked sent (QSL_SENT Y), and a later record of the same contact as a
+/// queued one, which becomes that one's twin.
+QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOptions& options);
 
-/// The key of the contact record makes, equal for the records the queue counts as one contact;
-/// "" when the record makes no contact.
+/// What makes a record of text the contact it is, as one string: call, date, time HHMM, band and
+/// mode as the label shows them; "" when the record makes no contact. Equal for exactly the
+/// records BuildQslQueue counts as the same contact, so that a contact is found again in a log
+/// that has changed since.
 std::string SameContactKey(std::string_view text, const AdifRecord& record);
 
-/// "line 12  Q1AA: the reason" for a record left out of the queue, in code page 437, the call cut
-/// to what the form takes; the program's report and the batch's list both show it.
-std::string LeftOutLine(const AdifLog& log, const LeftOutRecord& left);
+/// "line 12  Q1AA: the reason" for a record of text left out of the queue, in code page 437, the
+/// call cut to what the form takes; the program's report and the batch's list both show it.
+std::string LeftOutLine(std::string_view text, const AdifLog& log, const LeftOutRecord& left);
 
 /// "PATH: 41 records, 3 to print", with path as the caller shows it.
 std::string QueueSummary(std::string_view path, const QslQueue& queue);

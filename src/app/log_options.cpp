@@ -62,11 +62,13 @@ bool ParseTarget(std::string_view value, LogOptions& log, std::string& error) {
   return true;
 }
 
+// A card to a manager is no route of its own: ADIF keeps M for old logs only.
 bool ParseVia(std::string_view value, LogOptions& log, std::string& error) {
   std::string upper = UpperCaseAscii(value);
-  if (upper.size() != 1 || (upper[0] != adif::kViaBureau && upper[0] != adif::kViaDirect &&
-                            upper[0] != adif::kViaManager)) {
-    error = "--via takes B (bureau), D (direct) or M (manager)";
+  if (upper.size() != 1 || (upper[0] != adif::kViaBureau && upper[0] != adif::kViaDirect)) {
+    error = "--via takes B (bureau) or D (direct)";
+    if (upper.size() == 1 && upper[0] == adif::kViaManager)
+      error += ": a card to a manager goes by one of them, with the manager's call in QSL_VIA";
     return false;
   }
   log.via = upper[0];
@@ -132,7 +134,7 @@ std::string_view LogUsageText() {
   return "  --adif FILE    fill the form with the QSL queue of the log FILE (QSL_SENT R or\n"
          "                 Q) and mark each card printed as sent there\n"
          "  --adif-all     take every record of the log, not only the queue\n"
-         "  --via B|D|M    QSL_SENT_VIA for a record that has none (default B, bureau)\n"
+         "  --via B|D      QSL_SENT_VIA for a record that has none (default B, bureau)\n"
          "  --no-mark      leave the log as it is\n"
          "  --print-queue  print the whole queue at once, without the screen:\n"
          "    --user NAME    the operator file NAME.USR (default: the only .USR file here)\n"

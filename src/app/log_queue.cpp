@@ -66,7 +66,7 @@ std::vector<std::string> ReportLines(const LogQueue& log) {
   if (queue.leftOut.empty() && log.file.log.problems.empty()) return lines;
   lines.push_back("Left out:");
   for (const adif::LeftOutRecord& left : queue.leftOut)
-    lines.push_back("  " + adif::LeftOutLine(log.file.log, left));
+    lines.push_back("  " + adif::LeftOutLine(log.file.text, log.file.log, left));
   for (const adif::AdifProblem& problem : log.file.log.problems)
     lines.push_back("  " + adif::ProblemLine(problem));
   return lines;
@@ -123,8 +123,9 @@ bool HasLog() {
 
 void BuildLogQueue() {
   LogQueue& log = *State.Log;
-  log.queue = adif::BuildQslQueue(
-      log.file.log, adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str()});
+  log.queue =
+      adif::BuildQslQueue(log.file.text, log.file.log,
+                          adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str()});
   // With marking off, or a mark that went to the unmarked file, the log still has these queued.
   std::erase_if(log.queue.contacts, [&](const adif::QueuedContact& contact) {
     auto in = [&](const std::vector<std::size_t>& records) {
@@ -151,7 +152,7 @@ void TakeNextQueued() {
   LogQueue& log = *State.Log;
   if (!log.stopped && log.next < log.queue.contacts.size()) {
     log.inForm = log.next++;
-    State.Contact = log.queue.contacts[*log.inForm].entry;
+    State.Contact = log.queue.contacts[*log.inForm].Entry();
     // The preview shows the date as leaving the date field would have made it.
     State.PreviewDate = DashedDate(State.Contact.Date);
     ShowContactValues(State.Contact);
@@ -181,7 +182,7 @@ void MarkQueuedPrinted() {
   adif::MarkResult result = log.marks->Mark(contact);
   if (!result.kept) {
     log.stopped = true;
-    ShowLogMessage("The card of " + contact.entry.HisCall +
+    ShowLogMessage("The card of " + contact.Entry().HisCall +
                    " is printed, but its mark could be kept nowhere: " + result.write.message +
                    ". Mark it sent in your logger; no further contact of the queue is printed.");
   } else if (result.write.NeedsTelling()) {

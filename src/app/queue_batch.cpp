@@ -180,7 +180,7 @@ void PrintLines(std::FILE* to, const std::vector<std::string>& lines) {
 std::vector<std::string> LeftOutLines(const adif::LogFile& file, const adif::QslQueue& queue) {
   std::vector<std::string> lines;
   for (const adif::LeftOutRecord& left : queue.leftOut)
-    lines.push_back("left out, " + adif::LeftOutLine(file.log, left));
+    lines.push_back("left out, " + adif::LeftOutLine(file.text, file.log, left));
   for (const adif::AdifProblem& problem : file.log.problems)
     lines.push_back(adif::ProblemLine(problem));
   return lines;
@@ -192,7 +192,7 @@ void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue,
   for (const std::string& line : earlier.Report()) std::printf("%s\n", line.c_str());
   std::size_t n = 0;
   for (const adif::QueuedContact& queued : queue.contacts) {
-    const ContactEntry& c = queued.entry;
+    const ContactEntry c = queued.Entry();
     std::printf("%4zu  %-13s  %-8s  %-4s  %-4s  %-4s  %s\n", ++n, Cp437ToUtf8(c.HisCall).c_str(),
                 DashedDate(c.Date).c_str(), c.Time.c_str(), Cp437ToUtf8(c.Band).c_str(),
                 Cp437ToUtf8(c.Mode).c_str(), Cp437ToUtf8(c.Rst).c_str());
@@ -259,8 +259,8 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   users.QslFileName = QslFileNameOf(base);
   LoadUserFile(users);
 
-  adif::QslQueue queue =
-      adif::BuildQslQueue(file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str()});
+  adif::QslQueue queue = adif::BuildQslQueue(
+      file.text, file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str()});
   std::optional<Prepared> prepared = PrepareMarks(log, file);
   if (!prepared) return kBadSetting;
   DropEarlier(queue, prepared->earlier);
@@ -317,19 +317,20 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
         }
         startedUpTo = i + ahead;
       }
-      PrintLabel(PrintSource{queued.entry, users.Profile, label, output, users.QslFileName},
+      const ContactEntry entry = queued.Entry();
+      PrintLabel(PrintSource{entry, users.Profile, label, output, users.QslFileName},
                  PrintRecord{labelDate, printed});
       ++done;
       if (marks != nullptr) {
         adif::MarkResult result = marks->Mark(queued);
         if (result.write.NeedsTelling()) tell(result.write.message);
         if (!result.kept) {
-          unkept.push_back(adif::LeftOutLine(file.log, {queued.record, 0, ""}));
+          unkept.push_back(adif::LeftOutLine(file.text, file.log, {queued.record, 0, ""}));
           status = kStopped;
           break;
         }
       }
-      progress.Show(done, queue.contacts.size(), queued.entry.HisCall);
+      progress.Show(done, queue.contacts.size(), entry.HisCall);
     }
   } catch (const ProgramHalt& halt) {
     progress.EndLine();

@@ -25,6 +25,8 @@ int ReadWholeFile(const std::string& path, std::string& text, struct stat& info)
   if (int err = OpenWithoutWaiting(path, O_RDONLY, fd); err != 0) return err;
   int err = fstat(fd, &info) != 0 ? errno : 0;
   if (err == 0 && !S_ISREG(info.st_mode)) err = kNotRegularFile;
+  // Made once at its size, the text never holds a copy of itself while it grows.
+  if (err == 0) text.reserve(static_cast<std::size_t>(info.st_size));
   std::string chunk(kReadChunk, '\0');
   while (err == 0) {
     ssize_t got = read(fd, chunk.data(), chunk.size());

@@ -12,10 +12,10 @@ namespace {
 using adif::AdifLog;
 using adif::ReadAdif;
 
-// A record as NAME=value|NAME=value, in file order.
-std::string Shown(const adif::AdifRecord& record) {
+// A record of text as NAME=value|NAME=value, in file order.
+std::string Shown(std::string_view text, const adif::AdifRecord& record) {
   std::string shown;
-  for (const adif::AdifField& field : record.fields)
+  for (const adif::AdifField& field : adif::ReadFields(text, record).fields)
     shown += (shown.empty() ? "" : "|") + field.name + "=" + field.value;
   return shown;
 }
@@ -69,6 +69,14 @@ const std::vector<Case> kCases = {
     {"length in characters over UTF-8, then a blank",
      "<NAME:7>Zoë Åse <CALL:4>W1AW <EOR>",
      {"NAME=Zoë Åse|CALL=W1AW"},
+     {}},
+    {"length in characters, the value holding more words",
+     "<NAME:12>José Pérez J <EOR>",
+     {"NAME=José Pérez J"},
+     {}},
+    {"both readings followed by a tag: the byte reading",
+     "<NAME:2>é <CALL:4>W1AW<EOR>",
+     {"NAME=é|CALL=W1AW"},
      {}},
     {"Latin-1 data", "<NAME:5>Jorg\xE9<CALL:4>W1AW<EOR>", {"NAME=Jorgé|CALL=W1AW"}, {}},
     {"Windows-1252 data",
@@ -137,7 +145,7 @@ TEST(AdifReaderTest, ReadsWhatRealFilesHold) {
     SCOPED_TRACE(c.what);
     AdifLog log = ReadAdif(c.text);
     std::vector<std::string> records;
-    for (const adif::AdifRecord& record : log.records) records.push_back(Shown(record));
+    for (const adif::AdifRecord& record : log.records) records.push_back(Shown(c.text, record));
     EXPECT_EQ(records, c.records);
     ASSERT_EQ(log.problems.size(), c.problems.size());
     for (std::size_t i = 0; i < c.problems.size(); ++i) {
@@ -157,7 +165,7 @@ TEST(AdifReaderTest, KeepsWhereEachFieldAndRecordStands) {
   EXPECT_EQ(text.substr(record.begin, 4), "<CAL");
   EXPECT_EQ(text.substr(record.eor, record.end - record.eor), "<EOR>");
   std::vector<std::string> tags, data;
-  for (const adif::AdifField& field : record.fields) {
+  for (const adif::AdifField& field : adif::ReadFields(text, record).fields) {
     tags.push_back(text.substr(field.tag, field.data - field.tag));
     data.push_back(text.substr(field.data, field.end - field.data));
   }
@@ -172,7 +180,8 @@ TEST(AdifReaderTest, ProblemTextsShowNoControlBytes) {
 }
 
 TEST(AdifReaderTest, FindsFieldsByUpperCaseName) {
-  adif::AdifRecord record = ReadAdif("<call:4>W1AW<Rst_Sent:3>-08<EOR>").records.at(0);
+  std::string_view text = "<call:4>W1AW<Rst_Sent:3>-08<EOR>";
+  adif::AdifFields record = adif::ReadFields(text, ReadAdif(text).records.at(0));
   EXPECT_EQ(record.Value("CALL"), "W1AW");
   EXPECT_EQ(record.Value("RST_SENT"), "-08");
   EXPECT_EQ(record.Value("QSL_SENT"), "");

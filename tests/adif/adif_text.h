@@ -21,10 +21,16 @@ inline std::string AdifRecordText(std::initializer_list<Field> fields) {
   return text + "<EOR>\n";
 }
 
-// The single record of text; an empty record when text holds none.
-inline adif::AdifRecord OnlyRecord(std::string_view text) {
+// The fields of the single record of text; no fields when text holds none or several.
+inline adif::AdifFields OnlyRecordFields(std::string_view text) {
   adif::AdifLog log = adif::ReadAdif(text);
-  return log.records.size() == 1 ? log.records.front() : adif::AdifRecord{};
+  return log.records.size() == 1 ? adif::ReadFields(text, log.records.front()) : adif::AdifFields{};
+}
+
+// The value of the field name (upper case) of record, one of text's.
+inline std::string FieldValue(std::string_view text, const adif::AdifRecord& record,
+                              std::string_view name) {
+  return std::string(adif::ReadFields(text, record).Value(name));
 }
 
 }  // namespace torven::testing

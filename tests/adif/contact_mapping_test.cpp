@@ -56,6 +56,22 @@ const std::vector<Row> kRows = {
       "1AB",
       "150324", "1423", "", "", ""},
      ""},
+    {"a NUL in the call",
+     With({{"CALL", std::string_view("W1\0AW", 5)}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}}),
+     {},
+     "CALL \"W1?AW\" holds a control character"},
+    {"an escape in the call",
+     With({{"CALL", "W1AW\x1B[2J"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}}),
+     {},
+     "holds a control character"},
+    {"a C1 control in the call",
+     With({{"CALL", "W1\xC2\x85W"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}}),
+     {},
+     "holds a control character"},
+    {"DEL in the call",
+     With({{"CALL", "W1AW\x7F"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}}),
+     {},
+     "holds a control character"},
     {"a call of 13 characters is kept",
      With({{"CALL", "VK9/DL1ABC/MM"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}}),
      {"VK9/DL1ABC/MM", "150324", "1423", "", "", ""},
@@ -182,7 +198,7 @@ const std::vector<Row> kRows = {
 TEST(ContactMappingTest, OneRowPerRule) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.rule);
-    MappedContact mapped = MapToContact(OnlyRecord(row.record));
+    MappedContact mapped = MapToContact(OnlyRecordFields(row.record));
     if (row.problem.empty()) {
       ASSERT_TRUE(mapped.entry.has_value()) << mapped.problem;
       EXPECT_EQ(*mapped.entry, row.entry);

@@ -23,6 +23,10 @@ TEST(LogFileTest, LoadingSaysWhyALogCannotBeRead) {
   EXPECT_EQ(missing.error, "none.adi cannot be read: No such file or directory");
   ASSERT_EQ(mkdir("folder.adi", 0755), 0);
   EXPECT_EQ(adif::LoadLogFile("folder.adi").error, "folder.adi cannot be read: not a regular file");
+  folder.Write("log.adx", "<?xml version=\"1.0\"?><ADX></ADX>");
+  adif::LogLoad adx = adif::LoadLogFile("log.adx");
+  EXPECT_FALSE(adx.file.has_value());
+  EXPECT_EQ(adx.error, "log.adx: an ADX file: export the log as ADI");
   folder.Write("log.adi", kLog);
   adif::LogLoad load = adif::LoadLogFile("log.adi");
   ASSERT_TRUE(load.file.has_value());

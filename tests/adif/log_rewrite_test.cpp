@@ -66,9 +66,11 @@ std::vector<std::string> Shown(const std::string& text) {
   adif::AdifLog log = adif::ReadAdif(text);
   EXPECT_TRUE(log.problems.empty());
   std::vector<std::string> shown;
-  for (const adif::AdifRecord& record : log.records)
-    shown.push_back(std::string(record.Value("CALL")) + " " +
-                    std::string(record.Value("QSL_SENT")));
+  for (const adif::AdifRecord& record : log.records) {
+    adif::AdifFields fields = adif::ReadFields(text, record);
+    shown.push_back(std::string(fields.Value("CALL")) + " " +
+                    std::string(fields.Value("QSL_SENT")));
+  }
   return shown;
 }
 

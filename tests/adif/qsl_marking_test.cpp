@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "adif_text.h"
+
 namespace torven::testing {
 namespace {
 
@@ -44,6 +46,20 @@ TEST(QslMarkingTest, AddsTheMarksInTheRecordsOwnStyle) {
   }
 }
 
+TEST(QslMarkingTest, AValueWhoseLengthCountsCharactersStaysWholeWhenMarked) {
+  std::string log =
+      "<NAME:12>José Pérez J <CALL:4>W1AW <QSL_SENT:1>R <EOR>\n<NAME:12>José Pérez J <EOR>\n";
+  std::string marked = Marked(log, {0, 1});
+  EXPECT_EQ(marked,
+            "<NAME:12>José Pérez J <CALL:4>W1AW <QSL_SENT:1>Y <QSLSDATE:8>20241224 "
+            "<QSL_SENT_VIA:1>B <EOR>\n"
+            "<NAME:12>José Pérez J <QSL_SENT:1>Y <QSLSDATE:8>20241224 <QSL_SENT_VIA:1>B <EOR>\n");
+  adif::AdifLog again = adif::ReadAdif(marked);
+  ASSERT_EQ(again.records.size(), 2u);
+  for (const adif::AdifRecord& record : again.records)
+    EXPECT_EQ(FieldValue(marked, record, "NAME"), "José Pérez J");
+}
+
 TEST(QslMarkingTest, RewritesTheFieldsThereInPlace) {
   std::string log =
       "<CALL:4>W1AW <qsl_sent:1:S>R <APP_CQRLOG_QSLS:1>R <QslsDate:8:D>20200101 "
@@ -78,9 +94,9 @@ TEST(QslMarkingTest, OnlyTheMarkedRecordsChangeAndEveryOtherByteStays) {
   adif::AdifLog again = adif::ReadAdif(marked);
   EXPECT_TRUE(again.problems.empty());
   ASSERT_EQ(again.records.size(), 3u);
-  EXPECT_EQ(again.records[0].Value("QSL_SENT"), "Y");
-  EXPECT_EQ(again.records[1].Value("QSL_SENT"), "R");
-  EXPECT_EQ(again.records[2].Value("QSLSDATE"), "20241224");
+  EXPECT_EQ(FieldValue(marked, again.records[0], "QSL_SENT"), "Y");
+  EXPECT_EQ(FieldValue(marked, again.records[1], "QSL_SENT"), "R");
+  EXPECT_EQ(FieldValue(marked, again.records[2], "QSLSDATE"), "20241224");
   EXPECT_EQ(Marked(log, {}), log);
   EXPECT_EQ(Marked(log, {7}), log);
 }

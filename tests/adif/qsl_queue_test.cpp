@@ -32,7 +32,8 @@ std::string Contact(std::string_view call, std::string_view time,
 
 std::vector<std::string> QueuedCalls(const QslQueue& queue) {
   std::vector<std::string> calls;
-  for (const adif::QueuedContact& contact : queue.contacts) calls.push_back(contact.entry.HisCall);
+  for (const adif::QueuedContact& contact : queue.contacts)
+    calls.push_back(contact.Entry().HisCall);
   return calls;
 }
 
@@ -45,7 +46,7 @@ std::vector<std::string> LeftOut(const QslQueue& queue) {
 }
 
 QslQueue Queue(const std::string& text, QueueOptions options = {}) {
-  return BuildQslQueue(adif::ReadAdif(text), options);
+  return BuildQslQueue(text, adif::ReadAdif(text), options);
 }
 
 TEST(QslQueueTest, RequestedAndQueuedCardsInFileOrder) {
@@ -98,7 +99,7 @@ TEST(QslQueueTest, LeavesOutWhatMakesNoPaperCardEachWithItsReason) {
                                 "3: no CALL",
                                 "4: made by DL2XYZ, not by DL0ABC",
                                 "5: made by DL2XYZ, not by DL0ABC",
-                                "7: the same contact as an earlier record",
+                                "7: the same contact as line 1, marked sent with it",
                                 "10: CALL \"TOOLONGCALL/QRP\" is longer than 13 characters",
                             }));
   EXPECT_EQ(queue.leftOut[0].line, 2u);
@@ -135,8 +136,79 @@ TEST(QslQueueTest, TheSameContactIsJudgedByWhatTheLabelShows) {
                                     {"MODE", "SSB"}});
   QslQueue queue = Queue(log);
   EXPECT_EQ(queue.contacts.size(), 3u);
-  EXPECT_EQ(LeftOut(queue), (std::vector<std::string>{"1: the same contact as an earlier record",
-                                                      "4: the same contact as an earlier record"}));
+  EXPECT_EQ(LeftOut(queue),
+            (std::vector<std::string>{"1: the same contact as line 1, marked sent with it",
+                                      "4: the same contact as line 4, marked sent with it"}));
+}
+
+TEST(QslQueueTest, ACardSentForTheContactKeepsEveryCopyOutOfTheQueue) {
+  // The sent copy may come before or after the one still requested.
+  std::string log =
+      Contact("K1AA", "1000", {{"QSL_SENT", "Y"}}) +
+      Contact("K1AA", "100015", {{"QSL_SENT", "R"}}) +
+      Contact("K1AB", "1100", {{"QSL_SENT", "R"}}) + Contact("K1AB", "1100", {{"QSL_SENT", "y"}}) +
+      Contact("K1AB", "1100", {{"QSL_SENT", "Y"}}) + Contact("K1AC", "1200", {{"QSL_SENT", "R"}});
+  QslQueue queue = Queue(log);
+  EXPECT_EQ(QueuedCalls(queue), (std::vector<std::string>{"K1AC"}));
+  EXPECT_EQ(LeftOut(queue),
+            (std::vector<std::string>{"1: the same contact as line 1, whose card is marked sent",
+                                      "2: the same contact as line 4, whose card is marked sent"}));
+  // Printing every record again prints the sent card once; the unsent copies stay out.
+  QslQueue all = Queue(log, {.all = true, .ownCall = ""});
+  EXPECT_EQ(QueuedCalls(all), (std::vector<std::string>{"K1AA", "K1AB", "K1AC"}));
+  EXPECT_EQ(all.contacts[1].record, 3u);
+  EXPECT_EQ(all.contacts[1].twins, (std::vector<std::size_t>{4}));
+}
+
+TEST(QslQueueTest, LaterCopiesOfAQueuedContactAreItsTwins) {
+  std::string log = Contact("K1AA", "1000", {{"QSL_SENT", "R"}}) +
+                    Contact("K1AB", "1000", {{"QSL_SENT", "R"}}) +
+                    Contact("k1aa", "100059", {{"QSL_SENT", "Q"}, {"QSL_SENT_VIA", "D"}}) +
+                    Contact("K1AA", "1000", {{"QSL_SENT", "R"}, {"QSL_SENT_VIA", "E"}}) +
+                    Contact("K1AA", "1000", {{"QSL_SENT", "R"}});
+  QslQueue queue = Queue(log);
+  EXPECT_EQ(QueuedCalls(queue), (std::vector<std::string>{"K1AA", "K1AB"}));
+  EXPECT_EQ(queue.contacts[0].twins, (std::vector<std::size_t>{2, 4}));
+  EXPECT_TRUE(queue.contacts[1].twins.empty());
+  EXPECT_EQ(LeftOut(queue), (std::vector<std::string>{
+                                "2: the same contact as line 1, marked sent with it",
+                                "3: QSL_SENT_VIA E: the card goes electronically",
+                                "4: the same contact as line 1, marked sent with it",
+                            }));
+}
+
+TEST(QslQueueTest, TheSameContactKeyIsEqualForExactlyTheQueuesTwins) {
+  std::string log =
+      AdifRecordText({{"CALL", "K1AA"},
+                      {"QSO_DATE", "20240315"},
+                      {"TIME_ON", "1000"},
+                      {"BAND", "80m"},
+                      {"MODE", "SSB"}}) +
+      AdifRecordText({{"CALL", "k1aa "},
+                      {"QSO_DATE", "20240315"},
+                      {"TIME_ON", "100030"},
+                      {"FREQ", "3.790"},
+                      {"MODE", "SSB"},
+                      {"SUBMODE", "LSB"},
+                      {"QSL_SENT", "Y"}}) +
+      AdifRecordText(
+          {{"CALL", "K1AA"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1001"}, {"BAND", "80m"}}) +
+      AdifRecordText(
+          {{"CALL", "K1AA"}, {"QSO_DATE", "20240316"}, {"TIME_ON", "1000"}, {"BAND", "80m"}}) +
+      AdifRecordText(
+          {{"CALL", "K1AA"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1000"}, {"BAND", "40m"}}) +
+      AdifRecordText({{"CALL", "K1AA"}, {"TIME_ON", "1000"}, {"BAND", "80m"}});
+  adif::AdifLog read = adif::ReadAdif(log);
+  ASSERT_EQ(read.records.size(), 6u);
+  std::vector<std::string> keys;
+  for (const adif::AdifRecord& record : read.records)
+    keys.push_back(adif::SameContactKey(log, record));
+  EXPECT_EQ(keys[0], keys[1]);
+  for (std::size_t i = 2; i < 5; ++i) {
+    EXPECT_FALSE(keys[i].empty()) << i;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(keys[i], keys[j]) << i << " " << j;
+  }
+  EXPECT_EQ(keys[5], "");  // no QSO_DATE: no contact
 }
 
 TEST(QslQueueTest, WithoutAnOwnCallNoStationIsLeftOut) {

@@ -62,7 +62,10 @@ TEST(LogOptionsTest, BadValuesAndCombinationsAreRefusedWithTheReason) {
       {{"--adif", "l.adi", "--print-queue", "--size", "F", "--font", "bold"},
        "--font takes standard or condensed"},
       {{"--adif", "l.adi", "--print-queue", "--to", "lpt3"}, "--to takes lpt1, lpt2 or qsl"},
-      {{"--adif", "l.adi", "--via", "E"}, "--via takes B (bureau), D (direct) or M (manager)"},
+      {{"--adif", "l.adi", "--via", "E"}, "--via takes B (bureau) or D (direct)"},
+      {{"--adif", "l.adi", "--via", "m"},
+       "--via takes B (bureau) or D (direct): a card to a manager goes by one of them, with the "
+       "manager's call in QSL_VIA"},
       {{"--print-queue"}, "--adif-all, --print-queue, --via and --no-mark need --adif FILE"},
       {{"--no-mark"}, "--adif-all, --print-queue, --via and --no-mark need --adif FILE"},
       {{"--adif", "l.adi", "--dry-run"},
