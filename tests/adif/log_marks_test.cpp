@@ -45,7 +45,7 @@ std::vector<std::string> Sent(const std::string& text) {
   adif::AdifLog log = adif::ReadAdif(text);
   std::vector<std::string> sent;
   for (const adif::AdifRecord& record : log.records)
-    sent.push_back(std::string(record.Value("QSL_SENT")));
+    sent.push_back(std::string(adif::ReadFields(text, record).Value("QSL_SENT")));
   return sent;
 }
 
@@ -58,7 +58,7 @@ class LogMarksTest : public ::testing::Test {
   void KilledRun(std::size_t cards) {
     LogFile file = Load();
     std::unique_ptr<LogMarks> marks = Begin(file);
-    adif::QslQueue queue = adif::BuildQslQueue(file.log, {});
+    adif::QslQueue queue = adif::BuildQslQueue(file.text, file.log, {});
     std::string why;
     ASSERT_TRUE(marks->Starting(queue.contacts, why)) << why;
     for (std::size_t i = 0; i + 1 < cards; ++i) EXPECT_TRUE(marks->Mark(queue.contacts[i]).kept);
@@ -107,7 +107,7 @@ TEST_F(LogMarksTest, ADryRunSeesWhatAnEarlierRunLeftAndChangesNothing) {
 TEST_F(LogMarksTest, TwinsAreMarkedWithTheirContact) {
   LogFile file = Load();
   std::unique_ptr<LogMarks> marks = Begin(file);
-  adif::QueuedContact contact{0, {}, {2}};
+  adif::QueuedContact contact{0, {2}, {}};
   std::string why;
   ASSERT_TRUE(marks->Starting(std::span(&contact, 1), why));
   EXPECT_TRUE(marks->Mark(contact).kept);
@@ -118,7 +118,7 @@ TEST_F(LogMarksTest, TwinsAreMarkedWithTheirContact) {
 TEST_F(LogMarksTest, ALoggerRewriteSendsEveryMarkOfTheRunBesideTheLog) {
   LogFile file = Load();
   std::unique_ptr<LogMarks> marks = Begin(file);
-  adif::QslQueue queue = adif::BuildQslQueue(file.log, {});
+  adif::QslQueue queue = adif::BuildQslQueue(file.text, file.log, {});
   std::string why;
   ASSERT_TRUE(marks->Starting(queue.contacts, why));
   EXPECT_TRUE(marks->Mark(queue.contacts[0]).kept);        // in the log at once
