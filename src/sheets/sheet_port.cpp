@@ -230,11 +230,11 @@ std::string SheetCupsPort::Finish() {
     else
       messages += KeepUnsentPages();
   }
+  bool held = !earlier_.empty() || !Labels().empty();
   if (int err = KeepHeld(); err != 0) {
-    messages += "torven: " + heldName_ + " could not be " +
-                (onDisk_ && earlier_.empty() && Labels().empty() ? "removed" : "written") + ": " +
+    messages += "torven: " + heldName_ + " could not be " + (held ? "written" : "removed") + ": " +
                 std::strerror(err) + "\n";
-  } else if (!earlier_.empty() || !Labels().empty()) {
+  } else if (held) {
     messages += "torven: the labels not sent are kept in " + heldName_ + " for the next run on " +
                 Target() + "\n";
   }

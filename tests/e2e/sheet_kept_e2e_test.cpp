@@ -35,10 +35,10 @@ constexpr char kHeldFile[] = ".torven-cups-sheets.held";  // the queue's held la
 constexpr char kCupsServerVariable[] = "CUPS_SERVER";
 constexpr char kLog[] = "log.adi";
 constexpr int kContacts = 9;
-// L7163 holds 14 places: from place 12 the first page fills after three labels, and the second
-// is left partly filled.
-constexpr const char* kBatch[] = {"--adif",  kLog, "--print-queue", "--sheet",    "L7163",
-                                  "--start", "12", "--lpt1",        "cups:SHEETS"};
+// The batch's options, the queue then the target of LPT1. L7163 holds 14 places: from place 12
+// the first page fills after three labels, and the second is left partly filled.
+constexpr const char* kBatch[] = {"--adif",  kLog, "--print-queue", "--sheet", "L7163",
+                                  "--start", "12", "--lpt1"};
 constexpr int kRunMs = 60000;  // far more than a batch of nine labels takes
 constexpr std::string_view kSentMark = "<QSL_SENT:1>Y";
 
@@ -80,6 +80,8 @@ struct Batch {
     return ::testing::AssertionFailure() << "pipe2: " << std::strerror(errno);
   std::vector<char*> argv{const_cast<char*>("torven")};
   for (const char* arg : kBatch) argv.push_back(const_cast<char*>(arg));
+  std::string target = "cups:" + std::string(kQueue);
+  argv.push_back(target.data());
   argv.push_back(nullptr);
   std::string binary = TorvenBinary();
   batch.pid = fork();
