@@ -114,7 +114,7 @@ SheetCupsPort::SheetCupsPort(const SheetLayout& layout, std::string_view queue)
                " had not sent, and is left as it is";
     return;
   }
-  onDisk_ = !loaded.empty();
+  onDisk_ = true;  // one that holds no label is removed too, at the first label or the end
   // The held page on the same sheet goes on with this run's labels; the held labels of any other
   // sheet go out first, on their own pages.
   if (!loaded.empty() && SameSheet(loaded.back().layout, layout) && !loaded.back().labels.empty()) {
