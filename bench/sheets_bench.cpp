@@ -54,7 +54,7 @@ int main() {
   PrintedLabel printed =
       InterpretEscp({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   for (int place = 0; place < PlacesPerPage(layout.sheet); ++place)
-    page.push_back({{0, place}, printed});
+    page.push_back({{0, place}, printed, {}});
   constexpr int kRuns = 50;
   std::string pdf;
   start = Clock::now();

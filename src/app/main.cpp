@@ -81,6 +81,11 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
                       options.portGiven[i] ? CaptureOrigin::kOperator : CaptureOrigin::kOwnFolder);
     devices.ports[i] = ports[i].get();
   }
+  // A held file of an earlier run that cannot be taken is told before anything is printed.
+  if (std::string problems = SheetPortProblems(ports); !problems.empty()) {
+    std::fputs(problems.c_str(), stderr);
+    return kBadCommandLine;
+  }
   if (options.log.printQueue) return Ended(RunBatch(options, devices), ports, true);
   // A log that cannot be read is reported before the screen starts.
   if (!options.log.adifPath.empty()) {

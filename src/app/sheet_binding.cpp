@@ -118,6 +118,14 @@ std::string FinishSheetPorts(std::span<const std::unique_ptr<PrinterPort>> ports
   return messages;
 }
 
+std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> ports) {
+  std::string problems;
+  for (const std::unique_ptr<PrinterPort>& port : ports)
+    if (auto* sheets = dynamic_cast<SheetPort*>(port.get()); sheets && !sheets->Problem().empty())
+      problems += "torven: " + sheets->Problem() + "\n";
+  return problems;
+}
+
 std::unique_ptr<PrinterPort> MakeBoundPort(std::string_view target, const Options& options,
                                            const std::optional<SheetLayout>& layout,
                                            CaptureOrigin origin) {

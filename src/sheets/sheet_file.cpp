@@ -15,8 +15,6 @@ namespace torven {
 
 namespace {
 
-constexpr int kMaxPageMm = 1000;          // larger than any sheet a desk printer takes
-constexpr int kMaxPlacesAcross = 50;      // columns or rows
 constexpr double kFitToleranceMm = 0.05;  // templates round their figures to 0.01 mm
 
 enum Key : std::size_t {

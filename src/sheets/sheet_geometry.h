@@ -7,11 +7,14 @@
 
 namespace torven {
 
-// One kind of label sheet; every length in millimetres, corners measured from the page's top
-// left.
 // The blank kept between a place's edge and the text it holds.
 inline constexpr double kLabelMarginMm = 2;
+// The bounds a sheet's figures are held to: larger than any sheet a desk printer takes.
+inline constexpr int kMaxPageMm = 1000;
+inline constexpr int kMaxPlacesAcross = 50;  // columns or rows
 
+// One kind of label sheet; every length in millimetres, corners measured from the page's top
+// left.
 struct SheetGeometry {
   std::string name;         // what --sheet takes ("L7160"), or the sheet file's path
   std::string description;  // makers and paper, for the list

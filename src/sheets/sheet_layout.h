@@ -17,6 +17,7 @@ struct SheetLayout {
 struct SheetSlot {
   int page = 0;
   int place = 0;
+  bool operator==(const SheetSlot&) const = default;
 };
 
 // The slot of the label printed as number index (0-based) of the run.

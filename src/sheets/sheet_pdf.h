@@ -1,8 +1,10 @@
 // Drawing labels onto the pages of a sheet as a PDF document, through cairo.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "sheets/escp_text.h"
 #include "sheets/sheet_font.h"
@@ -14,6 +16,7 @@ namespace torven {
 struct PlacedLabel {
   SheetSlot slot;
   PrintedLabel label;
+  std::vector<std::uint8_t> escp;  // the bytes it was read from, kept for a queue's held file
 };
 
 // Where a label's print starts on its page and how much it is shrunk to fit its place.

@@ -15,23 +15,17 @@ namespace torven {
 
 namespace {
 
+// What Close returns while an earlier run's held file is there and cannot be taken.
+constexpr int kHeldFileRefused = EEXIST;
+
 void PrintMessages(const std::string& messages) {
   if (!messages.empty()) std::fputs(messages.c_str(), stderr);
-}
-
-// Keeps pdf in an unsent file; the message saying where, or why it could not be kept.
-std::string KeepUnsent(std::string_view pdf, const std::string& what) {
-  int err = 0;
-  std::string name = WriteUnsent(pdf, err);
-  if (name.empty())
-    return "torven: " + what + " could not be kept either: " + std::strerror(err) + "\n";
-  return "torven: " + what + " is kept in " + name + "\n";
 }
 
 }  // namespace
 
 SheetPort::SheetPort(const SheetLayout& layout, std::string_view target)
-    : layout_(layout), target_(target) {}
+    : layout_(layout), target_(target), next_(layout.start - 1) {}
 
 int SheetPort::PrintByte(std::uint8_t byte) {
   bytes_.push_back(byte);
@@ -55,117 +49,194 @@ int SheetPort::Close() {
   // Opening and closing the device with nothing sent (the check of the port at start-up and after
   // the device menu) is no label, and takes no place.
   if (bytes_.empty()) return 0;
-  labels_.push_back({SlotOfLabel(layout_, printed_++), InterpretEscp(bytes_)});
+  SheetSlot slot = NextSlot();
+  PrintedLabel label = InterpretEscp(bytes_);
+  labels_.push_back({slot, std::move(label), std::move(bytes_)});
   bytes_.clear();
-  LabelAdded();
-  return 0;
+  ++next_;
+  // A label that is not safe is not printed later either, so what is printed and what the log
+  // counts out agree; one whose page went out keeps its place.
+  auto takeBack = [&] {
+    if (!labels_.empty() && labels_.back().slot == slot) {
+      labels_.pop_back();
+      --next_;
+    }
+  };
+  int err = 0;
+  try {
+    err = LabelAdded();
+  } catch (...) {
+    takeBack();  // a stop in the middle of it
+    throw;
+  }
+  if (err != 0) takeBack();
+  return err;
+}
+
+void SheetPort::Abandon() {
+  bytes_.clear();
+  open_ = false;
+}
+
+SheetSlot SheetPort::NextSlot() const {
+  int perPage = PlacesPerPage(layout_.sheet);
+  return {next_ / perPage, next_ % perPage};
+}
+
+void SheetPort::ContinueAfter(SheetSlot slot) {
+  next_ = slot.page * PlacesPerPage(layout_.sheet) + slot.place + 1;
 }
 
 SheetFilePort::SheetFilePort(const SheetLayout& layout, std::string_view path)
     : SheetPort(layout, path), path_(path) {}
 
-SheetFilePort::~SheetFilePort() {
-  PrintMessages(Finish());
-}
-
 std::uint8_t SheetFilePort::Status() {
-  if (!Font().Ok()) return kStatusSheetFailed;
-  std::string pdf;
-  if (behind_) behind_ = !Rewrite(pdf).empty();
-  if (behind_ || CanReplace(path_) != 0) return kStatusSheetFailed;
+  if (!Font().Ok() || CanReplace(path_) != 0) return kStatusSheetFailed;
   return kStatusReady;
 }
 
-void SheetFilePort::LabelAdded() {
-  std::string pdf;
-  behind_ = !Rewrite(pdf).empty();
-}
-
-std::string SheetFilePort::Rewrite(std::string& pdf) {
+int SheetFilePort::LabelAdded() {
   const std::vector<PlacedLabel>& labels = Labels();
-  pdf.clear();
-  if (std::string error = RenderSheetPdf(Layout(), Font(), labels, 0, labels.back().slot.page, pdf);
-      !error.empty()) {
-    pdf.clear();
-    return error;
-  }
-  if (int err = ReplaceFile(path_, pdf); err != 0) return std::strerror(err);
-  return "";
-}
-
-std::string SheetFilePort::Finish() {
-  if (finished_ || !behind_) return "";
-  finished_ = true;
   std::string pdf;
-  std::string error = Rewrite(pdf);
-  if (error.empty()) return "";
-  std::string messages = "torven: " + path_ + " could not be written: " + error + "\n";
-  // The drawing is what failed when it left no document to keep.
-  if (pdf.empty()) return messages + "torven: the labels could not be drawn: " + error + "\n";
-  return messages + KeepUnsent(pdf, "every label");
+  if (!RenderSheetPdf(Layout(), Font(), labels, 0, labels.back().slot.page, pdf).empty())
+    return kDrawingFailed;
+  return ReplaceFile(path_, pdf);
 }
 
 SheetCupsPort::SheetCupsPort(const SheetLayout& layout, std::string_view queue)
     : SheetPort(layout, std::string(kCupsTargetPrefix) + std::string(queue)),
       queue_(queue),
-      state_(queue) {}
+      heldName_(HeldFileName(queue)),
+      state_(queue) {
+  std::vector<HeldSheet> loaded;
+  if (std::string why = LoadHeldFile(heldName_, loaded); !why.empty()) {
+    problem_ = why + "; it holds the labels an earlier run on " + Target() +
+               " had not sent, and is left as it is";
+    return;
+  }
+  onDisk_ = true;  // one that holds no label is removed too, at the first label or the end
+  // The held page on the same sheet goes on with this run's labels; the held labels of any other
+  // sheet go out first, on their own pages.
+  if (!loaded.empty() && SameSheet(loaded.back().layout, layout) && !loaded.back().labels.empty()) {
+    std::vector<PlacedLabel>& labels = Labels();
+    labels = std::move(loaded.back().labels);
+    loaded.pop_back();
+    ContinueAfter(labels.back().slot);
+  }
+  earlier_ = std::move(loaded);
+}
 
 SheetCupsPort::~SheetCupsPort() {
   PrintMessages(Finish());
 }
 
 std::uint8_t SheetCupsPort::Status() {
-  if (!Font().Ok()) return kStatusSheetFailed;
+  if (!problem_.empty() || !Font().Ok()) return kStatusSheetFailed;
   return state_.Status();
 }
 
-void SheetCupsPort::LabelAdded() {
-  const PlacedLabel& last = Labels().back();
-  if (last.slot.place == PlacesPerPage(Layout().sheet) - 1) HoldPages();
-  SendHeld();
+int SheetCupsPort::LabelAdded() {
+  if (!problem_.empty()) return kHeldFileRefused;
+  static_cast<void>(SendDue(false));  // what is not sent stays held, on disk below
+  return KeepHeld();
 }
 
-void SheetCupsPort::HoldPages() {
+bool SheetCupsPort::SendDue(bool all) {
+  while (!earlier_.empty()) {
+    HeldSheet& sheet = earlier_.front();
+    while (!sheet.labels.empty())
+      if (!SendFirstPage(sheet.layout, sheet.labels)) return false;
+    earlier_.erase(earlier_.begin());
+  }
   std::vector<PlacedLabel>& labels = Labels();
-  while (!labels.empty()) {
-    // The labels come in the order of their places, so a page's labels lie together.
-    int page = labels.front().slot.page;
-    auto end = std::find_if(labels.begin(), labels.end(),
-                            [page](const PlacedLabel& placed) { return placed.slot.page != page; });
-    std::string pdf;
-    std::string error =
-        RenderSheetPdf(Layout(), Font(), std::span(labels.begin(), end), page, page, pdf);
-    if (!error.empty()) {
-      // The page cannot be drawn: it and the pages after it keep their labels, to be drawn with
-      // the next full page or at the end; the user hears of it at the end.
-      renderError_ = error;
-      return;
-    }
-    held_.push_back(std::move(pdf));
-    heldNumbers_.push_back(page + 1);
-    labels.erase(labels.begin(), end);
-  }
-  renderError_.clear();  // every label is drawn: an earlier failure lost none
+  // The pages before the next label's page are full.
+  int open = NextSlot().page;
+  while (!labels.empty() && (all || labels.front().slot.page < open))
+    if (!SendFirstPage(Layout(), labels)) return false;
+  return true;
 }
 
-void SheetCupsPort::SendHeld() {
-  while (!held_.empty() && SubmitPdfJob(queue_, held_.front())) {
-    held_.pop_front();
-    heldNumbers_.erase(heldNumbers_.begin());
+bool SheetCupsPort::SendFirstPage(const SheetLayout& layout, std::vector<PlacedLabel>& labels) {
+  // The labels come in the order of their places, so a page's labels lie together.
+  int page = labels.front().slot.page;
+  auto end = std::find_if(labels.begin(), labels.end(),
+                          [page](const PlacedLabel& placed) { return placed.slot.page != page; });
+  std::string pdf;
+  std::string error =
+      RenderSheetPdf(layout, Font(), std::span(labels.begin(), end), page, page, pdf);
+  if (!error.empty()) {
+    // The page and those after it keep their labels, to be drawn with the next full page or at
+    // the end; the user hears of it at the end.
+    renderError_ = error;
+    return false;
   }
+  renderError_.clear();
+  if (!SubmitPdfJob(queue_, pdf)) return false;
+  labels.erase(labels.begin(), end);
+  return true;
+}
+
+int SheetCupsPort::KeepHeld() {
+  if (earlier_.empty() && Labels().empty()) {
+    if (!onDisk_) return 0;
+    int err = RemoveHeldFile(heldName_);
+    onDisk_ = err != 0;
+    return err;
+  }
+  int err = KeepHeldFile(heldName_, HeldFileText(earlier_, Layout(), Labels()));
+  // A failed replacement leaves the file as it was, which may be there already.
+  onDisk_ = onDisk_ || err == 0;
+  return err;
+}
+
+std::string SheetCupsPort::KeepUnsentPages() {
+  std::string messages;
+  auto keepPages = [&](const SheetLayout& layout, std::vector<PlacedLabel>& labels) {
+    while (!labels.empty()) {
+      int page = labels.front().slot.page;
+      auto end = std::find_if(labels.begin(), labels.end(), [page](const PlacedLabel& placed) {
+        return placed.slot.page != page;
+      });
+      std::string pdf;
+      if (!RenderSheetPdf(layout, Font(), std::span(labels.begin(), end), page, page, pdf).empty())
+        return false;
+      std::string what = "page " + std::to_string(page + 1) + ", not accepted by " + Target() + ",";
+      int err = 0;
+      std::string name = WriteUnsent(pdf, err);
+      if (name.empty()) {
+        messages += "torven: " + what + " could not be kept either: " + std::strerror(err) + "\n";
+        return false;
+      }
+      messages += "torven: " + what + " is kept in " + name + "\n";
+      labels.erase(labels.begin(), end);
+    }
+    return true;
+  };
+  while (!earlier_.empty()) {
+    if (!keepPages(earlier_.front().layout, earlier_.front().labels)) return messages;
+    earlier_.erase(earlier_.begin());
+  }
+  static_cast<void>(keepPages(Layout(), Labels()));
+  return messages;
 }
 
 std::string SheetCupsPort::Finish() {
-  if (finished_) return "";
+  if (finished_ || !problem_.empty()) return "";
   finished_ = true;
-  HoldPages();
-  SendHeld();
   std::string messages;
-  if (!renderError_.empty())
-    messages += "torven: labels for " + Target() + " could not be drawn: " + renderError_ + "\n";
-  for (std::size_t i = 0; i < held_.size(); ++i) {
-    messages += KeepUnsent(held_[i], "page " + std::to_string(heldNumbers_[i]) +
-                                         ", not accepted by " + Target() + ",");
+  if (!SendDue(true)) {
+    if (!renderError_.empty())
+      messages += "torven: labels for " + Target() + " could not be drawn: " + renderError_ + "\n";
+    else
+      messages += KeepUnsentPages();
+  }
+  bool held = !earlier_.empty() || !Labels().empty();
+  if (int err = KeepHeld(); err != 0) {
+    messages += "torven: " + heldName_ + " could not be " + (held ? "written" : "removed") + ": " +
+                std::strerror(err) + "\n";
+  } else if (held) {
+    messages += "torven: the labels not sent are kept in " + heldName_ + " for the next run on " +
+                Target() + "\n";
   }
   return messages;
 }

@@ -1,8 +1,8 @@
 // Printer ports that lay each label's ESC/P bytes into the next place of a sheet of labels.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "platform/cups_port.h"
 #include "platform/printer_port.h"
+#include "sheets/held_labels.h"
 #include "sheets/sheet_font.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/sheet_pdf.h"
@@ -21,10 +22,9 @@ namespace torven {
 inline constexpr std::uint8_t kStatusSheetFailed = kStatusNotBusy | kStatusIoError;
 
 // The part every sheet port shares: one label is every byte handed over since the last Close,
-// the initialisation by PrintByte included, and it is laid out at that Close. A label that cannot
-// go out yet is kept, never reported as a failed Close, and tried again later: the file port
-// reports itself not ready meanwhile, the queue port its queue's state (a queue that takes jobs
-// gets the page again with the next label).
+// the initialisation by PrintByte included, and it is laid out at that Close. Close returns 0
+// only once the label is on disk or accepted by the server, so that the print job counts out no
+// label a kill could lose; a label whose Close fails is taken back, and its place with it.
 class SheetPort : public PrinterPort {
  public:
   // A port laying labels out by layout; target is what Target reports.
@@ -36,8 +36,11 @@ class SheetPort : public PrinterPort {
   int Open() override;
   // Holds bytes for the current label; EBADF when the port is not open.
   int Write(std::span<const std::uint8_t> bytes) override;
-  // Lays the label out and sends what is due; EBADF when the port is not open, else 0.
+  // Lays the label out and sends what is due; EBADF when the port is not open, else 0 once the
+  // label is safe or the errno that kept it from being so (the label then taken back).
   int Close() override;
+  // Drops the label begun without laying it out: a label cut short takes no place.
+  void Abandon() override;
   // The target as bound.
   std::string Target() const override { return target_; }
 
@@ -45,81 +48,97 @@ class SheetPort : public PrinterPort {
   // torven-unsent-N.pdf; returns the messages for the user, "" when everything went out. Later
   // calls do nothing.
   virtual std::string Finish() = 0;
+  // Why the port refuses to print at all ("" when it does not), to be told before the run.
+  virtual std::string Problem() const { return ""; }
 
  protected:
-  // Called at each Close after the label was added to the end of Labels().
-  virtual void LabelAdded() = 0;
+  // Called at each Close after the label was added to the end of Labels(); 0 once it is safe,
+  // else the errno, and a label still last in Labels() is then taken back.
+  virtual int LabelAdded() = 0;
 
   // Every label so far, or those the subclass has not taken away.
   std::vector<PlacedLabel>& Labels() { return labels_; }
   const SheetLayout& Layout() const { return layout_; }
   const SheetFont& Font() const { return font_; }
+  // The slot the next label takes.
+  SheetSlot NextSlot() const;
+  // Lets the next label follow slot on its page, in place of the layout's start.
+  void ContinueAfter(SheetSlot slot);
 
  private:
   SheetLayout layout_;
   SheetFont font_;
   std::string target_;
   bool open_ = false;
-  int printed_ = 0;  // labels laid out so far
+  int next_ = 0;  // the place of the next label, counted from the first page's first place
   std::vector<std::uint8_t> bytes_;
   std::vector<PlacedLabel> labels_;
 };
 
-// A PDF file holding every page so far, rewritten whole and atomically after every label.
+// A PDF file holding every page so far, rewritten whole and atomically after every label: a
+// label whose rewrite fails is not out, and the file keeps the labels before it.
 class SheetFilePort : public SheetPort {
  public:
   // A port writing to path; nothing is written before the first label.
   SheetFilePort(const SheetLayout& layout, std::string_view path);
-  // Finishes, printing its messages on stderr.
-  ~SheetFilePort() override;
 
-  // Ready when the file can be written and no rewrite is outstanding (tried again here), else
-  // kStatusSheetFailed.
+  // Ready when the file can be written, else kStatusSheetFailed.
   std::uint8_t Status() override;
-  std::string Finish() override;
+  // Every label out is in the file already: nothing to send, "".
+  std::string Finish() override { return ""; }
 
  protected:
-  void LabelAdded() override;
+  // Rewrites the file with every label; 0, the errno of the replacement, or kDrawingFailed.
+  int LabelAdded() override;
 
  private:
-  // Renders every label into pdf and replaces the file with it; "" or what failed, pdf left empty
-  // when the drawing failed.
-  std::string Rewrite(std::string& pdf);
-
   std::string path_;
-  bool behind_ = false;  // the file lacks a label that the last rewrite could not add
-  bool finished_ = false;
 };
 
+// What a sheet port's Close returns for a label that could not be drawn.
+inline constexpr int kDrawingFailed = EIO;
+
 // A CUPS queue taking each full page as one application/pdf job, and the last, partly filled
-// page at Finish.
+// page at Finish. Until their pages are accepted, the labels are kept in the queue's held file
+// (HeldFileName), which the next run on the queue loads and sends first: it continues the held
+// page on the same sheet, and sends the pages of another sheet as they were.
 class SheetCupsPort : public SheetPort {
  public:
-  // A port on queue ("" the default destination); nothing is asked of the server yet.
+  // A port on queue ("" the default destination) that loads the held file of an earlier run;
+  // nothing is asked of the server yet.
   SheetCupsPort(const SheetLayout& layout, std::string_view queue);
   // Finishes, printing its messages on stderr.
   ~SheetCupsPort() override;
 
-  // The queue's state, as the raw CUPS port reports it.
+  // The queue's state, as the raw CUPS port reports it; kStatusSheetFailed with a Problem.
   std::uint8_t Status() override;
   std::string Finish() override;
+  // Why the held file cannot be taken (a link, not a regular file, damaged): the port then
+  // prints nothing and leaves the file as it is.
+  std::string Problem() const override { return problem_; }
 
  protected:
-  void LabelAdded() override;
+  // Sends the pages due and keeps what is held on disk; 0, or the errno of the held file.
+  int LabelAdded() override;
 
  private:
-  // Submits held pages in order until one is refused.
-  void SendHeld();
-  // Renders each page of the labels held, in order, and holds it for sending, its labels taken
-  // away; a page that cannot be drawn keeps its labels and those of the pages after it, and its
-  // error is reported at Finish unless they are all drawn by then.
-  void HoldPages();
+  // Sends, oldest first, the pages of the earlier sheets and this run's full pages (every page
+  // when all) until one is refused or cannot be drawn; true when all of them went.
+  bool SendDue(bool all);
+  // Draws and submits the first page of labels on layout, taking its labels away once accepted.
+  bool SendFirstPage(const SheetLayout& layout, std::vector<PlacedLabel>& labels);
+  // Puts what is still held on disk, or removes the file when nothing is; 0 or the errno.
+  int KeepHeld();
+  // Keeps each page still held in torven-unsent-N.pdf, taking away those kept; the messages.
+  std::string KeepUnsentPages();
 
   std::string queue_;
-  CupsPort state_;                // asked only for the queue's status
-  std::deque<std::string> held_;  // rendered pages not yet accepted, oldest first
-  std::vector<int> heldNumbers_;  // their page numbers, 1-based, for the messages
+  std::string heldName_;
+  CupsPort state_;                  // asked only for the queue's status
+  std::vector<HeldSheet> earlier_;  // an earlier run's labels on other sheets, sent first
   std::string renderError_;
+  std::string problem_;
+  bool onDisk_ = false;  // the held file may exist
   bool finished_ = false;
 };
 

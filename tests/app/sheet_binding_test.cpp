@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sheets/held_labels.h"
 #include "sheets/sheet_port.h"
 #include "support/feed_label.h"
 #include "support/scoped_variable.h"
@@ -118,28 +119,29 @@ TEST_F(SheetBindingTest, BadSheetOptionsAreRefused) {
   EXPECT_EQ(error, "--sheet needs a value");
 }
 
-// The ports are finished before the program says goodbye, so that the user learns of a label that
-// could not go out and where it was kept.
-TEST_F(SheetBindingTest, FinishingTellsWhereALabelThatCouldNotGoOutIsKept) {
+// A label the file cannot take is not out, so finishing has nothing left to tell of it; a sheet
+// queue whose held file cannot be taken is told of before anything is printed.
+TEST_F(SheetBindingTest, ALabelNotWrittenIsNotOutAndARefusedHeldFileIsTold) {
   std::filesystem::create_directory("out");
   std::string error;
-  std::optional<SheetLayout> layout = Layout({"--lpt1", "out/labels.pdf"}, "a4", error);
+  std::optional<SheetLayout> layout = Layout(
+      {"--sheet", "L7160", "--lpt1", "out/labels.pdf", "--lpt2", "cups:LABELS"}, "a4", error);
   ASSERT_TRUE(layout) << error;
+  std::filesystem::create_directory(HeldFileName("LABELS"));  // no file of held labels
   std::array<std::unique_ptr<PrinterPort>, 2> ports{
-      MakeBoundPort(options_.ports[0], options_, layout), nullptr};
-  auto send = [&](std::string_view label) {
-    ASSERT_TRUE(testing::FeedLabel(*ports[0], "", label));
-  };
-  send("Q1AA\r\n");
-  // The folder goes: the second label cannot be added to the file, nor can it at the end.
+      MakeBoundPort(options_.ports[0], options_, layout),
+      MakeBoundPort(options_.ports[1], options_, layout)};
+  EXPECT_EQ(SheetPortProblems(ports),
+            "torven: .torven-cups-labels.held: not a regular file; it holds the labels an earlier "
+            "run on cups:LABELS had not sent, and is left as it is\n");
+  ASSERT_TRUE(testing::FeedLabel(*ports[0], "", "Q1AA\r\n"));
+  // The folder goes: the second label cannot be added to the file.
   std::filesystem::remove_all("out");
   folder_.Write("out", "a file now\n");
-  send("Q2BBB\r\n");
-  std::string messages = FinishSheetPorts(ports);
-  EXPECT_NE(messages.find("out/labels.pdf could not be written"), std::string::npos) << messages;
-  EXPECT_NE(messages.find("torven-unsent-1.pdf"), std::string::npos) << messages;
-  EXPECT_TRUE(std::filesystem::exists("torven-unsent-1.pdf"));
-  EXPECT_EQ(FinishSheetPorts(ports), "");  // told once, and the port's end says nothing more
+  EXPECT_FALSE(testing::FeedLabel(*ports[0], "", "Q2BBB\r\n"));
+  EXPECT_EQ(FinishSheetPorts(ports), "");
+  EXPECT_FALSE(std::filesystem::exists("torven-unsent-1.pdf"));
+  EXPECT_TRUE(std::filesystem::is_directory(HeldFileName("LABELS")));
 }
 
 }  // namespace

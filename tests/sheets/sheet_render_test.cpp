@@ -50,7 +50,7 @@ class SheetRender : public ::testing::Test {
     std::vector<PlacedLabel> labels;
     int lastPage = 0;
     for (SheetSlot slot : slots) {
-      labels.push_back({slot, Printed(bytes)});
+      labels.push_back({slot, Printed(bytes), {}});
       lastPage = std::max(lastPage, slot.page);
     }
     std::string pdf;
