@@ -31,11 +31,22 @@ std::string Shown(std::string_view bytes) {
   return ShownInReport(bytes, kShownMax);
 }
 
+// The first of stops in text from offset from on, or npos. A plain loop: the library's search
+// looks each byte up in stops with a call of its own, which made it most of a log's reading time.
+std::size_t FindFirstOf(std::string_view text, std::string_view stops, std::size_t from) {
+  for (std::size_t at = from; at < text.size(); ++at)
+    for (char stop : stops)
+      if (text[at] == stop) return at;
+  return std::string_view::npos;
+}
+
 // Whether only blanks stand between offset at and the next tag or the end of the text: where a
 // value read by its right length stops.
 bool OnlyBlanksBeforeTag(std::string_view text, std::size_t at) {
-  std::size_t next = text.find_first_not_of(kBlanks, at);
-  return next == std::string_view::npos || text[next] == kTagOpen;
+  for (; at < text.size(); ++at) {
+    if (kBlanks.find(text[at]) == std::string_view::npos) return text[at] == kTagOpen;
+  }
+  return true;
 }
 
 // Where a value of length from data ends. Some programs count the length in characters: of the
@@ -98,7 +109,7 @@ Tag Unclosed(Tag tag, std::string_view text, std::size_t stop) {
 Tag ScanTag(std::string_view text, std::size_t open) {
   Tag tag;
   tag.open = open;
-  std::size_t stop = text.find_first_of(kTagStops, open + 1);
+  std::size_t stop = FindFirstOf(text, kTagStops, open + 1);
   if (stop == std::string_view::npos || text[stop] == kTagOpen) return Unclosed(tag, text, stop);
   tag.name = text.substr(open + 1, stop - open - 1);
   if (text[stop] == kTagClose) {
@@ -109,11 +120,11 @@ Tag ScanTag(std::string_view text, std::size_t open) {
                                                                        : TagKind::kNoLength;
     return tag;
   }
-  std::size_t lengthEnd = text.find_first_of(kTagStops, stop + 1);
+  std::size_t lengthEnd = FindFirstOf(text, kTagStops, stop + 1);
   if (lengthEnd == std::string_view::npos || text[lengthEnd] == kTagOpen)
     return Unclosed(tag, text, lengthEnd);
   std::size_t close = lengthEnd;
-  if (text[lengthEnd] == kTagSeparator) close = text.find_first_of(kTypeStops, lengthEnd + 1);
+  if (text[lengthEnd] == kTagSeparator) close = FindFirstOf(text, kTypeStops, lengthEnd + 1);
   if (close == std::string_view::npos || text[close] == kTagOpen) return Unclosed(tag, text, close);
   tag.whole = text.substr(open, close + 1 - open);
   tag.data = close + 1;
@@ -291,6 +302,29 @@ class Reader {
   std::vector<AdifProblem> pending_;  // problems since the last record, dropped by a header
 };
 
+// The tags from record.begin to its <EOR>, where a field may stand.
+std::size_t TagsIn(std::string_view text, const AdifRecord& record) {
+  std::size_t stop = std::min(record.eor, text.size());
+  if (record.begin >= stop) return 0;
+  return static_cast<std::size_t>(
+      std::count(text.begin() + static_cast<std::ptrdiff_t>(record.begin),
+                 text.begin() + static_cast<std::ptrdiff_t>(stop), kTagOpen));
+}
+
+// Calls take with each field tag of record in file order, a name given twice included, until it
+// gives false.
+template <typename Take>
+void ForEachField(std::string_view text, const AdifRecord& record, const Take& take) {
+  std::size_t stop = std::min(record.eor, text.size());
+  for (std::size_t pos = record.begin; pos < stop;) {
+    std::size_t open = text.find(kTagOpen, pos);
+    if (open == std::string_view::npos || open >= stop) return;
+    Tag tag = ScanTag(text, open);
+    if (tag.kind == TagKind::kField && !take(tag)) return;
+    pos = tag.next;
+  }
+}
+
 }  // namespace
 
 const AdifField* AdifFields::Find(std::string_view name) const {
@@ -310,21 +344,28 @@ AdifLog ReadAdif(std::string_view text) {
 
 AdifFields ReadFields(std::string_view text, const AdifRecord& record) {
   AdifFields read;
-  std::size_t stop = std::min(record.eor, text.size());
-  for (std::size_t pos = record.begin; pos < stop;) {
-    std::size_t open = text.find(kTagOpen, pos);
-    if (open == std::string_view::npos || open >= stop) break;
-    Tag tag = ScanTag(text, open);
-    if (tag.kind == TagKind::kField) {
-      std::string name = UpperCaseAscii(tag.name);
-      if (read.Find(name) == nullptr)
-        read.fields.push_back({std::move(name),
-                               DecodeValue(text.substr(tag.data, tag.end - tag.data)), tag.open,
-                               tag.data, tag.end});
-    }
-    pos = tag.next;
-  }
+  // A field for every tag, at most, so that the list is made once.
+  read.fields.reserve(TagsIn(text, record));
+  ForEachField(text, record, [&](const Tag& tag) {
+    std::string name = UpperCaseAscii(tag.name);
+    if (read.Find(name) == nullptr)
+      read.fields.push_back({std::move(name),
+                             DecodeValue(text.substr(tag.data, tag.end - tag.data)), tag.open,
+                             tag.data, tag.end});
+    return true;
+  });
   return read;
+}
+
+std::optional<std::string> ReadField(std::string_view text, const AdifRecord& record,
+                                     std::string_view name) {
+  std::optional<std::string> value;
+  ForEachField(text, record, [&](const Tag& tag) {
+    if (!SameIgnoringAsciiCase(tag.name, name)) return true;
+    value = DecodeValue(text.substr(tag.data, tag.end - tag.data));
+    return false;
+  });
+  return value;
 }
 
 }  // namespace torven::adif

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,5 +55,10 @@ AdifLog ReadAdif(std::string_view text);
 
 /// The fields of record, a record ReadAdif found in this same text, read from the text again.
 AdifFields ReadFields(std::string_view text, const AdifRecord& record);
+
+/// The value of record's field of that upper-case name, as ReadFields gives it, read without the
+/// other fields; nullopt when there is none.
+std::optional<std::string> ReadField(std::string_view text, const AdifRecord& record,
+                                     std::string_view name);
 
 }  // namespace torven::adif

@@ -23,8 +23,10 @@ constexpr std::size_t kShownMax = 20;  // characters of a call quoted in a reaso
 // out), nor do dates, times and bands; the mode, which might, comes last.
 constexpr char kKeySeparator = '\t';
 
-std::string CodeOf(const AdifFields& fields) {
-  return UpperCaseAscii(TrimmedAscii(fields.Value(kQslSent)));
+// The record's QSL_SENT code, in upper case; "" without one.
+std::string SentCodeOf(std::string_view text, const AdifRecord& record) {
+  std::optional<std::string> value = ReadField(text, record, kQslSent);
+  return value ? UpperCaseAscii(TrimmedAscii(*value)) : std::string();
 }
 
 bool IsQueuedCode(std::string_view code) {
@@ -130,10 +132,10 @@ struct LogSurvey {
 LogSurvey Survey(std::string_view text, const AdifLog& log) {
   LogSurvey survey;
   for (const AdifRecord& record : log.records) {
-    AdifFields fields = ReadFields(text, record);
-    std::string code = CodeOf(fields);
+    std::optional<std::string> sent = ReadField(text, record, kQslSent);
+    std::string code = sent ? UpperCaseAscii(TrimmedAscii(*sent)) : std::string();
     if (IsQueuedCode(code)) ++survey.byCode;
-    if (fields.Find(kQslSent) == nullptr) ++survey.withoutCode;
+    if (!sent.has_value()) ++survey.withoutCode;
     if (code == kSentYes) ++survey.sent;
   }
   return survey;
@@ -144,8 +146,8 @@ ContactIndex SentContacts(std::string_view text, const AdifLog& log, std::size_t
   ContactIndex index(sent);
   if (sent == 0) return index;
   for (std::size_t at = 0; at < log.records.size(); ++at) {
+    if (SentCodeOf(text, log.records[at]) != kSentYes) continue;
     AdifFields fields = ReadFields(text, log.records[at]);
-    if (CodeOf(fields) != kSentYes) continue;
     MappedContact mapped = MapToContact(fields);
     if (!mapped.entry) continue;
     std::string key = KeyOf(fields, *mapped.entry);
@@ -202,12 +204,11 @@ QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOpt
   ContactIndex queued(selected);  // positions in queue.contacts
   for (std::size_t index = 0; index < log.records.size(); ++index) {
     const AdifRecord& record = log.records[index];
-    AdifFields fields = ReadFields(text, record);
-    std::string code = CodeOf(fields);
-    bool isSelected = options.all ? true
-                      : byCode    ? IsQueuedCode(code)
-                                  : fields.Find(kQslSent) == nullptr;
+    std::optional<std::string> sentValue = ReadField(text, record, kQslSent);
+    std::string code = sentValue ? UpperCaseAscii(TrimmedAscii(*sentValue)) : std::string();
+    bool isSelected = options.all ? true : byCode ? IsQueuedCode(code) : !sentValue.has_value();
     if (!isSelected) continue;
+    AdifFields fields = ReadFields(text, record);
     std::string reason = ReasonToLeaveOut(fields, ownCall);
     MappedContact mapped;
     if (reason.empty()) {

@@ -188,5 +188,13 @@ TEST(AdifReaderTest, FindsFieldsByUpperCaseName) {
   EXPECT_EQ(record.Find("QSL_SENT"), nullptr);
 }
 
+TEST(AdifReaderTest, OneFieldIsReadAsAllFieldsGiveIt) {
+  std::string_view text = "<call:4>W1AW <NAME:5>Jorg\xE9 <Name:3>Bob <qsl_sent:0> <EOR>";
+  adif::AdifRecord record = ReadAdif(text).records.at(0);
+  EXPECT_EQ(adif::ReadField(text, record, "NAME"), "Jorgé");  // the first of two, decoded
+  EXPECT_EQ(adif::ReadField(text, record, "QSL_SENT"), "");
+  EXPECT_EQ(adif::ReadField(text, record, "MODE"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace torven::testing
