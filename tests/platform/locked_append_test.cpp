@@ -4,6 +4,7 @@
 #include "platform/locked_append.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -121,12 +123,18 @@ TEST(LockedAppendTest, TheQslFileIsCutAtACtrlZFoundWhenTheLabelIsWritten) {
 
 // Whether process pid waits for a POSIX lock, as /proc/locks lists its waiters ("-> POSIX").
 bool WaitsForLock(pid_t pid) {
+  struct stat file {};
+  if (stat(kFile, &file) != 0) return false;
   std::ifstream locks("/proc/locks");
   std::string line;
-  const std::string holder = " " + std::to_string(pid) + " ";
-  while (std::getline(locks, line))
-    if (line.find("-> POSIX") != std::string::npos && line.find(holder) != std::string::npos)
-      return true;
+  // "N: -> POSIX ADVISORY WRITE PID MAJOR:MINOR:INODE START END": a wait of pid on this file.
+  while (std::getline(locks, line)) {
+    std::istringstream words(line);
+    std::string number, arrow, kind, advisory, mode, who, device;
+    if (!(words >> number >> arrow >> kind >> advisory >> mode >> who >> device)) continue;
+    if (arrow != "->" || who != std::to_string(pid)) continue;
+    if (device.substr(device.rfind(':') + 1) == std::to_string(file.st_ino)) return true;
+  }
   return false;
 }
 
