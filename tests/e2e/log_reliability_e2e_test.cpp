@@ -403,7 +403,7 @@ TEST_F(LogReliabilityE2eTest, ASecondRunOnTheLogIsRefusedAndNamesTheFirst) {
 // ---- Kills at any moment ----
 
 TEST_F(LogReliabilityE2eTest, KillsAtManyMomentsLoseNoMarkAndMarkNoCardTwice) {
-  constexpr int kQueued = 120;
+  constexpr int kQueued = 200;
   constexpr int kKills = 40;
   constexpr int kLabelsBeforeKillMax = 4;
   constexpr int kDelayStepUs = 173;  // the kill's moment wanders through a label's steps
