@@ -165,10 +165,21 @@ int SyncFolderOf(const std::string& target) {
   return err != 0 ? err : closed;
 }
 
-// Appends to out what fd holds past offset copied, moving copied on; 0 or an errno value.
-int CatchUp(int old, off_t& copied, int out, std::string* kept) {
+// How much of bytes another program appended ends where a record may: all of them, else up to
+// just after their last <EOR>, else nothing.
+std::size_t WholeLength(std::string_view more) {
+  if (EndsWhole(more)) return more.size();
+  std::size_t eor = UpperCaseAscii(more).rfind(kEorTag);
+  return eor == std::string::npos ? 0 : eor + kEorTag.size();
+}
+
+// Appends to out the whole records fd holds past offset copied (everything with rest), moving
+// copied on; 0 or an errno value. A record half written stays behind: its other half would land
+// after records that others append to out meanwhile.
+int CatchUp(int old, off_t& copied, int out, std::string* kept, bool rest) {
   std::string more;
   if (int err = ReadFrom(old, copied, more); err != 0) return err;
+  if (!rest) more.resize(WholeLength(more));
   if (more.empty()) return 0;
   if (int err = WriteAll(out, Bytes(more)); err != 0) return err;
   copied += static_cast<off_t>(more.size());
@@ -305,7 +316,7 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   if (err == 0) err = feeder(tail);
   if (err == 0) err = feeder.Flush();
   std::string caughtUp;
-  if (err == 0) err = CatchUp(old, copied, fd, &caughtUp);
+  if (err == 0) err = CatchUp(old, copied, fd, &caughtUp, false);
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (err != 0) return failed(err);
   struct stat named {};
@@ -319,15 +330,24 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   static_cast<void>(SyncFolderOf(target_));  // the rename is made; its sync only hastens it
 
   // A writer that opened the old file before the rename appends there: carry it over until the
-  // old file has stopped growing.
+  // old file has stopped growing, a whole record at a time and only while the new file ends
+  // whole, so that neither a record carried nor one written into the new file is cut in two.
+  auto renamedAt = static_cast<off_t>(feeder.Written() + caughtUp.size());
+  off_t oldSize = copied;
   milliseconds quiet{0}, carried{0};
   while (!stopping && quiet < kCarryQuiet && carried < kCarryMax) {
     SleepFor(kWaitStep);
     carried += kWaitStep;
-    off_t was = copied;
-    if (CatchUp(old, copied, fd, nullptr) != 0) break;
-    quiet = copied == was ? quiet + kWaitStep : milliseconds{0};
+    struct stat now {};
+    if (fstat(old, &now) != 0) break;
+    quiet = now.st_size == oldSize ? quiet + kWaitStep : milliseconds{0};
+    oldSize = now.st_size;
+    std::string since;
+    if (ReadFrom(fd, renamedAt, since) != 0) break;
+    if (!EndsWhole(since)) continue;
+    if (CatchUp(old, copied, fd, nullptr, false) != 0) break;
   }
+  static_cast<void>(CatchUp(old, copied, fd, nullptr, true));  // a record its writer left half
   static_cast<void>(fsync(fd));
   static_cast<void>(CloseChecked(fd));
 

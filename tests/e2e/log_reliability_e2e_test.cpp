@@ -1,0 +1,568 @@
+// The log's marks under stress with the real program: another program appending to the log, a
+// second run on it, kills at any moment, a read-only or full disk, planted links, a closed input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "adif/adif_fields.h"
+#include "adif/adif_reader.h"
+#include "batch_child.h"
+#include "labels/label_layout.h"
+#include "model/label_settings.h"
+#include "started_session.h"
+
+namespace torven::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Input = BatchChild::Input;
+using torven::testing::ReadWholeFile;
+using torven::testing::WriteWholeFile;
+
+constexpr char kLog[] = "log.adi";
+constexpr char kJournal[] = ".log.adi.journal";
+constexpr char kBackup[] = "log.adi.bak";
+constexpr char kUnmarked[] = "log.adi.unmarked.adi";
+constexpr char kQsl[] = "HOME.QSL";
+constexpr char kNotReady[] = "/dev/null";  // no printer: its status reads in error
+constexpr char kPrompt[] = "q stops: ";
+constexpr char kMayHavePrinted[] = "may have printed: ";
+constexpr char kInitLine[] =
+    "\x1b@\x0f\r\n";  // size A's: each label of the .QSL file opens with it
+constexpr char kUnsent[] = "<QSL_SENT:1>R<EOR>";
+constexpr std::size_t kDateDigits = 8;
+const std::string kHeader = "Exported by hand\r\n<ADIF_VER:5>3.1.6<EOH>\r\n";
+const std::string kOutsideText = "not TORVEN's\n";
+// A batch of many labels may take longer than a wait for the screen under the sanitizers.
+constexpr int kLongRunMs = 4 * kWaitMs;
+
+// The queued contacts' calls are all five characters long, so none is part of another.
+std::string CallOf(int n) {
+  return "P" + std::to_string(1000 + n);
+}
+
+std::vector<std::string> CallsOf(int count) {
+  std::vector<std::string> calls;
+  for (int n = 1; n <= count; ++n) calls.push_back(CallOf(n));
+  return calls;
+}
+
+// The record of a queued contact as the log holds it before its card is sent.
+std::string QueuedRecord(const std::string& call) {
+  return "<CALL:5>" + call +
+         "<QSO_DATE:8>20261221<TIME_ON:4>1000<BAND:3>20M<MODE:2>CW<RST_SENT:3>599" + kUnsent;
+}
+
+std::string LogOf(int count) {
+  std::string log = kHeader;
+  for (const std::string& call : CallsOf(count)) log += QueuedRecord(call) + "\r\n";
+  return log;
+}
+
+// One label of the .QSL file, as the batch writes it for the contact of call.
+std::string QslRecordOf(const std::string& call) {
+  LabelContent content{call,  "21-12-26", "1000",   "14",  "CW",
+                       "599", "IC-7300",  "DIPOLE", "Ann", "DL1ABC"};
+  return kInitLine + WriteLabel(content, LabelShape{kSizeA, kDefaultUserRows});
+}
+
+// How many labels of each of calls the .QSL file's text holds; a piece of it that is not one
+// whole label of them fails the test.
+std::map<std::string, int> LabelsIn(const std::string& text,
+                                    const std::vector<std::string>& calls) {
+  std::map<std::string, std::string> callOf;
+  for (const std::string& call : calls) callOf[QslRecordOf(call)] = call;
+  std::map<std::string, int> labels;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t next = text.find(kInitLine, at + 1);
+    if (next == std::string::npos) next = text.size();
+    auto found = callOf.find(text.substr(at, next - at));
+    if (found == callOf.end())
+      ADD_FAILURE() << "no whole label at byte " << at << ": " << text.substr(at, next - at);
+    else
+      ++labels[found->second];
+    at = next;
+  }
+  return labels;
+}
+
+struct CallMarks {
+  int records = 0;
+  int marked = 0;
+};
+
+// The records of the queued contacts in a log's (or unmarked file's) text and how many of them
+// are marked sent. A record of them that is neither as it was nor marked once fails the test;
+// records of other calls are left to the caller.
+std::map<std::string, CallMarks> MarksIn(const std::string& text, std::string_view what) {
+  adif::AdifLog log = adif::ReadAdif(text);
+  for (const adif::AdifProblem& problem : log.problems)
+    ADD_FAILURE() << what << ", line " << problem.line << ": " << problem.text;
+  std::map<std::string, CallMarks> marks;
+  for (const adif::AdifRecord& record : log.records) {
+    std::string call(record.Value(adif::kCall));
+    if (call.empty() || call[0] != 'P') continue;
+    std::string found = text.substr(record.begin, record.end - record.begin);
+    std::string date(record.Value(adif::kQslSentDate));
+    std::string marked = QueuedRecord(call);
+    marked.replace(marked.find(kUnsent), std::strlen(kUnsent),
+                   "<QSL_SENT:1>Y<QSLSDATE:8>" + date + "<QSL_SENT_VIA:1>B<EOR>");
+    ++marks[call].records;
+    if (found == marked && date.size() == kDateDigits)
+      ++marks[call].marked;
+    else if (found != QueuedRecord(call))
+      ADD_FAILURE() << what << ": a damaged record " << found;
+  }
+  return marks;
+}
+
+// The calls the runs' standard error named as "may have printed".
+std::set<std::string> MayHavePrinted(const std::string& err) {
+  std::set<std::string> calls;
+  for (std::size_t at = err.find(kMayHavePrinted); at != std::string::npos;
+       at = err.find(kMayHavePrinted, at + 1)) {
+    std::size_t from = at + std::strlen(kMayHavePrinted);
+    calls.insert(err.substr(from, err.find(' ', from) - from));
+  }
+  return calls;
+}
+
+// After runs that may have been cut short, the queue done at last: each call's label is in the
+// .QSL file, its card marked once in the log or the unmarked file, and a label printed twice was
+// named by a run as one that may have printed.
+void ExpectEachLabelMarkedOnce(const fs::path& qsl, const fs::path& logFolder,
+                               const std::vector<std::string>& calls, const std::string& err) {
+  std::map<std::string, int> labels = LabelsIn(ReadWholeFile(qsl), calls);
+  std::map<std::string, CallMarks> inLog = MarksIn(ReadWholeFile(logFolder / kLog), "the log");
+  std::map<std::string, CallMarks> beside =
+      MarksIn(ReadWholeFile(logFolder / kUnmarked), "the unmarked file");
+  std::set<std::string> doubted = MayHavePrinted(err);
+  for (const std::string& call : calls) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(inLog[call].records, 1);
+    EXPECT_EQ(inLog[call].marked + beside[call].marked, 1);
+    EXPECT_GE(labels[call], 1);
+    if (!doubted.contains(call)) {
+      EXPECT_LE(labels[call], 1) << "printed again, never in doubt";
+    }
+  }
+}
+
+// The temporaries of the log and its backup left in folder (".log.adi.PID-N", ".log.adi.bak...").
+std::vector<std::string> LogTemporaries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename();
+    if (name.starts_with(".log.adi.") && name != kJournal) names.push_back(name);
+  }
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += " " + name;
+  return text;
+}
+
+// A file system mounted at a new folder while this lives; the test skips when it cannot be.
+class Mounted {
+ public:
+  Mounted(fs::path at, const char* source, const char* type, unsigned long flags, const char* data)
+      : at_(std::move(at)) {
+    fs::create_directory(at_);
+    if (geteuid() != 0) {
+      why_ = "mounting needs root";
+    } else if (mount(source, at_.c_str(), type, flags, data) != 0) {
+      why_ = std::string("cannot mount here: ") + std::strerror(errno);
+    } else {
+      mounted_ = true;
+    }
+  }
+  ~Mounted() {
+    if (mounted_) {
+      EXPECT_EQ(umount(at_.c_str()), 0) << std::strerror(errno);
+    }
+  }
+  Mounted(const Mounted&) = delete;
+  Mounted& operator=(const Mounted&) = delete;
+
+  // Why it is not mounted, or "".
+  const std::string& Why() const { return why_; }
+  const fs::path& At() const { return at_; }
+  // Mounts it again with flags and data; 0 or an errno value.
+  int Remount(unsigned long flags, const char* data) {
+    return mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | flags, data) == 0 ? 0 : errno;
+  }
+
+ private:
+  fs::path at_;
+  std::string why_;
+  bool mounted_ = false;
+};
+
+// Fills the file system of folder with one file until only room pages of it are left.
+void FillUpTo(const fs::path& folder, std::size_t room) {
+  struct statvfs info {};
+  ASSERT_EQ(statvfs(folder.c_str(), &info), 0);
+  std::size_t free = info.f_bavail * info.f_frsize;
+  std::size_t keep = room * info.f_frsize;
+  ASSERT_GT(free, keep);
+  WriteWholeFile(folder / "filler", std::string(free - keep, '.'));
+  ASSERT_EQ(statvfs(folder.c_str(), &info), 0);
+  ASSERT_EQ(info.f_bavail, room);
+}
+
+// Another program that appends records to a log while it lives, opening, writing and closing it
+// for each: in one write, or in two writes kSplitPause apart. Its records are never queued: the
+// batch may read the log after some of them.
+class Appender {
+ public:
+  static constexpr auto kAppendEvery = std::chrono::milliseconds(1);
+  static constexpr auto kSplitPause = std::chrono::milliseconds(2);
+
+  Appender(fs::path log, bool split)
+      : log_(std::move(log)), split_(split), thread_([this] { Run(); }) {}
+  ~Appender() { Stop(); }
+  Appender(const Appender&) = delete;
+  Appender& operator=(const Appender&) = delete;
+
+  // How many records it has appended so far.
+  int Count() const { return count_; }
+  // Stops it; gives every record it appended, and fails the test if one could not be.
+  const std::vector<std::string>& Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    EXPECT_EQ(failure_, 0) << "the appender: " << std::strerror(failure_);
+    return records_;
+  }
+
+ private:
+  static std::string RecordOf(int n) {
+    std::string call = "Q" + std::to_string(100000 + n);
+    return "<CALL:7>" + call +
+           "<QSO_DATE:8>20261224<TIME_ON:4>1200<BAND:3>20M<MODE:2>CW<RST_SENT:3>599"
+           "<QSL_SENT:1>N<EOR>\r\n";
+  }
+  static int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t done = write(fd, bytes.data(), bytes.size());
+      if (done < 0 && errno == EINTR) continue;
+      if (done < 0) return errno;
+      bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+    return 0;
+  }
+  void Run() {
+    for (int n = 0; !stop_; ++n) {
+      std::string record = RecordOf(n);
+      int fd = open(log_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (fd < 0) {
+        failure_ = errno;
+        return;
+      }
+      std::size_t first = split_ ? record.size() / 2 : record.size();
+      int err = WriteAll(fd, std::string_view(record).substr(0, first));
+      if (split_ && err == 0) {
+        std::this_thread::sleep_for(kSplitPause);
+        err = WriteAll(fd, std::string_view(record).substr(first));
+      }
+      if (close(fd) != 0 && err == 0) err = errno;
+      if (err != 0) {
+        failure_ = err;
+        return;
+      }
+      records_.push_back(record);
+      ++count_;
+      std::this_thread::sleep_for(kAppendEvery);
+    }
+  }
+
+  fs::path log_;
+  bool split_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> count_{0};
+  int failure_ = 0;
+  std::vector<std::string> records_;
+  std::thread thread_;  // last: it starts once the rest is made
+};
+
+class LogReliabilityE2eTest : public ::testing::Test {
+ protected:
+  LogReliabilityE2eTest() { folder_.Write("HOME.USR", kHomeUserText); }
+
+  // Writes a log of count queued contacts in folder.
+  void WriteLog(const fs::path& folder, int count) {
+    WriteWholeFile(folder / kLog, LogOf(count));
+    calls_ = CallsOf(count);
+  }
+  static std::vector<std::string> ToQsl(const std::string& log = kLog) {
+    return {"--adif", log, "--print-queue", "--to", "qsl"};
+  }
+  std::map<std::string, int> Labels() const { return LabelsIn(folder_.Read(kQsl), calls_); }
+
+  // A batch while another program appends to the log: every record it appended is kept whole,
+  // and every queued card gets its label and one mark.
+  void PrintWhileAppending(bool split) {
+    constexpr int kQueued = 300;
+    WriteLog(folder_.Path(), kQueued);
+    Appender appender(folder_.Path() / kLog, split);
+    int before = appender.Count();
+    BatchChild batch(folder_.Path(), ToQsl());
+    int status = batch.Wait(kLongRunMs);
+    int during = appender.Count() - before;
+    const std::vector<std::string>& appended = appender.Stop();
+    EXPECT_EQ(status, 0) << batch.Err();
+    EXPECT_NE(batch.Err().find("300 of 300 labels printed, marked sent in the log\n"),
+              std::string::npos)
+        << batch.Err();
+    EXPECT_GT(during, 0) << "nothing was appended while the batch ran";
+    EXPECT_FALSE(folder_.Exists(kJournal));
+
+    std::string log = folder_.Read(kLog);
+    for (const std::string& record : appended) {
+      std::size_t at = log.find(record);
+      ASSERT_NE(at, std::string::npos) << "lost: " << record;
+      EXPECT_EQ(log.find(record, at + 1), std::string::npos) << "twice: " << record;
+    }
+    adif::AdifLog read = adif::ReadAdif(log);
+    EXPECT_EQ(read.records.size(), calls_.size() + appended.size());
+    std::map<std::string, CallMarks> marks = MarksIn(log, "the log");
+    std::map<std::string, int> labels = Labels();
+    for (const std::string& call : calls_) {
+      SCOPED_TRACE(call);
+      EXPECT_EQ(marks[call].records, 1);
+      EXPECT_EQ(marks[call].marked, 1);
+      EXPECT_EQ(labels[call], 1);
+    }
+    EXPECT_TRUE(folder_.Read(kBackup).starts_with(LogOf(kQueued)));
+  }
+
+  TempFolder folder_;
+  std::vector<std::string> calls_;
+};
+
+// ---- Another program appending to the log ----
+
+TEST_F(LogReliabilityE2eTest, AnAppenderOfWholeRecordsKeepsEveryRecordAndEveryMark) {
+  PrintWhileAppending(false);
+}
+
+TEST_F(LogReliabilityE2eTest, AnAppenderWritingEachRecordInTwoPartsKeepsEveryRecordAndEveryMark) {
+  PrintWhileAppending(true);
+}
+
+// ---- One run at a time ----
+
+TEST_F(LogReliabilityE2eTest, ASecondRunOnTheLogIsRefusedAndNamesTheFirst) {
+  WriteLog(folder_.Path(), 3);
+  TempFolder elsewhere;
+  fs::create_symlink(folder_.Path() / kLog, elsewhere.Path() / "linked.adi");
+  BatchChild first(folder_.Path(), {"--adif", kLog, "--print-queue", "--lpt1", kNotReady},
+                   Input::kPipe);
+  pid_t firstPid = first.Pid();
+  ASSERT_TRUE(first.ReadUntil(kPrompt));
+
+  const std::vector<std::string> seconds[] = {
+      ToQsl(),
+      {"--adif", (folder_.Path() / kLog).string(), "--print-queue", "--no-mark", "--to", "qsl"},
+      ToQsl((elsewhere.Path() / "linked.adi").string()),
+  };
+  for (const std::vector<std::string>& args : seconds) {
+    SCOPED_TRACE(args[1]);
+    BatchChild second(folder_.Path(), args);
+    EXPECT_EQ(second.Wait(), 2);
+    EXPECT_NE(second.Err().find("another TORVEN (process " + std::to_string(firstPid) + ")"),
+              std::string::npos)
+        << second.Err();
+  }
+  EXPECT_EQ(folder_.Read(kQsl), "");
+  EXPECT_EQ(folder_.Read(kLog), LogOf(3));
+
+  ASSERT_EQ(write(first.InputFd(), "q\n", 2), 2);
+  EXPECT_EQ(first.Wait(), 1) << first.Err();
+  BatchChild after(folder_.Path(), ToQsl());
+  EXPECT_EQ(after.Wait(), 0) << after.Err();
+  std::map<std::string, int> labels = Labels();
+  for (const std::string& call : calls_) EXPECT_EQ(labels[call], 1) << call;
+}
+
+// ---- Kills at any moment ----
+
+TEST_F(LogReliabilityE2eTest, KillsAtManyMomentsLoseNoMarkAndMarkNoCardTwice) {
+  constexpr int kQueued = 200;
+  constexpr int kKills = 40;
+  constexpr int kLabelsBeforeKillMax = 4;
+  constexpr int kDelayStepUs = 173;  // the kill's moment wanders through a label's steps
+  constexpr int kDelayMaxUs = 2500;
+  WriteLog(folder_.Path(), kQueued);
+  std::string err;
+  for (int attempt = 0; attempt < kKills; ++attempt) {
+    SCOPED_TRACE("kill " + std::to_string(attempt));
+    BatchChild batch(folder_.Path(), ToQsl());
+    // A batch that ends before its kill leaves nothing for the next run: that moment is a fine
+    // one, too.
+    if (int labels = attempt % (kLabelsBeforeKillMax + 1); labels > 0)
+      static_cast<void>(batch.ReadUntil("label " + std::to_string(labels) + " of "));
+    std::this_thread::sleep_for(std::chrono::microseconds(attempt * kDelayStepUs % kDelayMaxUs));
+    batch.Kill();
+    err += batch.Err();
+  }
+  BatchChild last(folder_.Path(), ToQsl());
+  EXPECT_EQ(last.Wait(kLongRunMs), 0) << last.Err();
+  err += last.Err();
+  EXPECT_FALSE(folder_.Exists(kJournal));
+  ExpectEachLabelMarkedOnce(folder_.Path() / kQsl, folder_.Path(), calls_, err);
+  EXPECT_FALSE(folder_.Exists(kUnmarked)) << "the log was never changed by another program";
+
+  if (std::vector<std::string> left = LogTemporaries(folder_.Path()); !left.empty())
+    GTEST_SKIP() << "waits for stale temporaries of the log removed at start "
+                    "(RemoveStaleTemporariesBeside); left:"
+                 << Joined(left);
+}
+
+TEST_F(LogReliabilityE2eTest, StaleTemporariesOfTheLogAreRemovedByTheNextRun) {
+  GTEST_SKIP() << "waits for stale temporaries of the log removed at start "
+                  "(RemoveStaleTemporariesBeside)";
+  WriteLog(folder_.Path(), 2);
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  std::string live = ".log.adi." + std::to_string(getpid()) + "-1";
+  for (const std::string& name : {".log.adi." + std::to_string(gone) + "-1",
+                                  ".log.adi.bak." + std::to_string(gone) + "-2", live})
+    folder_.Write(name, "half a log");
+  BatchChild batch(folder_.Path(), ToQsl());
+  EXPECT_EQ(batch.Wait(), 0) << batch.Err();
+  EXPECT_EQ(LogTemporaries(folder_.Path()), std::vector<std::string>{live});
+}
+
+// ---- A disk that cannot take the marks ----
+
+TEST_F(LogReliabilityE2eTest, ALogOnAReadOnlyFolderIsRefusedBeforeAnyLabel) {
+  struct ReadOnly {
+    const char* how;
+    const char* type;  // a fresh tmpfs, or a bind mount of a folder of the disk
+  };
+  for (const ReadOnly& ro :
+       {ReadOnly{"a read-only tmpfs", "tmpfs"}, ReadOnly{"a read-only bind mount", nullptr}}) {
+    SCOPED_TRACE(ro.how);
+    fs::path logs = folder_.Path() / "logs";
+    fs::create_directory(logs);
+    if (ro.type == nullptr) WriteLog(logs, 3);
+    Mounted mounted(logs, ro.type == nullptr ? logs.c_str() : "tmpfs", ro.type,
+                    ro.type == nullptr ? MS_BIND : 0, nullptr);
+    if (!mounted.Why().empty()) GTEST_SKIP() << mounted.Why();
+    if (ro.type != nullptr) WriteLog(logs, 3);
+    ASSERT_EQ(mounted.Remount(ro.type == nullptr ? MS_BIND | MS_RDONLY : MS_RDONLY, nullptr), 0);
+
+    BatchChild batch(folder_.Path(), ToQsl("logs/log.adi"));
+    EXPECT_EQ(batch.Wait(), 2);
+    EXPECT_NE(batch.Err().find("the marks cannot be kept"), std::string::npos) << batch.Err();
+    EXPECT_NE(batch.Err().find("Read-only file system"), std::string::npos) << batch.Err();
+    EXPECT_EQ(folder_.Read(kQsl), "");
+    EXPECT_EQ(ReadWholeFile(logs / kLog), LogOf(3));
+  }
+}
+
+TEST_F(LogReliabilityE2eTest, ALogOnAFullDiskIsRefusedBeforeAnyLabel) {
+  Mounted disk(folder_.Path() / "disk", "tmpfs", "tmpfs", 0, "size=64k");
+  if (!disk.Why().empty()) GTEST_SKIP() << disk.Why();
+  WriteLog(disk.At(), 3);
+  ASSERT_NO_FATAL_FAILURE(FillUpTo(disk.At(), 0));
+  BatchChild batch(folder_.Path(), ToQsl("disk/log.adi"));
+  EXPECT_EQ(batch.Wait(), 2);
+  EXPECT_NE(batch.Err().find("the marks cannot be kept"), std::string::npos) << batch.Err();
+  EXPECT_NE(batch.Err().find("No space left on device"), std::string::npos) << batch.Err();
+  EXPECT_EQ(folder_.Read(kQsl), "");
+  EXPECT_EQ(ReadWholeFile(disk.At() / kLog), LogOf(3));
+}
+
+// Room for a few notes of the journal, none for a copy of the log: the batch stops when the
+// journal is full, each label it printed kept in the journal, and the next run with room marks
+// them.
+TEST_F(LogReliabilityE2eTest, ADiskFullingUpStopsTheBatchAndTheNextRunMarksWhatItPrinted) {
+  constexpr int kQueued = 60;
+  Mounted disk(folder_.Path() / "disk", "tmpfs", "tmpfs", 0, "size=64k");
+  if (!disk.Why().empty()) GTEST_SKIP() << disk.Why();
+  WriteLog(disk.At(), kQueued);
+  ASSERT_NO_FATAL_FAILURE(FillUpTo(disk.At(), 1));
+  BatchChild full(folder_.Path(), ToQsl("disk/log.adi"));
+  EXPECT_EQ(full.Wait(kLongRunMs), 1) << full.Err();
+  EXPECT_NE(full.Err().find("No space left on device"), std::string::npos) << full.Err();
+  EXPECT_EQ(ReadWholeFile(disk.At() / kLog), LogOf(kQueued));
+  std::map<std::string, int> printed = Labels();
+  EXPECT_GT(printed.size(), 0u);
+  EXPECT_LT(printed.size(), calls_.size());
+
+  ASSERT_EQ(disk.Remount(0, "size=1m"), 0);
+  BatchChild roomy(folder_.Path(), ToQsl("disk/log.adi"));
+  EXPECT_EQ(roomy.Wait(kLongRunMs), 0) << roomy.Err();
+  EXPECT_NE(roomy.Err().find(std::to_string(printed.size()) +
+                             " cards printed by an earlier run were marked from its journal"),
+            std::string::npos)
+      << roomy.Err();
+  ExpectEachLabelMarkedOnce(folder_.Path() / kQsl, disk.At(), calls_, full.Err() + roomy.Err());
+}
+
+// ---- Links planted at the log's own files ----
+
+TEST_F(LogReliabilityE2eTest, ALinkAtAFileOfTheLogIsNeverWrittenThrough) {
+  for (const char* name : {kBackup, kUnmarked, kJournal}) {
+    for (bool targetExists : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (targetExists ? ", to a file" : ", to no file"));
+      TempFolder work, elsewhere;
+      work.Write("HOME.USR", kHomeUserText);
+      WriteLog(work.Path(), 3);
+      fs::path outside = elsewhere.Path() / "notes.txt";
+      if (targetExists) elsewhere.Write("notes.txt", kOutsideText);
+      fs::create_symlink(outside, work.Path() / name);
+
+      BatchChild batch(work.Path(), ToQsl());
+      int status = batch.Wait();
+      if (status == 2) {
+        EXPECT_NE(batch.Err().find(name), std::string::npos) << batch.Err();
+        EXPECT_NE(batch.Err().find("symbolic link"), std::string::npos) << batch.Err();
+        EXPECT_EQ(work.Read(kQsl), "");
+        EXPECT_EQ(work.Read(kLog), LogOf(3));
+      } else {
+        EXPECT_EQ(status, 0) << batch.Err();
+        EXPECT_FALSE(fs::is_symlink(work.Path() / name)) << "the link is neither refused nor "
+                                                            "replaced";
+      }
+      EXPECT_EQ(fs::exists(outside), targetExists);
+      EXPECT_EQ(elsewhere.Read("notes.txt"), targetExists ? kOutsideText : "");
+    }
+  }
+}
+
+// ---- A prompt nobody can answer ----
+
+TEST_F(LogReliabilityE2eTest, AClosedInputEndsTheBatchAtThePrinterPrompt) {
+  WriteLog(folder_.Path(), 3);
+  BatchChild batch(folder_.Path(), {"--adif", kLog, "--print-queue", "--lpt1", kNotReady},
+                   Input::kClosed);
+  EXPECT_EQ(batch.Wait(), 1) << batch.Err();
+  EXPECT_NE(batch.Err().find(kPrompt), std::string::npos) << batch.Err();
+  EXPECT_NE(batch.Err().find("0 of 3 labels printed, the log is left as it is"), std::string::npos)
+      << batch.Err();
+  EXPECT_EQ(folder_.Read(kLog), LogOf(3));
+  EXPECT_FALSE(folder_.Exists(kJournal));
+}
+
+}  // namespace
+}  // namespace torven::e2e
