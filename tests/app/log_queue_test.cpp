@@ -16,6 +16,7 @@
 #include "records/qsl_file.h"
 #include "support/app_fixture.h"
 #include "support/key_script.h"
+#include "support/write_failure.h"
 
 namespace torven::testing {
 namespace {
@@ -162,6 +163,37 @@ TEST_F(LogQueueTest, AStopDuringTheToneOfALabelInTheQslFileStillMarksIt) {
   std::string log = Log();
   EXPECT_NE(log.find("<QSL_SENT:1>Y"), std::string::npos) << log;
   EXPECT_LT(log.find("<QSL_SENT:1>Y"), log.find("Q2BBB")) << log;
+}
+
+// A journal that cannot note the next card (its disk is full): the label is not printed, the
+// operator is told, and the queue gives no further contact.
+class FullJournalTest : public LogQueueTest {
+ protected:
+  void SetUp() override {
+    LogQueueTest::SetUp();
+    std::error_code ignored;
+    journal_ = std::filesystem::file_size(".log.adi.journal", ignored);
+    ASSERT_GT(journal_, 0u);
+  }
+  std::uintmax_t journal_ = 0;
+};
+
+TEST_F(FullJournalTest, TheCardIsNotPrintedAndTheOperatorIsTold) {
+  FileSizeLimit full(journal_);
+  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  RunLoop();  // the keys run out while the message waits
+  EXPECT_EQ(lpt1.deviceBytes.find("Q1AA"), std::string::npos);
+  EXPECT_NE(ScreenText(4, 10, 74).find("cannot note the next card"), std::string::npos)
+      << ScreenText(4, 10, 74);
+}
+
+TEST_F(FullJournalTest, NoFurtherContactOfTheQueueComes) {
+  FileSizeLimit full(journal_);
+  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y", kEnter));
+  RunLoop();
+  EXPECT_EQ(State.Printed.PrintedCount, 0);
+  EXPECT_EQ(State.Contact, ContactEntry{});
+  EXPECT_EQ(Log(), kLog);
 }
 
 // Two stations in one log, and an operator file for each: B is HOME (DL1ABC), C is PORT (DL2XYZ).

@@ -114,10 +114,11 @@ std::map<std::string, CallMarks> MarksIn(const std::string& text, std::string_vi
     ADD_FAILURE() << what << ", line " << problem.line << ": " << problem.text;
   std::map<std::string, CallMarks> marks;
   for (const adif::AdifRecord& record : log.records) {
-    std::string call(record.Value(adif::kCall));
+    adif::AdifFields fields = adif::ReadFields(text, record);
+    std::string call(fields.Value(adif::kCall));
     if (call.empty() || call[0] != 'P') continue;
     std::string found = text.substr(record.begin, record.end - record.begin);
-    std::string date(record.Value(adif::kQslSentDate));
+    std::string date(fields.Value(adif::kQslSentDate));
     std::string marked = QueuedRecord(call);
     marked.replace(marked.find(kUnsent), std::strlen(kUnsent),
                    "<QSL_SENT:1>Y<QSLSDATE:8>" + date + "<QSL_SENT_VIA:1>B<EOR>");
