@@ -72,7 +72,7 @@ int CreateTemporaryBeside(const std::string& path, mode_t mode, int& fd, std::st
   // A pid reused since a killed run left its temporary finds that name taken: the next serial.
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     std::string candidate = (folder / TemporaryName(name, getpid(), ++serial)).string();
-    int err = OpenWithoutWaiting(candidate, O_WRONLY | O_CREAT | O_EXCL, fd,
+    int err = OpenWithoutWaiting(candidate, O_RDWR | O_CREAT | O_EXCL, fd,
                                  static_cast<int>(mode & kPermissionBits));
     if (err == 0) {
       temporary = candidate;

@@ -12,8 +12,8 @@ namespace torven {
 /// The permission bits a new file gets: 0666 narrowed by the umask.
 mode_t NewFileMode();
 
-/// Creates a new empty temporary ".NAME.PID-SERIAL" for writing beside path (O_EXCL, never an
-/// existing file), with the permission bits of mode narrowed by the umask; 0 with fd and
+/// Creates a new empty temporary ".NAME.PID-SERIAL" for reading and writing beside path (O_EXCL,
+/// never an existing file), with the permission bits of mode narrowed by the umask; 0 with fd and
 /// temporary naming it, or an errno value with fd -1.
 int CreateTemporaryBeside(const std::string& path, mode_t mode, int& fd, std::string& temporary);
 

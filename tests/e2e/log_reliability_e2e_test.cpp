@@ -429,15 +429,11 @@ TEST_F(LogReliabilityE2eTest, KillsAtManyMomentsLoseNoMarkAndMarkNoCardTwice) {
   ExpectEachLabelMarkedOnce(folder_.Path() / kQsl, folder_.Path(), calls_, err);
   EXPECT_FALSE(folder_.Exists(kUnmarked)) << "the log was never changed by another program";
 
-  if (std::vector<std::string> left = LogTemporaries(folder_.Path()); !left.empty())
-    GTEST_SKIP() << "waits for stale temporaries of the log removed at start "
-                    "(RemoveStaleTemporariesBeside); left:"
-                 << Joined(left);
+  std::vector<std::string> left = LogTemporaries(folder_.Path());
+  EXPECT_TRUE(left.empty()) << "temporaries of killed runs left: " << Joined(left);
 }
 
 TEST_F(LogReliabilityE2eTest, StaleTemporariesOfTheLogAreRemovedByTheNextRun) {
-  GTEST_SKIP() << "waits for stale temporaries of the log removed at start "
-                  "(RemoveStaleTemporariesBeside)";
   WriteLog(folder_.Path(), 2);
   pid_t gone = fork();
   if (gone == 0) _exit(0);
