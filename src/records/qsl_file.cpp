@@ -1,20 +1,42 @@
 // Making sure the ".QSL" label file exists.
 #include "records/qsl_file.h"
 
+#include <fcntl.h>
+
+#include <string>
+
 #include "platform/dir_search.h"
+#include "platform/fd_write.h"
+#include "platform/file_replace.h"
+#include "platform/halt.h"
 #include "platform/text_file.h"
 
 namespace torven {
 
+namespace {
+
+constexpr std::string_view kWhere = "EnsureQslFile";
+
+[[noreturn]] void Failed(int err, std::string_view name) {
+  RunError(DosErrorFromErrno(err, false), kWhere, std::string(name) + ": " + PortErrorText(err));
+}
+
+}  // namespace
+
 void EnsureQslFile(std::string_view qslFileName) {
-  TextFile qslFile("EnsureQslFile");
+  // A missing file is made in place, not renamed into place, so that another run appending to it
+  // at the same moment keeps its labels.
+  if (FileLookup(qslFileName).empty()) {
+    int fd = -1;
+    std::string name(qslFileName);
+    if (int err = OpenOwnFile(name, O_WRONLY | O_CREAT | O_APPEND, NewFileMode(), fd); err != 0)
+      Failed(err, qslFileName);
+    if (int err = CloseChecked(fd); err != 0) Failed(err, qslFileName);
+  }
+  // An append that writes nothing proves the file can be written to, and keeps its labels.
+  TextFile qslFile(kWhere);
   qslFile.Bind(qslFileName);
-  // An append that writes nothing opens the file only to prove it can be written to, and keeps
-  // the labels already in it.
-  if (FileLookup(qslFileName).empty())
-    qslFile.Rewrite();
-  else
-    qslFile.Append();
+  qslFile.Append();
   qslFile.Close();
 }
 
