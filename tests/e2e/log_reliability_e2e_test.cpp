@@ -509,7 +509,11 @@ TEST_F(LogReliabilityE2eTest, ADiskFullingUpStopsTheBatchAndTheNextRunMarksWhatI
   ASSERT_EQ(disk.Remount(0, "size=1m"), 0);
   BatchChild roomy(folder_.Path(), ToQsl("disk/log.adi"));
   EXPECT_EQ(roomy.Wait(kLongRunMs), 0) << roomy.Err();
-  EXPECT_NE(roomy.Err().find(std::to_string(printed.size()) +
+  // A label whose mark the full disk refused is in doubt for the next run, not marked by it.
+  std::size_t doubted = 0;
+  for (const std::string& call : MayHavePrinted(roomy.Err())) doubted += printed.count(call);
+  EXPECT_LE(doubted, 1u);
+  EXPECT_NE(roomy.Err().find(std::to_string(printed.size() - doubted) +
                              " cards printed by an earlier run were marked from its journal"),
             std::string::npos)
       << roomy.Err();
