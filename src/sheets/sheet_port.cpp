@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "platform/file_replace.h"
 #include "sheets/cups_pdf_job.h"
 #include "sheets/escp_text.h"
 #include "sheets/pdf_file.h"
@@ -88,7 +89,9 @@ void SheetPort::ContinueAfter(SheetSlot slot) {
 }
 
 SheetFilePort::SheetFilePort(const SheetLayout& layout, std::string_view path)
-    : SheetPort(layout, path), path_(path) {}
+    : SheetPort(layout, path), path_(path) {
+  RemoveStaleTemporariesBeside(path_);  // of a run killed while it rewrote the file
+}
 
 std::uint8_t SheetFilePort::Status() {
   if (!Font().Ok() || CanReplace(path_) != 0) return kStatusSheetFailed;
@@ -108,6 +111,7 @@ SheetCupsPort::SheetCupsPort(const SheetLayout& layout, std::string_view queue)
       queue_(queue),
       heldName_(HeldFileName(queue)),
       state_(queue) {
+  RemoveStaleTemporariesBeside(heldName_);  // of a run killed while it replaced the held file
   std::vector<HeldSheet> loaded;
   if (std::string why = LoadHeldFile(heldName_, loaded); !why.empty()) {
     problem_ = why + "; it holds the labels an earlier run on " + Target() +

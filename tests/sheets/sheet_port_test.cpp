@@ -3,6 +3,8 @@
 #include "sheets/sheet_port.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <unistd.h>
 
@@ -117,6 +119,20 @@ TEST_F(SheetFilePortTest, AFolderThatIsAFileIsNotReadyAndItsLabelIsNotOut) {
 }
 
 // A label cut short by a failure or a stop is dropped whole: it takes no place and prints nothing.
+TEST_F(SheetFilePortTest, ATemporaryOfARunKilledWhileItRewroteTheFileIsRemoved) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  std::string stale = ".labels.pdf." + std::to_string(gone) + "-1";
+  std::string live = ".labels.pdf." + std::to_string(getpid()) + "-1";
+  folder_.Write(stale, "%PDF half");
+  folder_.Write(live, "%PDF being written");
+  SheetFilePort port(L7160(), "labels.pdf");
+  EXPECT_FALSE(folder_.Exists(stale));
+  EXPECT_TRUE(folder_.Exists(live));
+}
+
 TEST_F(SheetFilePortTest, AnAbandonedLabelTakesNoPlace) {
   SheetFilePort port(L7160(), "labels.pdf");
   ASSERT_EQ(port.PrintByte('\x1B'), 0);
