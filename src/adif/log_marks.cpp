@@ -198,7 +198,6 @@ MarkResult LogMarks::Mark(const QueuedContact& contact) {
   if (err != 0 || now - lastWrite_ >= every) {
     result.write = writer_.Write(err != 0 ? Fallback::kAlways : Fallback::kNone, false);
     lastWrite_ = std::chrono::steady_clock::now();
-    if (err != 0 && result.write.outcome == WriteOutcome::kMarked) result.write.message.clear();
   }
   result.kept = err == 0 || !writer_.Pending();
   return result;

@@ -18,6 +18,7 @@
 #include "platform/ascii_text.h"
 #include "platform/fd_write.h"
 #include "platform/file_replace.h"
+#include "platform/signals.h"
 
 namespace torven::adif {
 
@@ -29,9 +30,11 @@ constexpr std::size_t kChunk = 1 << 16;
 constexpr milliseconds kWaitStep{20};
 // How long a record another program is writing at the log's end is waited for.
 constexpr milliseconds kRecordWaitMax{600};
-// After the rename: the old file is watched until it has not grown for kCarryQuiet.
-constexpr milliseconds kCarryQuiet{100};
-constexpr milliseconds kCarryMax{400};
+// After the rename the old file is watched until it has not grown for kCarryQuiet, or for
+// kCarryQuietWritten once it grew: a writer still holds it open then, and may be slow to finish.
+constexpr milliseconds kCarryQuiet{150};
+constexpr milliseconds kCarryQuietWritten{400};
+constexpr milliseconds kCarryMax{2000};
 constexpr std::string_view kEorTag = "<EOR>";
 constexpr std::string_view kBlanks = " \t\r\n";
 constexpr mode_t kPermissionBits = 07777;
@@ -328,19 +331,25 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   }
   if (rename(temporary.c_str(), target_.c_str()) != 0) return failed(errno);
   static_cast<void>(SyncFolderOf(target_));  // the rename is made; its sync only hastens it
+  lastWrite_ = std::chrono::steady_clock::now() - started;  // the carry below waits on others
 
   // A writer that opened the old file before the rename appends there: carry it over until the
   // old file has stopped growing, a whole record at a time and only while the new file ends
   // whole, so that neither a record carried nor one written into the new file is cut in two.
   auto renamedAt = static_cast<off_t>(feeder.Written() + caughtUp.size());
   off_t oldSize = copied;
-  milliseconds quiet{0}, carried{0};
-  while (!stopping && quiet < kCarryQuiet && carried < kCarryMax) {
+  milliseconds quiet{0}, carried{0}, quietEnough = kCarryQuiet;
+  while (!stopping && !StopRequested() && quiet < quietEnough && carried < kCarryMax) {
     SleepFor(kWaitStep);
     carried += kWaitStep;
     struct stat now {};
     if (fstat(old, &now) != 0) break;
-    quiet = now.st_size == oldSize ? quiet + kWaitStep : milliseconds{0};
+    if (now.st_size != oldSize) {
+      quiet = milliseconds{0};
+      quietEnough = kCarryQuietWritten;
+    } else {
+      quiet += kWaitStep;
+    }
     oldSize = now.st_size;
     std::string since;
     if (ReadFrom(fd, renamedAt, since) != 0) break;
@@ -354,7 +363,6 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   appended_ += tail;
   appended_ += caughtUp;
   for (auto& [record, mark] : marks_) mark.inLog = true;
-  lastWrite_ = std::chrono::steady_clock::now() - started;
   if (tail.empty() && caughtUp.empty()) return {};
   return {WriteOutcome::kMarkedAfterGrowth,
           path +

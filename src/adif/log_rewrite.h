@@ -52,7 +52,7 @@ class LogWriter {
   /// the unmarked file. stopping skips the waits for other writers.
   WriteResult Write(Fallback fallback, bool stopping);
 
-  /// How long the last Write into the log took.
+  /// How long the last Write into the log took, up to its rename.
   std::chrono::steady_clock::duration LastWriteTime() const { return lastWrite_; }
 
  private:
