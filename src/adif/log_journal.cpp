@@ -196,20 +196,6 @@ int OpenJournalFile(const std::string& path, int flags, int& fd) {
   return OpenOwnFile(path, flags, kJournalMode, fd);
 }
 
-int ReadFrom(int fd, std::string& text) {
-  text.clear();
-  std::array<char, 1 << 14> chunk{};
-  off_t at = 0;
-  for (;;) {
-    ssize_t got = pread(fd, chunk.data(), chunk.size(), at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    text.append(chunk.data(), static_cast<std::size_t>(got));
-    at += got;
-  }
-}
-
 // Whether fd is still the file at path: a run that ended removed the journal it had locked.
 bool StillThere(int fd, const std::string& path) {
   struct stat open {
@@ -241,7 +227,7 @@ std::optional<JournalLeft> PeekJournal(const std::string& path, std::string& err
     return std::nullopt;
   }
   std::string text;
-  int err = ReadFrom(fd, text);
+  int err = ReadRestAt(fd, 0, text);
   static_cast<void>(CloseChecked(fd));
   if (err != 0) {
     error = path + " cannot be read: " + Cause(err);
@@ -281,7 +267,7 @@ std::optional<LogJournal> LogJournal::Open(const std::string& path, std::string&
       continue;
     }
     std::string text;
-    if (int err = ReadFrom(fd, text); err != 0) {
+    if (int err = ReadRestAt(fd, 0, text); err != 0) {
       static_cast<void>(CloseChecked(fd));
       error = path + " cannot be read: " + Cause(err);
       return std::nullopt;

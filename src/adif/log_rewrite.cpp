@@ -54,33 +54,6 @@ std::string Resolved(const std::string& path) {
   return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
-// Reads size bytes of fd from offset into out (fewer at the end of the file); 0 or an errno.
-int ReadAt(int fd, off_t offset, std::size_t size, std::string& out) {
-  out.resize(size);
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t n = pread(fd, out.data() + got, size - got, offset + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  out.resize(got);
-  return 0;
-}
-
-// Everything of fd from offset on; 0 or an errno value.
-int ReadFrom(int fd, off_t offset, std::string& out) {
-  out.clear();
-  std::string chunk;
-  for (;;) {
-    if (int err = ReadAt(fd, offset + static_cast<off_t>(out.size()), kChunk, chunk); err != 0)
-      return err;
-    if (chunk.empty()) return 0;
-    out += chunk;
-  }
-}
-
 // Whether bytes another program appended end where a record may: nothing but blanks after
 // their last <EOR> (or, without one, nothing but blanks or free text without a tag).
 bool EndsWhole(std::string_view tail) {
@@ -98,7 +71,8 @@ class FileMatcher {
   explicit FileMatcher(int fd) : fd_(fd) {}
   int operator()(std::string_view piece) {
     while (!piece.empty() && same_) {
-      if (int err = ReadAt(fd_, at_, std::min(piece.size(), kChunk), buffer_); err != 0) return err;
+      if (int err = ReadAllAt(fd_, buffer_, std::min(piece.size(), kChunk), at_); err != 0)
+        return err;
       if (buffer_.empty() || std::string_view(buffer_) != piece.substr(0, buffer_.size())) {
         same_ = false;
         break;
@@ -181,7 +155,7 @@ std::size_t WholeLength(std::string_view more) {
 // after records that others append to out meanwhile.
 int CatchUp(int old, off_t& copied, int out, std::string* kept, bool rest) {
   std::string more;
-  if (int err = ReadFrom(old, copied, more); err != 0) return err;
+  if (int err = ReadRestAt(old, copied, more); err != 0) return err;
   if (!rest) more.resize(WholeLength(more));
   if (more.empty()) return 0;
   if (int err = WriteAll(out, Bytes(more)); err != 0) return err;
@@ -284,7 +258,7 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   // What others appended since, once it ends with a whole record.
   std::string tail;
   for (milliseconds waited{0};; waited += kWaitStep) {
-    if (int err = ReadFrom(old, copied, tail); err != 0)
+    if (int err = ReadRestAt(old, copied, tail); err != 0)
       return deferred(path + " cannot be read again: " + LogErrorText(err));
     if (EndsWhole(tail)) break;
     if (stopping || waited >= kRecordWaitMax) {
@@ -352,7 +326,7 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
     }
     oldSize = now.st_size;
     std::string since;
-    if (ReadFrom(fd, renamedAt, since) != 0) break;
+    if (ReadRestAt(fd, renamedAt, since) != 0) break;
     if (!EndsWhole(since)) continue;
     if (CatchUp(old, copied, fd, nullptr, false) != 0) break;
   }

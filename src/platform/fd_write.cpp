@@ -15,6 +15,12 @@
 
 namespace torven {
 
+namespace {
+
+constexpr std::size_t kRestChunk = 1 << 16;  // what ReadRestAt reads at a time
+
+}  // namespace
+
 int OpenWithoutWaiting(const std::string& path, int flags, int& fd, int mode) {
   do {
     fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
@@ -66,6 +72,32 @@ std::string PortErrorText(int err) {
   if (err == ELOOP) return "a symbolic link, which is not followed";
   if (err == kNotRegularFile) return std::string(kNotRegularFileText);
   return std::strerror(err);
+}
+
+int ReadAllAt(int fd, std::string& into, std::size_t count, off_t offset) {
+  into.assign(count, '\0');
+  std::size_t got = 0;
+  while (got < count) {
+    ssize_t done = pread(fd, into.data() + got, count - got, offset + static_cast<off_t>(got));
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return errno;
+    if (done == 0) break;
+    got += static_cast<std::size_t>(done);
+  }
+  into.resize(got);
+  return 0;
+}
+
+int ReadRestAt(int fd, off_t offset, std::string& into) {
+  into.clear();
+  std::string chunk;
+  for (;;) {
+    if (int err = ReadAllAt(fd, chunk, kRestChunk, offset + static_cast<off_t>(into.size()));
+        err != 0)
+      return err;
+    if (chunk.empty()) return 0;
+    into += chunk;
+  }
 }
 
 }  // namespace torven

@@ -1,6 +1,8 @@
-// Opening, writing to and closing POSIX file descriptors for the printer ports, with errno
-// results, every wait bounded.
+// Opening, reading, writing to and closing POSIX file descriptors for the printer ports and the
+// files, with errno results, every wait bounded.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cerrno>
 #include <chrono>
@@ -30,6 +32,13 @@ int OpenWithoutWaiting(const std::string& path, int flags, int& fd, int mode = 0
 // (SIGTERM, SIGHUP, SIGINT) ends the program from inside the wait.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes,
              std::chrono::milliseconds stallLimit = kStallLimit);
+
+// Reads up to count bytes of fd at offset into into, fewer only at the end of the file; 0 or an
+// errno value.
+int ReadAllAt(int fd, std::string& into, std::size_t count, off_t offset);
+
+// Reads everything of fd from offset to its end into into; 0 or an errno value.
+int ReadRestAt(int fd, off_t offset, std::string& into);
 
 // Closes fd; 0 or close's errno.
 int CloseChecked(int fd);

@@ -28,21 +28,6 @@ int WriteAllPlain(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Reads up to count bytes at offset, fewer only at the end of the file; 0 or an errno value.
-int ReadAllAt(int fd, std::string& into, std::size_t count, off_t offset) {
-  into.assign(count, '\0');
-  std::size_t got = 0;
-  while (got < count) {
-    ssize_t done = pread(fd, into.data() + got, count - got, offset + static_cast<off_t>(got));
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return errno;
-    if (done == 0) break;
-    got += static_cast<std::size_t>(done);
-  }
-  into.resize(got);
-  return 0;
-}
-
 // Best effort on the way to an error report or the end: the failure itself is what counts.
 void PutBack(int fd, const AppendPlace& place) {
   if (ftruncate(fd, place.cutAt >= 0 ? place.cutAt : place.found) != 0) return;
