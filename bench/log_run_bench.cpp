@@ -33,15 +33,21 @@ struct RunFigures {
   int status = -1;
 };
 
+// value in digits, with leading zeros to width.
+std::string Padded(int value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+}
+
 // One record; queued ones carry QSL_SENT R, the others are sent already.
 std::string Record(int n, bool queued) {
-  char call[16];
-  std::snprintf(call, sizeof call, "Q%dA%c%c", n % 10, 'A' + n / 26 % 26, 'A' + n % 26);
-  char date[9];
-  std::snprintf(date, sizeof date, "2026%02d%02d", 1 + n / 28 % 12, 1 + n % 28);
-  char time[7];
-  std::snprintf(time, sizeof time, "%02d%02d%02d", n / 60 % 24, n % 60, n / 1440 % 60);
-  std::string c(call), d(date), t(time);
+  constexpr int kLetters = 26, kDays = 28, kMonths = 12, kMinutes = 60, kHours = 24;
+  std::string c = "Q" + std::to_string(n % 10) + "A" +
+                  static_cast<char>('A' + n / kLetters % kLetters) +
+                  static_cast<char>('A' + n % kLetters);
+  std::string d = "2026" + Padded(1 + n / kDays % kMonths, 2) + Padded(1 + n % kDays, 2);
+  std::string t = Padded(n / kMinutes % kHours, 2) + Padded(n % kMinutes, 2) +
+                  Padded(n / (kMinutes * kHours) % kMinutes, 2);
   std::string record = "<CALL:" + std::to_string(c.size()) + ">" + c + " <QSO_DATE:8>" + d +
                        " <TIME_ON:6>" + t +
                        " <BAND:3>20m <MODE:3>FT8 <RST_SENT:3>-10 "
