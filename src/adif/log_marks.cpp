@@ -97,8 +97,8 @@ std::string Shown(const JournalContact& contact) {
 std::vector<std::string> EarlierRun::Report() const {
   std::vector<std::string> lines;
   if (marksApplied > 0)
-    lines.push_back(std::to_string(marksApplied) +
-                    " cards printed by an earlier run were marked from its journal " + journal);
+    lines.push_back("cards printed by an earlier run and marked now from its journal " + journal +
+                    ": " + std::to_string(marksApplied));
   for (const JournalContact& contact : mayHavePrinted)
     lines.push_back("may have printed: " + Shown(contact) +
                     " (its label was going out when an earlier run ended: check the printer)");

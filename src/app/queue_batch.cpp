@@ -235,9 +235,9 @@ std::optional<Prepared> PrepareMarks(const LogOptions& log, adif::LogFile& file)
     // Nothing is written: the journal's marks stay for a run that marks.
     if (prepared.earlier.marksApplied > 0)
       std::fprintf(stderr,
-                   "torven: %zu cards printed by an earlier run wait in %s for a run "
-                   "that marks\n",
-                   prepared.earlier.marksApplied, prepared.earlier.journal.c_str());
+                   "torven: cards printed by an earlier run that wait in %s for a run that "
+                   "marks: %zu\n",
+                   prepared.earlier.journal.c_str(), prepared.earlier.marksApplied);
     prepared.earlier.marksApplied = 0;
     if (!log.dryRun) prepared.earlier.applied.clear();
     return prepared;

@@ -81,7 +81,8 @@ TEST_F(LogMarksTest, AKilledRunLeavesItsMarksAndTheNextRunWritesThemFirst) {
   EXPECT_EQ(next->Earlier().mayHavePrinted[0].call, "K1AC");
   std::vector<std::string> report = next->Earlier().Report();
   ASSERT_EQ(report.size(), 2u);
-  EXPECT_NE(report[0].find("1 cards printed by an earlier run were marked"), std::string::npos);
+  EXPECT_EQ(report[0], "cards printed by an earlier run and marked now from its journal " +
+                           adif::JournalPathOf("log.adi") + ": 1");
   EXPECT_NE(report[1].find("may have printed: K1AC  20241224  1017"), std::string::npos)
       << report[1];
   EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "Y", ""}));

@@ -513,10 +513,10 @@ TEST_F(LogReliabilityE2eTest, ADiskFullingUpStopsTheBatchAndTheNextRunMarksWhatI
   std::size_t doubted = 0;
   for (const std::string& call : MayHavePrinted(roomy.Err())) doubted += printed.count(call);
   EXPECT_LE(doubted, 1u);
-  EXPECT_NE(roomy.Err().find(std::to_string(printed.size() - doubted) +
-                             " cards printed by an earlier run were marked from its journal"),
-            std::string::npos)
-      << roomy.Err();
+  std::string applied = "cards printed by an earlier run and marked now from its journal " +
+                        (fs::weakly_canonical(disk.At()) / kJournal).string() + ": " +
+                        std::to_string(printed.size() - doubted);
+  EXPECT_NE(roomy.Err().find(applied), std::string::npos) << roomy.Err();
   ExpectEachLabelMarkedOnce(folder_.Path() / kQsl, disk.At(), calls_, full.Err() + roomy.Err());
 }
 
