@@ -1,25 +1,19 @@
 // The real program with a log: the queue's labels printed from the form, in one command and in a
 // dry run, byte for byte as the same contacts typed by hand, and the log changed only by the
 // marks.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "adif/qsl_marking.h"
+#include "batch_child.h"
 #include "labels/label_layout.h"
 #include "model/label_settings.h"
 #include "started_session.h"
@@ -216,70 +210,21 @@ TEST_F(LogQueueE2eTest, ABatchStopsAtAPrinterNotReadyAndLeavesTheLogUnmarked) {
   EXPECT_FALSE(folder_.Exists("log.adi.bak"));
 }
 
-// Reads fd into text until it holds until, or to its end when until is nullopt, for at most
-// kWaitMs.
-::testing::AssertionResult ReadUntil(int fd, std::string& text,
-                                     std::optional<std::string_view> until) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-  for (;;) {
-    if (until && text.find(*until) != std::string::npos) return ::testing::AssertionSuccess();
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-      return ::testing::AssertionFailure() << "waited " << kWaitMs << " ms in vain; read: " << text;
-    pollfd readable{fd, POLLIN, 0};
-    int ready = poll(&readable, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return ::testing::AssertionFailure() << "poll: " << std::strerror(errno);
-    if (ready == 0) continue;
-    char buffer[512];
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return ::testing::AssertionFailure() << "read: " << std::strerror(errno);
-    if (got == 0) {
-      if (!until) return ::testing::AssertionSuccess();
-      return ::testing::AssertionFailure() << "the output ended; read: " << text;
-    }
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 // The signal comes the moment the prompt shows, before the batch may have begun to wait for the
 // answer: a stop that came before the wait must end it all the same.
 TEST_F(LogQueueE2eTest, SigtermAtThePrinterPromptEndsTheBatchWithItsSummary) {
-  int input[2];
-  int errors[2];
-  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // The prompt waits on a pipe that nobody writes to; the copies made by dup2 stay open
-    // across exec, the pipes' other ends do not.
-    if (dup2(input[0], STDIN_FILENO) < 0 || dup2(errors[1], STDERR_FILENO) < 0 ||
-        chdir(folder_.Path().c_str()) != 0)
-      _exit(127);
-    execl(TorvenBinary().c_str(), "torven", "--adif", kLog, "--print-queue", "--lpt1", "/dev/null",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  EXPECT_EQ(close(input[0]), 0);
-  EXPECT_EQ(close(errors[1]), 0);
-  std::string err;
-  EXPECT_TRUE(ReadUntil(errors[0], err, "q stops: "));
-  EXPECT_EQ(kill(pid, SIGTERM), 0);
-  // A stop the batch misses leaves it at its prompt for good: the test ends it then, and fails.
-  ::testing::AssertionResult ended = ReadUntil(errors[0], err, std::nullopt);
-  if (!ended) {
-    EXPECT_EQ(kill(pid, SIGKILL), 0);
-  }
-  EXPECT_TRUE(ended) << "SIGTERM did not end the batch at its prompt";
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_EQ(close(input[1]), 0);
-  EXPECT_EQ(close(errors[0]), 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  // The prompt waits on a pipe that nobody writes to.
+  BatchChild batch(folder_.Path(), {"--adif", kLog, "--print-queue", "--lpt1", "/dev/null"},
+                   BatchChild::Input::kPipe);
+  ASSERT_GT(batch.Pid(), 0);
+  EXPECT_TRUE(batch.ReadUntil("q stops: "));
+  EXPECT_EQ(kill(batch.Pid(), SIGTERM), 0);
+  // A stop the batch misses leaves it at its prompt for good: the wait ends it then, and fails.
+  int status = batch.Wait();
+  ASSERT_FALSE(batch.EndedBySignal())
+      << "a signal ended the batch, not its own exit with the summary";
+  EXPECT_EQ(status, BatchChild::kSignalBase + SIGTERM);
+  const std::string& err = batch.Err();
   ASSERT_NE(err.find("q stops: "), std::string::npos) << err;
   EXPECT_EQ(err.substr(err.find("q stops: ") + 9),
             "\n0 of 3 labels printed, the log is left as it is\n");

@@ -1,21 +1,16 @@
 // The real batch printing the log's queue onto sheets through a PDF queue of a private cupsd,
 // killed with SIGKILL at several moments and run again: no card the log says was sent is lost.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "batch_child.h"
 #include "support/cups_test_server.h"
 #include "support/home_user.h"
 #include "support/pdf_words.h"
@@ -68,72 +63,11 @@ std::set<std::string> MarkedCalls(const std::string& log) {
   return marked;
 }
 
-// A batch started in folder, its stderr read through a pipe.
-struct Batch {
-  pid_t pid = -1;
-  int errors = -1;
-};
-
-::testing::AssertionResult Start(const TempFolder& folder, Batch& batch) {
-  int pipe[2];
-  if (pipe2(pipe, O_CLOEXEC) != 0)
-    return ::testing::AssertionFailure() << "pipe2: " << std::strerror(errno);
-  std::vector<char*> argv{const_cast<char*>("torven")};
-  for (const char* arg : kBatch) argv.push_back(const_cast<char*>(arg));
-  std::string target = "cups:" + std::string(kQueue);
-  argv.push_back(target.data());
-  argv.push_back(nullptr);
-  std::string binary = TorvenBinary();
-  batch.pid = fork();
-  if (batch.pid < 0) return ::testing::AssertionFailure() << "fork: " << std::strerror(errno);
-  if (batch.pid == 0) {
-    int none = open("/dev/null", O_RDWR);
-    if (none < 0 || dup2(none, STDIN_FILENO) < 0 || dup2(none, STDOUT_FILENO) < 0 ||
-        dup2(pipe[1], STDERR_FILENO) < 0 || chdir(folder.Path().c_str()) != 0)
-      _exit(127);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-  batch.errors = pipe[0];
-  if (close(pipe[1]) != 0)
-    return ::testing::AssertionFailure() << "close: " << std::strerror(errno);
-  return ::testing::AssertionSuccess();
-}
-
-// Reads the batch's stderr into text until it holds until (to its end when nullopt), bounded.
-::testing::AssertionResult ReadUntil(const Batch& batch, std::string& text,
-                                     std::optional<std::string> until) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunMs);
-  for (;;) {
-    if (until && text.find(*until) != std::string::npos) return ::testing::AssertionSuccess();
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return ::testing::AssertionFailure() << "in vain; read: " << text;
-    pollfd readable{batch.errors, POLLIN, 0};
-    int ready = poll(&readable, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno != EINTR)
-      return ::testing::AssertionFailure() << "poll: " << std::strerror(errno);
-    if (ready <= 0) continue;
-    char buffer[512];
-    ssize_t got = read(batch.errors, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return ::testing::AssertionFailure() << "read: " << std::strerror(errno);
-    if (got == 0) {
-      if (!until) return ::testing::AssertionSuccess();
-      return ::testing::AssertionFailure() << "the output ended; read: " << text;
-    }
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-// Waits for the batch's end; its exit code, or 128 + the signal that ended it.
-int Reap(Batch& batch) {
-  int status = 0;
-  pid_t reaped = waitpid(batch.pid, &status, 0);
-  EXPECT_EQ(close(batch.errors), 0);
-  batch = {};
-  if (reaped < 0) return -1;
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+// The batch's words: the queue onto the sheets of the PDF queue.
+std::vector<std::string> BatchArgs() {
+  std::vector<std::string> args(std::begin(kBatch), std::end(kBatch));
+  args.push_back("cups:" + std::string(kQueue));
+  return args;
 }
 
 // The number of progress lines the first run shows before it is killed: the first label on a
@@ -166,23 +100,19 @@ class SheetKeptE2eTest : public ::testing::TestWithParam<int> {
 
 TEST_P(SheetKeptE2eTest, AKilledRunAndTheNextLoseNoCardTheLogSaysWasSent) {
   int shown = GetParam();
-  Batch first;
-  ASSERT_TRUE(Start(folder_, first));
-  std::string err;
-  EXPECT_TRUE(ReadUntil(first, err, "label " + std::to_string(shown) + " of"));
-  EXPECT_EQ(kill(first.pid, SIGKILL), 0);
-  EXPECT_EQ(Reap(first), 128 + SIGKILL);
+  BatchChild first(folder_.Path(), BatchArgs());
+  ASSERT_GT(first.Pid(), 0);
+  EXPECT_TRUE(first.ReadUntil("label " + std::to_string(shown) + " of", kRunMs));
+  EXPECT_EQ(first.Kill(), BatchChild::kSignalBase + SIGKILL);
   // At the kill, each card marked so far is in a job the server took or in the held file.
   std::set<std::string> printedBefore = PrintedWords();
   std::string held = folder_.Read(kHeldFile);
   for (const std::string& call : MarkedCalls(folder_.Read(kLog)))
     EXPECT_TRUE(printedBefore.contains(call) || held.find(call) != std::string::npos) << call;
 
-  Batch second;
-  ASSERT_TRUE(Start(folder_, second));
-  std::string secondErr;
-  EXPECT_TRUE(ReadUntil(second, secondErr, std::nullopt));
-  EXPECT_EQ(Reap(second), 0) << secondErr;
+  BatchChild second(folder_.Path(), BatchArgs());
+  ASSERT_GT(second.Pid(), 0);
+  EXPECT_EQ(second.Wait(kRunMs), 0) << second.Err();
 
   std::set<std::string> printed = PrintedWords();
   std::set<std::string> marked = MarkedCalls(folder_.Read(kLog));
@@ -191,7 +121,7 @@ TEST_P(SheetKeptE2eTest, AKilledRunAndTheNextLoseNoCardTheLogSaysWasSent) {
     EXPECT_TRUE(printed.contains(call)) << call << " is marked sent but was never printed";
   for (int n = 0; n < kContacts; ++n) EXPECT_TRUE(printed.contains(CallOf(n))) << CallOf(n);
   EXPECT_FALSE(folder_.Exists(kHeldFile));
-  EXPECT_EQ(secondErr.find("torven-unsent"), std::string::npos) << secondErr;
+  EXPECT_EQ(second.Err().find("torven-unsent"), std::string::npos) << second.Err();
 }
 
 INSTANTIATE_TEST_SUITE_P(KilledAfter, SheetKeptE2eTest, ::testing::Values(1, 2, 3, 4, 6, 8));
