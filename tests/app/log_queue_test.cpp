@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "adif/log_marks.h"
+#include "adif/qsl_queue.h"
 #include "app/command_loop.h"
 #include "app/startup.h"
 #include "app/state.h"
@@ -163,6 +165,38 @@ TEST_F(LogQueueTest, AStopDuringTheToneOfALabelInTheQslFileStillMarksIt) {
   std::string log = Log();
   EXPECT_NE(log.find("<QSL_SENT:1>Y"), std::string::npos) << log;
   EXPECT_LT(log.find("<QSL_SENT:1>Y"), log.find("Q2BBB")) << log;
+}
+
+// A run killed with its second label going out: the next run's report tells what it marked from
+// the journal and which card may have printed; that one stays queued.
+TEST_F(LogProgramTest, TheReportTellsOfAnEarlierRunThatWasKilled) {
+  folder.Write("log.adi", kLog);
+  {
+    adif::LogLoad load = adif::LoadLogFile("log.adi");
+    ASSERT_TRUE(load.file.has_value());
+    std::string error;
+    std::unique_ptr<adif::LogMarks> killed = adif::LogMarks::Begin(*load.file, 'B', error);
+    ASSERT_NE(killed, nullptr) << error;
+    adif::QslQueue queue = adif::BuildQslQueue(load.file->text, load.file->log, {});
+    ASSERT_TRUE(killed->Starting(queue.contacts, error)) << error;
+    EXPECT_TRUE(killed->Mark(queue.contacts[0]).kept);
+  }
+  std::string afterKill = folder.Read("log.adi");
+  folder.Write("log.adi", kLog);  // and the first mark lost with the log put back
+  std::string report;
+  WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
+  LogOptions options;
+  options.adifPath = "log.adi";
+  ASSERT_EQ(OpenLog(options), "");
+  devices.Type("B\r");
+  try {
+    StartUp();
+  } catch (const KeysExhausted&) {  // while the report waits for its key
+  }
+  for (int row = 4; row <= 8; ++row) report += ScreenText(4, row, 74) + "\n";
+  EXPECT_NE(report.find("marked now from its journal"), std::string::npos) << report;
+  EXPECT_NE(report.find("may have printed: Q2BBB"), std::string::npos) << report;
+  EXPECT_NE(afterKill, kLog);
 }
 
 // A journal that cannot note the next card (its disk is full): the label is not printed, the
