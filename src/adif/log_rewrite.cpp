@@ -32,6 +32,8 @@ constexpr milliseconds kRecordWaitMax{600};
 // After the rename: the old file is watched until it has not grown for kCarryQuiet.
 constexpr milliseconds kCarryQuiet{100};
 constexpr milliseconds kCarryMax{400};
+// How often the new file's end is looked at for a moment between two records of another writer.
+constexpr milliseconds kWholeStep{1};
 constexpr std::string_view kEorTag = "<EOR>";
 constexpr std::string_view kBlanks = " \t\r\n";
 constexpr int kTemporaryAttempts = 100;
@@ -173,11 +175,13 @@ int SyncFolderOf(const std::string& target) {
 }
 
 // How much of bytes another program appended ends where a record may: all of them, else up to
-// just after their last <EOR>, else nothing.
+// the blanks after their last <EOR>, which go with its record, else nothing.
 std::size_t WholeLength(std::string_view more) {
   if (EndsWhole(more)) return more.size();
   std::size_t eor = UpperCaseAscii(more).rfind(kEorTag);
-  return eor == std::string::npos ? 0 : eor + kEorTag.size();
+  if (eor == std::string::npos) return 0;
+  std::size_t next = more.find_first_not_of(kBlanks, eor + kEorTag.size());
+  return next == std::string_view::npos ? more.size() : next;
 }
 
 // Appends to out the whole records fd holds past offset copied (everything with rest), moving
@@ -192,6 +196,19 @@ int CatchUp(int old, off_t& copied, int out, std::string* kept, bool rest) {
   copied += static_cast<off_t>(more.size());
   if (kept != nullptr) *kept += more;
   return 0;
+}
+
+// Appends to out what old holds past copied (whole records only, unless rest) at a moment out,
+// since the rename, ends whole, so that a record another program is writing there is not cut;
+// looks every kWholeStep for up to kRecordWaitMax, then appends all the same. 0 or an errno.
+int CarryOver(int old, off_t& copied, int out, off_t renamedAt, bool rest, bool stopping) {
+  for (milliseconds waited{0};; waited += kWholeStep) {
+    std::string since;
+    if (int err = ReadFrom(out, renamedAt, since); err != 0) return err;
+    if (EndsWhole(since) || stopping || waited >= kRecordWaitMax)
+      return CatchUp(old, copied, out, nullptr, rest);
+    SleepFor(kWholeStep);
+  }
 }
 
 // The text of a contact's record that only the journal still knows, marked sent.
@@ -349,12 +366,11 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
     if (fstat(old, &now) != 0) break;
     quiet = now.st_size == oldSize ? quiet + kWaitStep : milliseconds{0};
     oldSize = now.st_size;
-    std::string since;
-    if (ReadFrom(fd, renamedAt, since) != 0) break;
-    if (!EndsWhole(since)) continue;
-    if (CatchUp(old, copied, fd, nullptr, false) != 0) break;
+    if (oldSize > copied && CarryOver(old, copied, fd, renamedAt, false, false) != 0) break;
   }
-  static_cast<void>(CatchUp(old, copied, fd, nullptr, true));  // a record its writer left half
+  // A record its writer left half written goes over as it is.
+  if (struct stat now{}; fstat(old, &now) == 0 && now.st_size > copied)
+    static_cast<void>(CarryOver(old, copied, fd, renamedAt, true, stopping));
   static_cast<void>(fsync(fd));
   static_cast<void>(CloseChecked(fd));
 
