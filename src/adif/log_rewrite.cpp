@@ -18,6 +18,7 @@
 #include "platform/ascii_text.h"
 #include "platform/fd_write.h"
 #include "platform/file_replace.h"
+#include "platform/open_elsewhere.h"
 #include "platform/signals.h"
 
 namespace torven::adif {
@@ -30,11 +31,15 @@ constexpr std::size_t kChunk = 1 << 16;
 constexpr milliseconds kWaitStep{20};
 // How long a record another program is writing at the log's end is waited for.
 constexpr milliseconds kRecordWaitMax{600};
-// After the rename the old file is watched until it has not grown for kCarryQuiet, or for
-// kCarryQuietWritten once it grew: a writer still holds it open then, and may be slow to finish.
-constexpr milliseconds kCarryQuiet{150};
-constexpr milliseconds kCarryQuietWritten{400};
+// After the rename the old file is watched until it has not grown for kCarryQuiet
+// (kCarryQuietWritten once it grew) and no other process has it open to write, for kCarryMax at the
+// most: nobody can open it by its name any more, but a writer that opened it before may still be
+// writing.
+constexpr milliseconds kCarryQuiet{60};
+constexpr milliseconds kCarryQuietWritten{150};
 constexpr milliseconds kCarryMax{2000};
+// How often the new file's end is looked at for a moment between two records of another writer.
+constexpr milliseconds kWholeStep{1};
 constexpr std::string_view kEorTag = "<EOR>";
 constexpr std::string_view kBlanks = " \t\r\n";
 constexpr mode_t kPermissionBits = 07777;
@@ -143,11 +148,13 @@ int SyncFolderOf(const std::string& target) {
 }
 
 // How much of bytes another program appended ends where a record may: all of them, else up to
-// just after their last <EOR>, else nothing.
+// the blanks after their last <EOR>, which go with its record, else nothing.
 std::size_t WholeLength(std::string_view more) {
   if (EndsWhole(more)) return more.size();
   std::size_t eor = UpperCaseAscii(more).rfind(kEorTag);
-  return eor == std::string::npos ? 0 : eor + kEorTag.size();
+  if (eor == std::string::npos) return 0;
+  std::size_t next = more.find_first_not_of(kBlanks, eor + kEorTag.size());
+  return next == std::string_view::npos ? more.size() : next;
 }
 
 // Appends to out the whole records fd holds past offset copied (everything with rest), moving
@@ -162,6 +169,19 @@ int CatchUp(int old, off_t& copied, int out, std::string* kept, bool rest) {
   copied += static_cast<off_t>(more.size());
   if (kept != nullptr) *kept += more;
   return 0;
+}
+
+// Appends to out what old holds past copied (whole records only, unless rest) at a moment out,
+// since the rename, ends whole, so that a record another program is writing there is not cut;
+// looks every kWholeStep for up to kRecordWaitMax, then appends all the same. 0 or an errno.
+int CarryOver(int old, off_t& copied, int out, off_t renamedAt, bool rest, bool stopping) {
+  for (milliseconds waited{0};; waited += kWholeStep) {
+    std::string since;
+    if (int err = ReadRestAt(out, renamedAt, since); err != 0) return err;
+    if (EndsWhole(since) || stopping || waited >= kRecordWaitMax)
+      return CatchUp(old, copied, out, nullptr, rest);
+    SleepFor(kWholeStep);
+  }
 }
 
 // The text of a contact's record that only the journal still knows, marked sent.
@@ -313,7 +333,12 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   auto renamedAt = static_cast<off_t>(feeder.Written() + caughtUp.size());
   off_t oldSize = copied;
   milliseconds quiet{0}, carried{0}, quietEnough = kCarryQuiet;
-  while (!stopping && !StopRequested() && quiet < quietEnough && carried < kCarryMax) {
+  while (!stopping && !StopRequested() && carried < kCarryMax) {
+    // Quiet for long enough, unless a writer still holds the old file open: it may be slow.
+    if (quiet >= quietEnough) {
+      if (!OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
+      quiet = milliseconds{0};
+    }
     SleepFor(kWaitStep);
     carried += kWaitStep;
     struct stat now {};
@@ -325,12 +350,11 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
       quiet += kWaitStep;
     }
     oldSize = now.st_size;
-    std::string since;
-    if (ReadRestAt(fd, renamedAt, since) != 0) break;
-    if (!EndsWhole(since)) continue;
-    if (CatchUp(old, copied, fd, nullptr, false) != 0) break;
+    if (oldSize > copied && CarryOver(old, copied, fd, renamedAt, false, false) != 0) break;
   }
-  static_cast<void>(CatchUp(old, copied, fd, nullptr, true));  // a record its writer left half
+  // A record its writer left half written goes over as it is.
+  if (struct stat now{}; fstat(old, &now) == 0 && now.st_size > copied)
+    static_cast<void>(CarryOver(old, copied, fd, renamedAt, true, stopping));
   static_cast<void>(fsync(fd));
   static_cast<void>(CloseChecked(fd));
 
