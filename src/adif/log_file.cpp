@@ -47,6 +47,8 @@ int AppendWhole(const std::string& path, std::string_view header, std::string_vi
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (err != 0 && S_ISREG(info.st_mode)) (void)!ftruncate(fd, info.st_size);  // best effort
   int closed = CloseChecked(fd);
+  // A file made just now for records it could not take is no use to anyone.
+  if (err != 0 && info.st_size == 0) static_cast<void>(unlink(path.c_str()));
   return err != 0 ? err : closed;
 }
 

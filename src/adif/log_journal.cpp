@@ -273,7 +273,10 @@ std::optional<LogJournal> LogJournal::Open(const std::string& path, std::string&
       return std::nullopt;
     }
     LogJournal journal(path, fd, ReadLeft(text));
-    if (int err = journal.Append(RunLine(), true); err != 0) {
+    // A line a crash left without its end is ended, so that this run's first note stands alone.
+    bool torn = !text.empty() && text.back() != kLineEnd;
+    if (int err = journal.Append((torn ? std::string(1, kLineEnd) : "") + RunLine(), true);
+        err != 0) {
       error = path + " cannot be written: " + Cause(err);
       return std::nullopt;
     }
@@ -297,10 +300,15 @@ LogJournal::~LogJournal() {
 
 int LogJournal::Append(const std::string& lines, bool sync) {
   if (fd_ < 0) return EBADF;
+  struct stat before {};
+  if (fstat(fd_, &before) != 0) return errno;
   if (int err = WriteAll(
           fd_, std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
-      err != 0)
+      err != 0) {
+    // A note cut short by a full disk would make the next run doubt cards never started.
+    if (ftruncate(fd_, before.st_size) != 0) return err;  // best effort: the write failed anyway
     return err;
+  }
   return sync ? Sync() : 0;
 }
 

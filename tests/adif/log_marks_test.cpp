@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "adif/qsl_queue.h"
 #include "support/temp_folder.h"
+#include "support/write_failure.h"
 
 namespace torven::testing {
 namespace {
@@ -103,6 +105,52 @@ TEST_F(LogMarksTest, ADryRunSeesWhatAnEarlierRunLeftAndChangesNothing) {
   EXPECT_EQ(earlier->applied, (std::vector<std::size_t>{1}));
   EXPECT_EQ(earlier->mayHavePrinted.size(), 1u);
   EXPECT_EQ(folder.Read("log.adi"), before);
+}
+
+TEST_F(LogMarksTest, ANoteCutShortByAFullDiskLeavesNoDoubtForTheNextRun) {
+  {
+    LogFile file = Load();
+    std::unique_ptr<LogMarks> marks = Begin(file);
+    adif::QslQueue queue = adif::BuildQslQueue(file.text, file.log, {});
+    std::error_code ignored;
+    FileSizeLimit full(std::filesystem::file_size(kJournal, ignored) + 8);  // half a note
+    std::string why;
+    EXPECT_FALSE(marks->Starting(queue.contacts, why));
+    EXPECT_NE(why.find("cannot note the next card"), std::string::npos) << why;
+  }
+  std::string journal = folder.Read(kJournal);
+  EXPECT_EQ(journal.back(), '\n') << journal;
+  LogFile file = Load();
+  EXPECT_TRUE(Begin(file)->Earlier().mayHavePrinted.empty());
+}
+
+// Two killed runs, the first of which left a line without its end and a mark the second could not
+// write (another program was still writing the log's last record): each run's card in flight is
+// in doubt, as the second run's notes did not join the first's.
+TEST_F(LogMarksTest, ALineACrashLeftWithoutItsEndIsNotJoinedToTheNextRunsNotes) {
+  const std::string log = kLog +
+                          "<call:4>K1AD <qso_date:8>20241224 <time_on:4>1018 <band:3>20m "
+                          "<mode:2>CW <eor>\n";
+  folder.Write("log.adi", log);
+  KilledRun(3);  // K1AA marked in the log, K1AB in the journal, K1AC in flight
+  folder.Write(kJournal, folder.Read(kJournal) + "S torn");
+  {
+    LogFile file = Load();
+    folder.Write("log.adi", folder.Read("log.adi") + "<call:4>K9");
+    std::unique_ptr<LogMarks> second = Begin(file);
+    EXPECT_EQ(second->EarlierWrite().outcome, adif::WriteOutcome::kDeferred);
+    adif::QslQueue queue = adif::BuildQslQueue(file.text, file.log, {});
+    ASSERT_EQ(queue.contacts.back().Entry().HisCall, "K1AD");
+    std::string why;
+    ASSERT_TRUE(second->Starting(std::span(&queue.contacts.back(), 1), why)) << why;
+  }
+  folder.Write("log.adi", folder.Read("log.adi") + "ZZ <eor>\n");
+  LogFile file = Load();
+  std::unique_ptr<LogMarks> third = Begin(file);
+  std::vector<std::string> doubted;
+  for (const adif::JournalContact& contact : third->Earlier().mayHavePrinted)
+    doubted.push_back(contact.call);
+  EXPECT_EQ(doubted, (std::vector<std::string>{"K1AC", "K1AD"}));
 }
 
 TEST_F(LogMarksTest, TwinsAreMarkedWithTheirContact) {
