@@ -18,6 +18,7 @@
 #include "platform/ascii_text.h"
 #include "platform/fd_write.h"
 #include "platform/file_replace.h"
+#include "platform/file_watch.h"
 #include "platform/open_elsewhere.h"
 #include "platform/signals.h"
 
@@ -171,15 +172,27 @@ int CatchUp(int old, off_t& copied, int out, std::string* kept, bool rest) {
   return 0;
 }
 
-// Appends to out what old holds past copied (whole records only, unless rest) at a moment out,
-// since the rename, ends whole, so that a record another program is writing there is not cut;
-// looks every kWholeStep for up to kRecordWaitMax, then appends all the same. 0 or an errno.
+// Appends to out what old holds past copied (whole records only, unless rest) at a moment when
+// out, since the rename, ends whole, so that a record another program is writing there is not
+// cut; looks every kWholeStep for up to kRecordWaitMax, then appends all the same. 0 or an errno.
 int CarryOver(int old, off_t& copied, int out, off_t renamedAt, bool rest, bool stopping) {
+  std::string more;
+  if (int err = ReadRestAt(old, copied, more); err != 0) return err;
+  if (!rest) more.resize(WholeLength(more));
+  if (more.empty()) return 0;
   for (milliseconds waited{0};; waited += kWholeStep) {
     std::string since;
     if (int err = ReadRestAt(out, renamedAt, since); err != 0) return err;
-    if (EndsWhole(since) || stopping || waited >= kRecordWaitMax)
-      return CatchUp(old, copied, out, nullptr, rest);
+    // The length looked at once more, just before the write: the moment between two records is
+    // short when another writer goes on at once.
+    struct stat now {};
+    bool between = EndsWhole(since) && fstat(out, &now) == 0 &&
+                   now.st_size == renamedAt + static_cast<off_t>(since.size());
+    if (between || stopping || waited >= kRecordWaitMax) {
+      if (int err = WriteAll(out, Bytes(more)); err != 0) return err;
+      copied += static_cast<off_t>(more.size());
+      return 0;
+    }
     SleepFor(kWholeStep);
   }
 }
@@ -312,10 +325,24 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   int err = Pieces(true, std::ref(feeder));
   if (err == 0) err = feeder(tail);
   if (err == 0) err = feeder.Flush();
-  std::string caughtUp;
-  if (err == 0) err = CatchUp(old, copied, fd, &caughtUp, false);
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (err != 0) return failed(err);
+  // Bytes that reach the old file after the rename must be carried into the new one, where
+  // another writer may be writing a record in parts. So the rename waits, bounded, for a moment
+  // when the old file ends whole and no other process holds it open to write, taking what was
+  // appended meanwhile; its size is looked at once more just before the rename.
+  FileWatch watch(target_);  // the old file, still at its name until the rename
+  std::string caughtUp;
+  for (milliseconds waited{0};; waited += kWholeStep) {
+    if (int caught = CatchUp(old, copied, fd, &caughtUp, false); caught != 0) return failed(caught);
+    struct stat now {};
+    bool quiet = fstat(old, &now) == 0 && now.st_size == copied &&
+                 !OpenElsewhereForWriting(before.st_dev, before.st_ino);
+    if (quiet && fstat(old, &now) == 0 && now.st_size == copied) break;
+    if (stopping || StopRequested() || waited >= kRecordWaitMax) break;
+    SleepFor(kWholeStep);
+  }
+  if (!caughtUp.empty() && fsync(fd) != 0) return failed(errno);
   struct stat named {};
   if (stat(target_.c_str(), &named) != 0 || named.st_dev != before.st_dev ||
       named.st_ino != before.st_ino) {
@@ -332,6 +359,9 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   // whole, so that neither a record carried nor one written into the new file is cut in two.
   auto renamedAt = static_cast<off_t>(feeder.Written() + caughtUp.size());
   off_t oldSize = copied;
+  // Woken by each write to the old file and each close of a writer's descriptor of it: a record
+  // its writer finishes there goes over at once, before the same writer, reopening the log by
+  // its name, begins the next one in the new file.
   milliseconds quiet{0}, carried{0}, quietEnough = kCarryQuiet;
   while (!stopping && !StopRequested() && carried < kCarryMax) {
     // Quiet for long enough, unless a writer still holds the old file open: it may be slow.
@@ -339,17 +369,20 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
       if (!OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
       quiet = milliseconds{0};
     }
-    SleepFor(kWaitStep);
-    carried += kWaitStep;
+    auto asleep = std::chrono::steady_clock::now();
+    unsigned seen = watch.Wait(watch.Ok() ? quietEnough - quiet : kWholeStep);
+    auto slept =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - asleep);
+    carried += std::max(slept, kWholeStep);
     struct stat now {};
     if (fstat(old, &now) != 0) break;
-    if (now.st_size != oldSize) {
+    if ((seen & FileWatch::kWritten) != 0 || now.st_size != oldSize) {
       quiet = milliseconds{0};
       quietEnough = kCarryQuietWritten;
+      oldSize = now.st_size;
     } else {
-      quiet += kWaitStep;
+      quiet += std::max(slept, kWholeStep);
     }
-    oldSize = now.st_size;
     if (oldSize > copied && CarryOver(old, copied, fd, renamedAt, false, false) != 0) break;
   }
   // A record its writer left half written goes over as it is.
