@@ -200,6 +200,7 @@ MarkResult LogMarks::Mark(const QueuedContact& contact) {
     lastWrite_ = std::chrono::steady_clock::now();
   }
   result.kept = err == 0 || !writer_.Pending();
+  if (!result.kept) lostMark_ = true;
   return result;
 }
 
@@ -222,7 +223,8 @@ MarkResult LogMarks::Finish(bool stopping) {
                               " cannot be removed: " + LogErrorText(err);
     return result;
   }
-  static_cast<void>(journal_.Ended());
+  // A card printed whose mark nothing could keep stays in doubt for the next run.
+  if (!lostMark_) static_cast<void>(journal_.Ended());
   result.kept = false;
   result.write.outcome = WriteOutcome::kDeferred;
   result.write.message =

@@ -82,6 +82,7 @@ class LogMarks {
   // take marks is found out with the first label, not the last.
   std::chrono::steady_clock::time_point lastWrite_{};
   bool finished_ = false;
+  bool lostMark_ = false;  // a printed card's mark reached no file
 };
 
 }  // namespace torven::adif
