@@ -197,6 +197,73 @@ int CarryOver(int old, off_t& copied, int out, off_t renamedAt, bool rest, bool 
   }
 }
 
+// What reached old past copied, waited for (bounded) until it ends with a whole record: 0,
+// kStillWriting when another program is still writing its last record, or an errno value.
+constexpr int kStillWriting = -1;
+int WholeTail(int old, off_t copied, std::string& tail, bool stopping) {
+  for (milliseconds waited{0};; waited += kWaitStep) {
+    if (int err = ReadRestAt(old, copied, tail); err != 0) return err;
+    if (EndsWhole(tail)) return 0;
+    if (stopping || waited >= kRecordWaitMax) return kStillWriting;
+    SleepFor(kWaitStep);
+  }
+}
+
+// Bytes that reach the old file after the rename must be carried into the new one, where
+// another writer may be writing a record in parts. So the rename waits, bounded, for a moment
+// when the old file (before) ends whole and no other process holds it open to write, appending
+// to out what was appended meanwhile (kept in caughtUp); its size is looked at once more just
+// before the rename. 0 or an errno value.
+int CatchUpUntilQuiet(int old, const struct stat& before, off_t& copied, int out,
+                      std::string& caughtUp, bool stopping) {
+  for (milliseconds waited{0};; waited += kWholeStep) {
+    if (int err = CatchUp(old, copied, out, &caughtUp, false); err != 0) return err;
+    struct stat now {};
+    bool quiet = fstat(old, &now) == 0 && now.st_size == copied &&
+                 !OpenElsewhereForWriting(before.st_dev, before.st_ino);
+    if (quiet && fstat(old, &now) == 0 && now.st_size == copied) break;
+    if (stopping || StopRequested() || waited >= kRecordWaitMax) break;
+    SleepFor(kWholeStep);
+  }
+  return !caughtUp.empty() && fsync(out) != 0 ? errno : 0;
+}
+
+// After the rename: carries into out (whose own bytes end at renamedAt) what reaches the old
+// file, until it has been quiet a while and no other process holds it open to write, for
+// kCarryMax at the most. Woken by watch at each write to the old file and each close of a
+// writer's descriptor of it, so that a record its writer finishes there goes over at once,
+// before the same writer, reopening the log by its name, begins the next one in out.
+void CarryWhileWritten(int old, const struct stat& before, off_t& copied, int out, off_t renamedAt,
+                       FileWatch& watch, bool stopping) {
+  off_t oldSize = copied;
+  milliseconds quiet{0}, carried{0}, quietEnough = kCarryQuiet;
+  while (!stopping && !StopRequested() && carried < kCarryMax) {
+    // Quiet for long enough, unless a writer still holds the old file open: it may be slow.
+    if (quiet >= quietEnough) {
+      if (!OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
+      quiet = milliseconds{0};
+    }
+    auto asleep = std::chrono::steady_clock::now();
+    unsigned seen = watch.Wait(watch.Ok() ? quietEnough - quiet : kWholeStep);
+    milliseconds slept = std::max(kWholeStep, std::chrono::duration_cast<milliseconds>(
+                                                  std::chrono::steady_clock::now() - asleep));
+    carried += slept;
+    struct stat now {};
+    if (fstat(old, &now) != 0) break;
+    if ((seen & FileWatch::kWritten) != 0 || now.st_size != oldSize) {
+      quiet = milliseconds{0};
+      quietEnough = kCarryQuietWritten;
+      oldSize = now.st_size;
+    } else {
+      quiet += slept;
+    }
+    if (oldSize > copied && CarryOver(old, copied, out, renamedAt, false, false) != 0) return;
+  }
+  // A record its writer left half written goes over as it is.
+  if (struct stat now{}; fstat(old, &now) == 0 && now.st_size > copied)
+    static_cast<void>(CarryOver(old, copied, out, renamedAt, true, stopping));
+}
+
 // The text of a contact's record that only the journal still knows, marked sent.
 std::string LostRecord(const JournalMark& mark) {
   const JournalContact& c = mark.contact;
@@ -263,7 +330,7 @@ WriteResult LogWriter::Write(Fallback fallback, bool stopping) {
 }
 
 WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
-  auto started = std::chrono::steady_clock::now();
+  writeStarted_ = std::chrono::steady_clock::now();
   const std::string& path = file_.path;
   auto deferred = [&](std::string text) {
     why = std::move(text);
@@ -290,15 +357,11 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
 
   // What others appended since, once it ends with a whole record.
   std::string tail;
-  for (milliseconds waited{0};; waited += kWaitStep) {
-    if (int err = ReadRestAt(old, copied, tail); err != 0)
-      return deferred(path + " cannot be read again: " + LogErrorText(err));
-    if (EndsWhole(tail)) break;
-    if (stopping || waited >= kRecordWaitMax) {
-      deferredByWriter_ = true;
-      return deferred(path + " ends in a record another program is still writing");
-    }
-    SleepFor(kWaitStep);
+  if (int err = WholeTail(old, copied, tail, stopping); err == kStillWriting) {
+    deferredByWriter_ = true;
+    return deferred(path + " ends in a record another program is still writing");
+  } else if (err != 0) {
+    return deferred(path + " cannot be read again: " + LogErrorText(err));
   }
   copied += static_cast<off_t>(tail.size());
   // A read-only log is not replaced, as it could not be written in place either.
@@ -312,6 +375,16 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
     backupKept_ = true;
   }
 
+  return ReplaceLog(old, before, copied, tail, stopping, why);
+}
+
+WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copied,
+                                  const std::string& tail, bool stopping, std::string& why) {
+  const std::string& path = file_.path;
+  auto deferred = [&](std::string text) {
+    why = std::move(text);
+    return WriteResult{WriteOutcome::kDeferred, why};
+  };
   int fd = -1;
   std::string temporary;
   if (int err = OpenTemporary(target_, before.st_mode, fd, temporary); err != 0)
@@ -322,26 +395,17 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
     return deferred(path + " cannot be written: " + LogErrorText(err));
   };
   FileFeeder feeder(fd);
-  int err = Pieces(true, std::ref(feeder));
-  if (err == 0) err = feeder(tail);
+  int err = WriteWanted(std::ref(feeder), tail);
   if (err == 0) err = feeder.Flush();
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (err != 0) return failed(err);
+  if (err != 0 || fsync(fd) != 0) return failed(err != 0 ? err : errno);
   // Bytes that reach the old file after the rename must be carried into the new one, where
   // another writer may be writing a record in parts. So the rename waits, bounded, for a moment
   // when the old file ends whole and no other process holds it open to write, taking what was
   // appended meanwhile; its size is looked at once more just before the rename.
   FileWatch watch(target_);  // the old file, still at its name until the rename
   std::string caughtUp;
-  for (milliseconds waited{0};; waited += kWholeStep) {
-    if (int caught = CatchUp(old, copied, fd, &caughtUp, false); caught != 0) return failed(caught);
-    struct stat now {};
-    bool quiet = fstat(old, &now) == 0 && now.st_size == copied &&
-                 !OpenElsewhereForWriting(before.st_dev, before.st_ino);
-    if (quiet && fstat(old, &now) == 0 && now.st_size == copied) break;
-    if (stopping || StopRequested() || waited >= kRecordWaitMax) break;
-    SleepFor(kWholeStep);
-  }
+  if (int caught = CatchUpUntilQuiet(old, before, copied, fd, caughtUp, stopping); caught != 0)
+    return failed(caught);
   if (!caughtUp.empty() && fsync(fd) != 0) return failed(errno);
   struct stat named {};
   if (stat(target_.c_str(), &named) != 0 || named.st_dev != before.st_dev ||
@@ -352,42 +416,11 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   }
   if (rename(temporary.c_str(), target_.c_str()) != 0) return failed(errno);
   static_cast<void>(SyncFolderOf(target_));  // the rename is made; its sync only hastens it
-  lastWrite_ = std::chrono::steady_clock::now() - started;  // the carry below waits on others
+  lastWrite_ = std::chrono::steady_clock::now() - writeStarted_;  // the carry below waits on others
 
-  // A writer that opened the old file before the rename appends there: carry it over until the
-  // old file has stopped growing, a whole record at a time and only while the new file ends
-  // whole, so that neither a record carried nor one written into the new file is cut in two.
-  auto renamedAt = static_cast<off_t>(feeder.Written() + caughtUp.size());
-  off_t oldSize = copied;
-  // Woken by each write to the old file and each close of a writer's descriptor of it: a record
-  // its writer finishes there goes over at once, before the same writer, reopening the log by
-  // its name, begins the next one in the new file.
-  milliseconds quiet{0}, carried{0}, quietEnough = kCarryQuiet;
-  while (!stopping && !StopRequested() && carried < kCarryMax) {
-    // Quiet for long enough, unless a writer still holds the old file open: it may be slow.
-    if (quiet >= quietEnough) {
-      if (!OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
-      quiet = milliseconds{0};
-    }
-    auto asleep = std::chrono::steady_clock::now();
-    unsigned seen = watch.Wait(watch.Ok() ? quietEnough - quiet : kWholeStep);
-    auto slept =
-        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - asleep);
-    carried += std::max(slept, kWholeStep);
-    struct stat now {};
-    if (fstat(old, &now) != 0) break;
-    if ((seen & FileWatch::kWritten) != 0 || now.st_size != oldSize) {
-      quiet = milliseconds{0};
-      quietEnough = kCarryQuietWritten;
-      oldSize = now.st_size;
-    } else {
-      quiet += std::max(slept, kWholeStep);
-    }
-    if (oldSize > copied && CarryOver(old, copied, fd, renamedAt, false, false) != 0) break;
-  }
-  // A record its writer left half written goes over as it is.
-  if (struct stat now{}; fstat(old, &now) == 0 && now.st_size > copied)
-    static_cast<void>(CarryOver(old, copied, fd, renamedAt, true, stopping));
+  // A writer that opened the old file before the rename appends there: carry it over.
+  CarryWhileWritten(old, before, copied, fd, static_cast<off_t>(feeder.Written() + caughtUp.size()),
+                    watch, stopping);
   static_cast<void>(fsync(fd));
   static_cast<void>(CloseChecked(fd));
 
@@ -399,6 +432,11 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
           path +
               " had grown at its end since it was read; the marks are written and the new "
               "end is kept as it was"};
+}
+
+int LogWriter::WriteWanted(const Sink& sink, std::string_view tail) const {
+  if (int err = Pieces(true, sink); err != 0) return err;
+  return sink(tail);
 }
 
 int LogWriter::WriteBackup(mode_t mode, std::string_view tail) const {

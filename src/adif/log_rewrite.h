@@ -66,8 +66,14 @@ class LogWriter {
   // The log as this run last left it (marks in the log only), or as it is to be.
   int Pieces(bool wanted, const Sink& sink) const;
   WriteResult WriteLog(bool stopping, std::string& deferredWhy);
+  // The log replaced by the marked one, old (before, its status) having been found as this run
+  // left it up to copied with tail after it.
+  WriteResult ReplaceLog(int old, const struct stat& before, off_t copied, const std::string& tail,
+                         bool stopping, std::string& deferredWhy);
   WriteResult ToUnmarkedFile(const std::string& why);
   WriteResult Diverged(const std::string& why);
+  // The log as it is to be, with tail after it, to sink; 0 or an errno value.
+  int WriteWanted(const Sink& sink, std::string_view tail) const;
   // Keeps the log as it is now, without this run's marks, in its backup; 0 or an errno value.
   int WriteBackup(mode_t mode, std::string_view tail) const;
 
@@ -80,6 +86,7 @@ class LogWriter {
   bool backupKept_ = false;
   bool deferredByWriter_ = false;  // the last Write waited in vain for another program
   std::chrono::steady_clock::duration lastWrite_{};
+  std::chrono::steady_clock::time_point writeStarted_{};
 };
 
 }  // namespace torven::adif

@@ -164,14 +164,6 @@ class Progress {
   bool open_ = false;
 };
 
-// Writes the marks into the log at the end of the batch; false when they stay in the journal.
-template <typename Tell>
-bool FinishMarks(adif::LogMarks& marks, bool stopping, Tell& tell) {
-  adif::MarkResult result = marks.Finish(stopping);
-  if (result.write.NeedsTelling()) tell(result.write.message);
-  return result.kept;
-}
-
 void PrintLines(std::FILE* to, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::fprintf(to, "%s\n", Cp437ToUtf8(line).c_str());
 }
@@ -246,6 +238,102 @@ std::optional<Prepared> PrepareMarks(const LogOptions& log, adif::LogFile& file)
   return std::nullopt;
 }
 
+// What the operator must read of the marks, once each, on its own line after the progress.
+class Teller {
+ public:
+  explicit Teller(Progress& progress) : progress_(progress) {}
+  void operator()(const std::string& message) {
+    if (message.empty() || message == last_) return;
+    progress_.EndLine();
+    std::fprintf(stderr, "torven: %s\n", message.c_str());
+    last_ = message;
+  }
+
+ private:
+  Progress& progress_;
+  std::string last_;
+};
+
+// Writes the marks into the log at the end of the batch; false when they stay in the journal.
+bool FinishMarks(adif::LogMarks& marks, bool stopping, Teller& tell) {
+  adif::MarkResult result = marks.Finish(stopping);
+  if (result.write.NeedsTelling()) tell(result.write.message);
+  return result.kept;
+}
+
+// Where and how the labels go.
+struct LabelRun {
+  const UserFiles& users;
+  LabelSettings label;
+  OutputTarget output;
+  PrinterPort* port;
+};
+
+struct RunOutcome {
+  std::size_t done = 0;
+  int status = kAllDone;
+  std::vector<std::string> unkept;  // contacts printed whose marks no file could keep
+};
+
+// Prints the queue's labels in turn, each noted in the journal before it goes out and marked
+// once it is out, until the end, a stop, the printer or a mark that nothing could keep.
+RunOutcome PrintLabels(const adif::LogFile& file, const adif::QslQueue& queue, const LabelRun& run,
+                       adif::LogMarks* marks, Progress& progress, Teller& tell) {
+  RunOutcome outcome;
+  BoundedString<8> labelDate;
+  PrintedCalls printed;
+  std::size_t startedUpTo = 0;
+  std::string error;
+  for (std::size_t i = 0; i < queue.contacts.size(); ++i) {
+    const adif::QueuedContact& queued = queue.contacts[i];
+    if (StopRequested()) break;
+    if (run.output.OutputKind == kToPrinter &&
+        !WaitForPrinter(*run.port, run.output.PrinterDevice.str())) {
+      outcome.status = kStopped;
+      break;
+    }
+    // The journal knows of a few cards ahead before their labels go out: one sync for them.
+    if (marks != nullptr && i >= startedUpTo) {
+      std::size_t ahead = std::min(queue.contacts.size() - i, kStartedAhead);
+      if (!marks->Starting(std::span(queue.contacts).subspan(i, ahead), error)) {
+        tell(error + "; no further label is printed");
+        outcome.status = kStopped;
+        break;
+      }
+      startedUpTo = i + ahead;
+    }
+    const ContactEntry entry = queued.Entry();
+    PrintLabel(PrintSource{entry, run.users.Profile, run.label, run.output, run.users.QslFileName},
+               PrintRecord{labelDate, printed});
+    ++outcome.done;
+    if (marks != nullptr) {
+      adif::MarkResult result = marks->Mark(queued);
+      if (result.write.NeedsTelling()) tell(result.write.message);
+      if (!result.kept) {
+        outcome.unkept.push_back("line " + std::to_string(file.log.records[queued.record].line) +
+                                 "  " + entry.HisCall);
+        outcome.status = kStopped;
+        break;
+      }
+    }
+    progress.Show(outcome.done, queue.contacts.size(), entry.HisCall);
+  }
+  return outcome;
+}
+
+// The target of the labels from the options; nullopt when its port is not bound (said why).
+std::optional<OutputTarget> OutputOf(const LogOptions& log) {
+  OutputTarget output;
+  SelectPort(output, log.target == QueueTarget::kLpt2 ? 1 : 0);
+  output.OutputKind = log.target == QueueTarget::kQslFile ? kToFile : kToPrinter;
+  if (output.OutputKind == kToPrinter && BoundPort(output.BiosPort) == nullptr) {
+    std::fprintf(stderr, "torven: %s is not bound: give --lpt2 TARGET\n",
+                 output.PrinterDevice.str().c_str());
+    return std::nullopt;
+  }
+  return output;
+}
+
 int PrintQueue(const Options& options, adif::LogFile& file) {
   const LogOptions& log = options.log;
   std::string error;
@@ -273,85 +361,36 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
 
   LabelSettings label{log.labelSize, log.userRows, log.userFont, {}};
   label.PrinterInit = PrinterInitFor(log.labelSize, log.userFont);
-  OutputTarget output;
-  SelectPort(output, log.target == QueueTarget::kLpt2 ? 1 : 0);
-  output.OutputKind = log.target == QueueTarget::kQslFile ? kToFile : kToPrinter;
-  PrinterPort* port = BoundPort(output.BiosPort);
-  if (output.OutputKind == kToPrinter && port == nullptr) {
-    std::fprintf(stderr, "torven: %s is not bound: give --lpt2 TARGET\n",
-                 output.PrinterDevice.str().c_str());
-    return kBadSetting;
-  }
-  if (output.OutputKind == kToFile) EnsureQslFile(users.QslFileName);
+  std::optional<OutputTarget> output = OutputOf(log);
+  if (!output) return kBadSetting;
+  if (output->OutputKind == kToFile) EnsureQslFile(users.QslFileName);
 
   adif::LogMarks* marks = prepared->marks.get();
-  BoundedString<8> labelDate;
-  PrintedCalls printed;
   Progress progress;
-  std::string lastMessage;
-  std::vector<std::string> unkept;  // contacts printed whose marks no file could keep
-  auto tell = [&](const std::string& message) {
-    if (message.empty() || message == lastMessage) return;
-    progress.EndLine();
-    std::fprintf(stderr, "torven: %s\n", message.c_str());
-    lastMessage = message;
-  };
-  std::size_t done = 0, startedUpTo = 0;
-  int status = kAllDone;
-  bool stopping = false;
+  Teller tell(progress);
+  RunOutcome outcome;
   try {
-    for (std::size_t i = 0; i < queue.contacts.size(); ++i) {
-      const adif::QueuedContact& queued = queue.contacts[i];
-      if (StopRequested()) break;
-      if (output.OutputKind == kToPrinter && !WaitForPrinter(*port, output.PrinterDevice.str())) {
-        status = kStopped;
-        break;
-      }
-      // The journal knows of a few cards ahead before their labels go out: one sync for them.
-      if (marks != nullptr && i >= startedUpTo) {
-        std::size_t ahead = std::min(queue.contacts.size() - i, kStartedAhead);
-        if (!marks->Starting(std::span(queue.contacts).subspan(i, ahead), error)) {
-          tell(error + "; no further label is printed");
-          status = kStopped;
-          break;
-        }
-        startedUpTo = i + ahead;
-      }
-      const ContactEntry entry = queued.Entry();
-      PrintLabel(PrintSource{entry, users.Profile, label, output, users.QslFileName},
-                 PrintRecord{labelDate, printed});
-      ++done;
-      if (marks != nullptr) {
-        adif::MarkResult result = marks->Mark(queued);
-        if (result.write.NeedsTelling()) tell(result.write.message);
-        if (!result.kept) {
-          unkept.push_back(adif::LeftOutLine(file.text, file.log, {queued.record, 0, ""}));
-          status = kStopped;
-          break;
-        }
-      }
-      progress.Show(done, queue.contacts.size(), entry.HisCall);
-    }
+    outcome = PrintLabels(file, queue, LabelRun{users, label, *output, BoundPort(output->BiosPort)},
+                          marks, progress, tell);
   } catch (const ProgramHalt& halt) {
     progress.EndLine();
     if (marks != nullptr) FinishMarks(*marks, halt.code > kSignalExitBase, tell);
     throw;
   }
   progress.EndLine();
-  stopping = StopRequested();
-  bool inLog = marks == nullptr || FinishMarks(*marks, stopping, tell);
-  std::string marked = !log.mark || done == 0 ? ", the log is left as it is"
-                       : !unkept.empty()      ? ", not all marked sent (see above)"
-                       : !inLog               ? ", the marks kept in the journal (see above)"
-                                              : ", marked sent in the log";
-  std::fprintf(stderr, "%zu of %zu labels printed%s\n", done, queue.contacts.size(),
+  bool inLog = marks == nullptr || FinishMarks(*marks, StopRequested(), tell);
+  std::string marked = !log.mark || outcome.done == 0 ? ", the log is left as it is"
+                       : !outcome.unkept.empty()      ? ", not all marked sent (see above)"
+                       : !inLog ? ", the marks kept in the journal (see above)"
+                                : ", marked sent in the log";
+  std::fprintf(stderr, "%zu of %zu labels printed%s\n", outcome.done, queue.contacts.size(),
                marked.c_str());
-  if (!unkept.empty()) {
+  if (!outcome.unkept.empty()) {
     std::fprintf(stderr, "torven: these cards are printed but could not be marked sent:\n");
-    PrintLines(stderr, unkept);
+    PrintLines(stderr, outcome.unkept);
   }
   HaltIfStopRequested();
-  return status;
+  return outcome.status;
 }
 
 }  // namespace
