@@ -39,6 +39,8 @@ constexpr milliseconds kRecordWaitMax{600};
 constexpr milliseconds kCarryQuiet{60};
 constexpr milliseconds kCarryQuietWritten{150};
 constexpr milliseconds kCarryMax{2000};
+// How often /proc is looked through again for a writer that held the log before it was watched.
+constexpr milliseconds kHeldLookEvery{50};
 // How often the new file's end is looked at for a moment between two records of another writer.
 constexpr milliseconds kWholeStep{1};
 constexpr std::string_view kEorTag = "<EOR>";
@@ -215,15 +217,27 @@ int WholeTail(int old, off_t copied, std::string& tail, bool stopping) {
 // to out what was appended meanwhile (kept in caughtUp); its size is looked at once more just
 // before the rename. 0 or an errno value.
 int CatchUpUntilQuiet(int old, const struct stat& before, off_t& copied, int out,
-                      std::string& caughtUp, bool stopping) {
-  for (milliseconds waited{0};; waited += kWholeStep) {
+                      std::string& caughtUp, FileWatch& watch, bool stopping) {
+  // Holders from before the watch began are seen only by looking through /proc, which is slow,
+  // so that is done again only while one is there; later ones are counted by the watch.
+  bool heldBefore = OpenElsewhereForWriting(before.st_dev, before.st_ino);
+  milliseconds sinceLook{0};
+  for (milliseconds waited{0};; waited += kWholeStep, sinceLook += kWholeStep) {
     if (int err = CatchUp(old, copied, out, &caughtUp, false); err != 0) return err;
+    watch.Wait(milliseconds{0});
+    if (heldBefore && (sinceLook >= kHeldLookEvery || !watch.Ok())) {
+      heldBefore = OpenElsewhereForWriting(before.st_dev, before.st_ino);
+      sinceLook = milliseconds{0};
+    }
     struct stat now {};
-    bool quiet = fstat(old, &now) == 0 && now.st_size == copied &&
-                 !OpenElsewhereForWriting(before.st_dev, before.st_ino);
-    if (quiet && fstat(old, &now) == 0 && now.st_size == copied) break;
+    bool quiet = !heldBefore && watch.OpenSinceWatched() <= 0 && fstat(old, &now) == 0 &&
+                 now.st_size == copied;
+    if (quiet) break;
     if (stopping || StopRequested() || waited >= kRecordWaitMax) break;
-    SleepFor(kWholeStep);
+    if (watch.Ok())
+      watch.Wait(kWholeStep);
+    else
+      SleepFor(kWholeStep);
   }
   return !caughtUp.empty() && fsync(out) != 0 ? errno : 0;
 }
@@ -240,7 +254,9 @@ void CarryWhileWritten(int old, const struct stat& before, off_t& copied, int ou
   while (!stopping && !StopRequested() && carried < kCarryMax) {
     // Quiet for long enough, unless a writer still holds the old file open: it may be slow.
     if (quiet >= quietEnough) {
-      if (!OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
+      bool counted = watch.Ok() && watch.OpenSinceWatched() <= 0;
+      if (counted && !OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
+      if (!watch.Ok() && !OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
       quiet = milliseconds{0};
     }
     auto asleep = std::chrono::steady_clock::now();
@@ -404,7 +420,8 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   // appended meanwhile; its size is looked at once more just before the rename.
   FileWatch watch(target_);  // the old file, still at its name until the rename
   std::string caughtUp;
-  if (int caught = CatchUpUntilQuiet(old, before, copied, fd, caughtUp, stopping); caught != 0)
+  if (int caught = CatchUpUntilQuiet(old, before, copied, fd, caughtUp, watch, stopping);
+      caught != 0)
     return failed(caught);
   if (!caughtUp.empty() && fsync(fd) != 0) return failed(errno);
   struct stat named {};

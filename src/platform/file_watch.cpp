@@ -25,7 +25,7 @@ constexpr long kNsPerMs = 1'000'000;
 FileWatch::FileWatch(const std::string& path) {
   fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (fd_ < 0) return;
-  watch_ = inotify_add_watch(fd_, path.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
+  watch_ = inotify_add_watch(fd_, path.c_str(), IN_MODIFY | IN_OPEN | IN_CLOSE);
 }
 
 FileWatch::~FileWatch() {
@@ -40,7 +40,7 @@ unsigned FileWatch::Wait(std::chrono::milliseconds wait) {
     return kWritten | kClosed;
   }
   pollfd ready{fd_, POLLIN, 0};
-  if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return 0;
+  if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return 0;  // also for a wait of 0
   unsigned seen = 0;
   alignas(inotify_event) std::array<char, kEventBuffer> buffer{};
   for (;;) {
@@ -51,6 +51,8 @@ unsigned FileWatch::Wait(std::chrono::milliseconds wait) {
       std::memcpy(&event, buffer.data() + at, sizeof event);
       if ((event.mask & IN_MODIFY) != 0) seen |= kWritten;
       if ((event.mask & IN_CLOSE_WRITE) != 0) seen |= kClosed;
+      if ((event.mask & IN_OPEN) != 0) ++opens_;
+      if ((event.mask & IN_CLOSE) != 0) ++closes_;
       at += static_cast<ssize_t>(sizeof event + event.len);
     }
   }

@@ -24,10 +24,15 @@ class FileWatch {
   bool Ok() const { return watch_ >= 0; }
   /// Waits up to wait for the next events; what happened (0 when nothing did, or a signal came).
   unsigned Wait(std::chrono::milliseconds wait);
+  /// How many more opens than closes of the file were seen since the watch began: above 0 while
+  /// some process that opened it since still holds it. Up to date as of the last Wait.
+  int OpenSinceWatched() const { return opens_ - closes_; }
 
  private:
   int fd_ = -1;
   int watch_ = -1;
+  int opens_ = 0;
+  int closes_ = 0;
 };
 
 }  // namespace torven
