@@ -52,7 +52,9 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 }
 
 void SleepFor(milliseconds wait) {
-  timespec left{0, static_cast<long>(std::chrono::nanoseconds(wait).count())};
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+  timespec left{static_cast<time_t>(seconds.count()),
+                static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
