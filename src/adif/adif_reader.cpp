@@ -10,6 +10,7 @@
 #include "adif/adif_fields.h"
 #include "adif/text_decoding.h"
 #include "platform/ascii_text.h"
+#include "platform/signals.h"
 
 namespace torven::adif {
 
@@ -260,6 +261,7 @@ class Reader {
     if (!names_.empty() && !damaged_) {
       record_.eor = open;
       record_.end = after;
+      StopCheckAtRecord(log_.records.size());
       log_.records.push_back(record_);
     }
     FlushProblems();
@@ -336,6 +338,11 @@ const AdifField* AdifFields::Find(std::string_view name) const {
 std::string_view AdifFields::Value(std::string_view name) const {
   const AdifField* field = Find(name);
   return field == nullptr ? std::string_view() : std::string_view(field->value);
+}
+
+void StopCheckAtRecord(std::size_t index) {
+  constexpr std::size_t kRecordsBetweenLooks = 4096;
+  if (index % kRecordsBetweenLooks == 0) HaltIfStopRequested();
 }
 
 AdifLog ReadAdif(std::string_view text) {

@@ -61,4 +61,8 @@ AdifFields ReadFields(std::string_view text, const AdifRecord& record);
 std::optional<std::string> ReadField(std::string_view text, const AdifRecord& record,
                                      std::string_view name);
 
+/// Ends the program (ProgramHalt) when a stop signal came in, looked at every few thousand
+/// records, so that a pass over a large log ends within a second of SIGTERM.
+void StopCheckAtRecord(std::size_t index);
+
 }  // namespace torven::adif

@@ -48,6 +48,7 @@ Found FindContacts(const LogFile& file, const std::set<std::string>& keys) {
   Found found;
   if (keys.empty()) return found;
   for (std::size_t index = 0; index < file.log.records.size(); ++index) {
+    StopCheckAtRecord(index);
     const AdifRecord& record = file.log.records[index];
     std::string key = SameContactKey(file.text, record);
     if (key.empty() || !keys.contains(key)) continue;

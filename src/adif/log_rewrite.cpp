@@ -386,6 +386,9 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
     return deferred(path + " cannot be written: " + LogErrorText(errno));
 
+  // A large log takes seconds to write: a stop leaves it to the next run, which finds the marks
+  // in the journal, so that the program ends within a second.
+  if (StopRequested()) return deferred(path + " was not written, as the program was stopped");
   if (!backupKept_) {
     // The backup is the log as it is now, without this run's marks.
     if (int err = WriteBackup(before.st_mode, tail); err != 0)
@@ -403,6 +406,7 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
     why = std::move(text);
     return WriteResult{WriteOutcome::kDeferred, why};
   };
+  if (StopRequested()) return deferred(path + " was not written, as the program was stopped");
   int fd = -1;
   std::string temporary;
   if (int err = OpenTemporary(target_, before.st_mode, fd, temporary); err != 0)
@@ -416,6 +420,11 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   int err = WriteWanted(std::ref(feeder), tail);
   if (err == 0) err = feeder.Flush();
   if (err != 0 || fsync(fd) != 0) return failed(err != 0 ? err : errno);
+  if (StopRequested()) {
+    static_cast<void>(CloseChecked(fd));
+    static_cast<void>(unlink(temporary.c_str()));
+    return deferred(path + " was not written, as the program was stopped");
+  }
   // Bytes that reach the old file after the rename must be carried into the new one, where
   // another writer may be writing a record in parts. So the rename waits, bounded, for a moment
   // when the old file ends whole and no other process holds it open to write, taking what was

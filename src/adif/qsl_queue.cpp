@@ -131,7 +131,9 @@ struct LogSurvey {
 
 LogSurvey Survey(std::string_view text, const AdifLog& log) {
   LogSurvey survey;
-  for (const AdifRecord& record : log.records) {
+  for (std::size_t at = 0; at < log.records.size(); ++at) {
+    StopCheckAtRecord(at);
+    const AdifRecord& record = log.records[at];
     std::optional<std::string> sent = ReadField(text, record, kQslSent);
     std::string code = sent ? UpperCaseAscii(TrimmedAscii(*sent)) : std::string();
     if (IsQueuedCode(code)) ++survey.byCode;
@@ -146,6 +148,7 @@ ContactIndex SentContacts(std::string_view text, const AdifLog& log, std::size_t
   ContactIndex index(sent);
   if (sent == 0) return index;
   for (std::size_t at = 0; at < log.records.size(); ++at) {
+    StopCheckAtRecord(at);
     if (SentCodeOf(text, log.records[at]) != kSentYes) continue;
     AdifFields fields = ReadFields(text, log.records[at]);
     MappedContact mapped = MapToContact(fields);
@@ -203,6 +206,7 @@ QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOpt
   ContactIndex sent = SentContacts(text, log, survey.sent);
   ContactIndex queued(selected);  // positions in queue.contacts
   for (std::size_t index = 0; index < log.records.size(); ++index) {
+    StopCheckAtRecord(index);
     const AdifRecord& record = log.records[index];
     std::optional<std::string> sentValue = ReadField(text, record, kQslSent);
     std::string code = sentValue ? UpperCaseAscii(TrimmedAscii(*sentValue)) : std::string();

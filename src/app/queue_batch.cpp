@@ -347,10 +347,14 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   users.QslFileName = QslFileNameOf(base);
   LoadUserFile(users);
 
+  // Reading and queueing a large log take a while: a stop ends the batch between the steps.
+  HaltIfStopRequested();
   adif::QslQueue queue = adif::BuildQslQueue(
       file.text, file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str()});
+  HaltIfStopRequested();
   std::optional<Prepared> prepared = PrepareMarks(log, file);
   if (!prepared) return kBadSetting;
+  HaltIfStopRequested();
   DropEarlier(queue, prepared->earlier);
   if (log.dryRun) {
     ListQueue(file, queue, prepared->earlier);
@@ -397,6 +401,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
 
 int RunPrintQueue(const Options& options, const std::array<PrinterPort*, kPrinterPorts>& ports) {
   adif::LogLoad load = adif::LoadLogFile(options.log.adifPath);
+  HaltIfStopRequested();
   if (!load.file) {
     std::fprintf(stderr, "torven: %s\n", load.error.c_str());
     return kBadSetting;

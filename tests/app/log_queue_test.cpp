@@ -162,6 +162,9 @@ TEST_F(LogQueueTest, AStopDuringTheToneOfALabelInTheQslFileStillMarksIt) {
   EXPECT_TRUE(StopRequested());
   RemoveSignalHandlers();
   EXPECT_NE(folder.Read("HOME.QSL").find("Q1AA"), std::string::npos);
+  // The mark is in the journal; the way out writes it into the log, as the program's end does.
+  EXPECT_NE(folder.Read(".log.adi.journal").find("M "), std::string::npos);
+  EXPECT_EQ(FinishLog(true), "");
   std::string log = Log();
   EXPECT_NE(log.find("<QSL_SENT:1>Y"), std::string::npos) << log;
   EXPECT_LT(log.find("<QSL_SENT:1>Y"), log.find("Q2BBB")) << log;
