@@ -70,6 +70,11 @@ LogLoad LoadLogFile(const std::string& path) {
   return {std::move(file), ""};
 }
 
+std::string LogTargetOf(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
 std::string BackupPathOf(const std::string& path) {
   return path + std::string(kBackupSuffix);
 }

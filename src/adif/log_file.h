@@ -26,6 +26,10 @@ struct LogLoad {
 /// when it cannot be read, is no regular file or is no ADI log (NotAdiReason).
 LogLoad LoadLogFile(const std::string& path);
 
+/// The file the log's path stands for (a link resolved), so that a log reached through a link
+/// stays a link and its own files lie beside the file itself; path when it cannot be resolved.
+std::string LogTargetOf(const std::string& path);
+
 /// The file that keeps the log as it was before a run's first write: path + ".bak".
 std::string BackupPathOf(const std::string& path);
 

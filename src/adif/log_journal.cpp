@@ -13,13 +13,11 @@
 
 #include <array>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string_view>
 
+#include "adif/log_file.h"
 #include "platform/fd_write.h"
 #include "platform/file_lock.h"
 #include "platform/file_replace.h"
@@ -191,11 +189,6 @@ JournalLeft ReadLeft(std::string_view text) {
   return left;
 }
 
-// The journal opened without following a link or waiting on a FIFO; 0 or an errno value.
-int OpenJournalFile(const std::string& path, int flags, int& fd) {
-  return OpenOwnFile(path, flags, kJournalMode, fd);
-}
-
 // Whether fd is still the file at path: a run that ended removed the journal it had locked.
 bool StillThere(int fd, const std::string& path) {
   struct stat open {
@@ -204,33 +197,26 @@ bool StillThere(int fd, const std::string& path) {
          open.st_ino == named.st_ino;
 }
 
-std::string Cause(int err) {
-  return err == kNotRegularFile ? std::string(kNotRegularFileText)
-         : err == ELOOP         ? "a symbolic link, which is never followed"
-                                : std::strerror(err);
-}
-
 }  // namespace
 
 std::string JournalPathOf(const std::string& logPath) {
-  char resolved[PATH_MAX];
-  std::filesystem::path log(realpath(logPath.c_str(), resolved) != nullptr ? resolved : logPath);
+  std::filesystem::path log(LogTargetOf(logPath));
   return (log.parent_path() / (kHidden + log.filename().string() + std::string(kJournalSuffix)))
       .string();
 }
 
 std::optional<JournalLeft> PeekJournal(const std::string& path, std::string& error) {
   int fd = -1;
-  if (int err = OpenJournalFile(path, O_RDONLY, fd); err != 0) {
+  if (int err = OpenOwnFile(path, O_RDONLY, kJournalMode, fd); err != 0) {
     if (err == ENOENT) return JournalLeft{};
-    error = path + " cannot be read: " + Cause(err);
+    error = path + " cannot be read: " + LogErrorText(err);
     return std::nullopt;
   }
   std::string text;
   int err = ReadRestAt(fd, 0, text);
   static_cast<void>(CloseChecked(fd));
   if (err != 0) {
-    error = path + " cannot be read: " + Cause(err);
+    error = path + " cannot be read: " + LogErrorText(err);
     return std::nullopt;
   }
   return ReadLeft(text);
@@ -238,28 +224,29 @@ std::optional<JournalLeft> PeekJournal(const std::string& path, std::string& err
 
 pid_t JournalHolder(const std::string& path) {
   int fd = -1;
-  if (OpenJournalFile(path, O_RDONLY, fd) != 0) return 0;
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  pid_t holder = fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? probe.l_pid : 0;
+  if (OpenOwnFile(path, O_RDONLY, kJournalMode, fd) != 0) return 0;
+  pid_t holder = LockHolder(fd);
   static_cast<void>(CloseChecked(fd));
   return holder;
+}
+
+std::string InUseText(pid_t holder, const std::string& path) {
+  return "another TORVEN (process " + std::to_string(holder) +
+         ") is printing from this log; its journal is " + path;
 }
 
 std::optional<LogJournal> LogJournal::Open(const std::string& path, std::string& error) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     int fd = -1;
-    if (int err = OpenJournalFile(path, O_RDWR | O_CREAT | O_APPEND, fd); err != 0) {
-      error = path + " cannot be made: " + Cause(err);
+    if (int err = OpenOwnFile(path, O_RDWR | O_CREAT | O_APPEND, kJournalMode, fd); err != 0) {
+      error = path + " cannot be made: " + LogErrorText(err);
       return std::nullopt;
     }
     pid_t holder = 0;
     if (int err = TryLockWhole(fd, holder); err != 0) {
       static_cast<void>(CloseChecked(fd));
-      error = err == EAGAIN ? "another TORVEN (process " + std::to_string(holder) +
-                                  ") is printing from this log; its journal is " + path
-                            : path + " cannot be locked: " + Cause(err);
+      error = err == EAGAIN ? InUseText(holder, path)
+                            : path + " cannot be locked: " + LogErrorText(err);
       return std::nullopt;
     }
     if (!StillThere(fd, path)) {
@@ -269,7 +256,7 @@ std::optional<LogJournal> LogJournal::Open(const std::string& path, std::string&
     std::string text;
     if (int err = ReadRestAt(fd, 0, text); err != 0) {
       static_cast<void>(CloseChecked(fd));
-      error = path + " cannot be read: " + Cause(err);
+      error = path + " cannot be read: " + LogErrorText(err);
       return std::nullopt;
     }
     LogJournal journal(path, fd, ReadLeft(text));
@@ -277,7 +264,7 @@ std::optional<LogJournal> LogJournal::Open(const std::string& path, std::string&
     bool torn = !text.empty() && text.back() != kLineEnd;
     if (int err = journal.Append((torn ? std::string(1, kLineEnd) : "") + RunLine(), true);
         err != 0) {
-      error = path + " cannot be written: " + Cause(err);
+      error = path + " cannot be written: " + LogErrorText(err);
       return std::nullopt;
     }
     return journal;

@@ -46,6 +46,9 @@ std::optional<JournalLeft> PeekJournal(const std::string& path, std::string& err
 /// lock, which belongs to the process.
 pid_t JournalHolder(const std::string& path);
 
+/// "another TORVEN (process 123) is printing from this log; its journal is PATH".
+std::string InUseText(pid_t holder, const std::string& path);
+
 class LogJournal {
  public:
   /// Opens the journal at path, creating it, and takes its lock; nullopt with error set when it

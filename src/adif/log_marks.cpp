@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <set>
@@ -117,13 +115,14 @@ std::optional<EarlierRun> PeekEarlierRun(const LogFile& file, const std::string&
 std::string LogInUse(const LogFile& file) {
   std::string journal = JournalPathOf(file.path);
   pid_t holder = JournalHolder(journal);
-  if (holder == 0) return "";
-  return "another TORVEN (process " + std::to_string(holder) +
-         ") is printing from this log; its journal is " + journal;
+  return holder == 0 ? "" : InUseText(holder, journal);
 }
 
 std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& error) {
-  for (const std::string& own : {BackupPathOf(file.path), UnmarkedPathOf(file.path)}) {
+  // The backup lies beside the file itself, as the rewrite makes it; the unmarked file beside
+  // the name given.
+  std::string target = LogTargetOf(file.path);
+  for (const std::string& own : {BackupPathOf(target), UnmarkedPathOf(file.path)}) {
     if (int err = OwnFileProblem(own); err != 0) {
       error = own + " is " + (err == ELOOP ? "a symbolic link" : "not a regular file") +
               ": TORVEN writes only regular files of its own there; move it away";
@@ -131,17 +130,13 @@ std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& 
     }
   }
   std::optional<LogJournal> journal = LogJournal::Open(JournalPathOf(file.path), error);
-  if (journal) {
-    // What a run killed before its rename left: no process will rename it now.
-    char resolved[PATH_MAX];
-    std::string target = realpath(file.path.c_str(), resolved) != nullptr ? resolved : file.path;
-    RemoveStaleTemporariesBeside(target);
-    RemoveStaleTemporariesBeside(BackupPathOf(target));
-  }
   if (!journal) {
     error = "the marks cannot be kept: " + error + " (--no-mark prints without marking)";
     return nullptr;
   }
+  // What a run killed before its rename left: no process will rename it now.
+  RemoveStaleTemporariesBeside(target);
+  RemoveStaleTemporariesBeside(BackupPathOf(target));
   std::unique_ptr<LogMarks> marks(new LogMarks(file, via, std::move(*journal)));
   marks->ApplyEarlier();
   return marks;

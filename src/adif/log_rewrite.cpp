@@ -6,11 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <span>
@@ -57,11 +53,6 @@ void SleepFor(milliseconds wait) {
                 static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
-}
-
-std::string Resolved(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
 // Whether bytes another program appended end where a record may: nothing but blanks after
@@ -162,13 +153,20 @@ std::size_t WholeLength(std::string_view more) {
   return next == std::string_view::npos ? more.size() : next;
 }
 
-// Appends to out the whole records fd holds past offset copied (everything with rest), moving
-// copied on; 0 or an errno value. A record half written stays behind: its other half would land
-// after records that others append to out meanwhile.
-int CatchUp(int old, off_t& copied, int out, std::string* kept, bool rest) {
-  std::string more;
+// The whole records old holds past offset copied into more (everything with rest); 0 or an errno
+// value. A record half written stays behind: its other half would land after records that
+// others append to the new file meanwhile.
+int WholeRecordsPast(int old, off_t copied, bool rest, std::string& more) {
   if (int err = ReadRestAt(old, copied, more); err != 0) return err;
   if (!rest) more.resize(WholeLength(more));
+  return 0;
+}
+
+// Appends to out the whole records old holds past copied (everything with rest), moving copied
+// on, and adds them to kept when given; 0 or an errno value.
+int CatchUp(int old, off_t& copied, int out, std::string* kept, bool rest) {
+  std::string more;
+  if (int err = WholeRecordsPast(old, copied, rest, more); err != 0) return err;
   if (more.empty()) return 0;
   if (int err = WriteAll(out, Bytes(more)); err != 0) return err;
   copied += static_cast<off_t>(more.size());
@@ -181,8 +179,7 @@ int CatchUp(int old, off_t& copied, int out, std::string* kept, bool rest) {
 // cut; looks every kWholeStep for up to kRecordWaitMax, then appends all the same. 0 or an errno.
 int CarryOver(int old, off_t& copied, int out, off_t renamedAt, bool rest, bool stopping) {
   std::string more;
-  if (int err = ReadRestAt(old, copied, more); err != 0) return err;
-  if (!rest) more.resize(WholeLength(more));
+  if (int err = WholeRecordsPast(old, copied, rest, more); err != 0) return err;
   if (more.empty()) return 0;
   for (milliseconds waited{0};; waited += kWholeStep) {
     std::string since;
@@ -304,7 +301,7 @@ std::string LostRecord(const JournalMark& mark) {
 
 }  // namespace
 
-LogWriter::LogWriter(LogFile& file) : file_(file), target_(Resolved(file.path)) {}
+LogWriter::LogWriter(LogFile& file) : file_(file), target_(LogTargetOf(file.path)) {}
 
 void LogWriter::Add(std::size_t record, const MarkSettings& settings) {
   if (record >= file_.log.records.size()) return;
@@ -411,9 +408,12 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   std::string temporary;
   if (int err = OpenTemporary(target_, before.st_mode, fd, temporary); err != 0)
     return deferred(path + " cannot be written: " + LogErrorText(err));
-  auto failed = [&](int err) {
+  auto discard = [&] {
     static_cast<void>(CloseChecked(fd));
     static_cast<void>(unlink(temporary.c_str()));
+  };
+  auto failed = [&](int err) {
+    discard();
     return deferred(path + " cannot be written: " + LogErrorText(err));
   };
   FileFeeder feeder(fd);
@@ -421,8 +421,7 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   if (err == 0) err = feeder.Flush();
   if (err != 0 || fsync(fd) != 0) return failed(err != 0 ? err : errno);
   if (StopRequested()) {
-    static_cast<void>(CloseChecked(fd));
-    static_cast<void>(unlink(temporary.c_str()));
+    discard();
     return deferred(path + " was not written, as the program was stopped");
   }
   // Bytes that reach the old file after the rename must be carried into the new one, where
@@ -438,8 +437,7 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   struct stat named {};
   if (stat(target_.c_str(), &named) != 0 || named.st_dev != before.st_dev ||
       named.st_ino != before.st_ino) {
-    static_cast<void>(CloseChecked(fd));
-    static_cast<void>(unlink(temporary.c_str()));
+    discard();
     return Diverged(path + " was replaced on disk by another program");
   }
   if (rename(temporary.c_str(), target_.c_str()) != 0) return failed(errno);

@@ -27,9 +27,13 @@ int TryLockWhole(int fd, pid_t& holder) {
   struct flock lock = WholeFile(F_WRLCK);
   if (fcntl(fd, F_SETLK, &lock) == 0) return 0;
   if (errno != EAGAIN && errno != EACCES) return errno;
-  struct flock held = WholeFile(F_WRLCK);
-  if (fcntl(fd, F_GETLK, &held) == 0 && held.l_type != F_UNLCK) holder = held.l_pid;
+  holder = LockHolder(fd);
   return EAGAIN;
+}
+
+pid_t LockHolder(int fd) {
+  struct flock held = WholeFile(F_WRLCK);
+  return fcntl(fd, F_GETLK, &held) == 0 && held.l_type != F_UNLCK ? held.l_pid : 0;
 }
 
 int LockWholeWaiting(int fd) {
