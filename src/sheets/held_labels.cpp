@@ -47,7 +47,6 @@ constexpr std::string_view kHeldSuffix = ".held";
 constexpr char kQueueGap = '-';        // between the prefix and a queue's name
 constexpr char kEscapeMark = '%';      // a byte written as %XX
 constexpr int kMaxHeldPages = 100000;  // more than any run holds back; keeps places within int
-constexpr std::size_t kReadChunk = 4096;
 
 constexpr std::array<char, 16> kHexDigits = {'0', '1', '2', '3', '4', '5', '6', '7',
                                              '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
@@ -230,19 +229,8 @@ void AppendSheet(std::string& text, const SheetLayout& layout,
 int ReadHeld(const std::string& name, std::string& text) {
   int fd = -1;
   // The file is replaced and removed by its name, which a link would turn onto another file.
-  if (int err = OpenWithoutWaiting(name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, fd); err != 0)
-    return err;
-  struct stat info {};
-  int err = fstat(fd, &info) != 0 ? errno : 0;
-  if (err == 0 && !S_ISREG(info.st_mode)) err = kNotRegularFile;
-  std::array<char, kReadChunk> chunk{};
-  while (err == 0) {
-    ssize_t got = read(fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) err = errno;
-    if (got <= 0) break;
-    text.append(chunk.data(), static_cast<std::size_t>(got));
-  }
+  if (int err = OpenOwnFile(name, O_RDONLY, 0, fd); err != 0) return err;
+  int err = ReadRestAt(fd, 0, text);
   int closed = CloseChecked(fd);
   return err != 0 ? err : closed;
 }
