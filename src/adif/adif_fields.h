@@ -22,11 +22,17 @@ inline constexpr std::string_view kOperator = "OPERATOR";
 inline constexpr std::string_view kQslSent = "QSL_SENT";
 inline constexpr std::string_view kQslSentDate = "QSLSDATE";  // YYYYMMDD
 inline constexpr std::string_view kQslSentVia = "QSL_SENT_VIA";
+inline constexpr std::string_view kQslVia = "QSL_VIA";    // the manager, often in free text
+inline constexpr std::string_view kQslRcvd = "QSL_RCVD";  // Y once the station's card is in
+inline constexpr std::string_view kDxcc = "DXCC";         // the entity's number
 
 // QSL_SENT codes.
 inline constexpr std::string_view kSentYes = "Y";
 inline constexpr std::string_view kSentRequested = "R";
 inline constexpr std::string_view kSentQueued = "Q";
+
+// QSL_RCVD's code of a card received.
+inline constexpr std::string_view kRcvdYes = "Y";
 
 // QSL_SENT_VIA codes.
 inline constexpr char kViaBureau = 'B';

@@ -241,7 +241,7 @@ QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOpt
         reason = SameAsLine(log.records[first.record].line) + ", marked sent with it";
       } else {
         queued.Add(hash, queue.contacts.size());
-        queue.contacts.push_back({index, {}, PackedContact(*mapped.entry)});
+        queue.contacts.push_back({index, {}, PackedContact(*mapped.entry), CardRouteOf(fields)});
       }
     }
     if (!reason.empty()) queue.leftOut.push_back({index, record.line, std::move(reason)});

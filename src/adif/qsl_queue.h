@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adif/adif_reader.h"
+#include "adif/card_route.h"
 #include "model/contact_entry.h"
 
 namespace torven::adif {
@@ -41,6 +42,7 @@ struct QueuedContact {
   std::size_t record = 0;          // index into AdifLog::records
   std::vector<std::size_t> twins;  // later records of the same contact, marked sent with it
   PackedContact packed;
+  CardRoute route;  // manager, station, time, card received, entity
 
   /// The contact as the form holds it.
   ContactEntry Entry() const { return packed.Unpacked(); }

@@ -156,7 +156,7 @@ TEST_F(LogMarksTest, ALineACrashLeftWithoutItsEndIsNotJoinedToTheNextRunsNotes) 
 TEST_F(LogMarksTest, TwinsAreMarkedWithTheirContact) {
   LogFile file = Load();
   std::unique_ptr<LogMarks> marks = Begin(file);
-  adif::QueuedContact contact{0, {2}, {}};
+  adif::QueuedContact contact{0, {2}, {}, {}};
   std::string why;
   ASSERT_TRUE(marks->Starting(std::span(&contact, 1), why));
   EXPECT_TRUE(marks->Mark(contact).kept);
