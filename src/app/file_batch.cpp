@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/batch_console.h"
+#include "labels/label_layout.h"
 #include "labels/print_job.h"
 #include "platform/console.h"
 #include "platform/halt.h"
@@ -24,16 +25,6 @@ namespace {
 constexpr int kAllDone = 0;
 constexpr int kStopped = 1;
 constexpr int kBadFile = 2;
-constexpr std::string_view kWordEnds = " \r\n";
-
-// The call a label starts with: every layout writes it first.
-std::string_view CallOf(std::string_view label) {
-  std::size_t start = label.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  std::string_view rest = label.substr(start);
-  return rest.substr(0, rest.find_first_of(kWordEnds));
-}
-
 struct RunOutcome {
   std::size_t done = 0;
   int status = kAllDone;
@@ -51,7 +42,7 @@ RunOutcome PrintRecords(const QslRecords& split, const OutputTarget& output, Pri
     }
     SendToPrinter(record.init, record.label, output.BiosPort, output.PrinterDevice.str());
     ++outcome.done;
-    progress.Show(outcome.done, split.records.size(), CallOf(record.label));
+    progress.Show(outcome.done, split.records.size(), CallOfLabel(record.label));
   }
   return outcome;
 }
