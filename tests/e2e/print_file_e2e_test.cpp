@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "batch_child.h"
 #include "started_session.h"
+#include "support/pdf_words.h"
 
 namespace torven::e2e {
 namespace {
@@ -62,6 +64,37 @@ TEST_F(PrintFileE2eTest, TheLabelsOfTheFileReachThePrinterAsAPrintStraightToIt) 
   EXPECT_EQ(folder_.Read("fromfile.prn"), folder_.Read("straight.prn"));
   EXPECT_FALSE(folder_.Exists("LPT1.PRN"));
   EXPECT_EQ(folder_.Read(kLog), kLogText);
+}
+
+// A sheet port reads the ESC/P bytes of each record: the labels land where a print straight to
+// the sheet puts them, in the same font.
+TEST_F(PrintFileE2eTest, OnASheetTheLabelsLieWhereAPrintStraightToItPutsThem) {
+  if (std::string why = torven::testing::PopplerSkipReason(); !why.empty()) GTEST_SKIP() << why;
+  std::string err;
+  ASSERT_EQ(Run({"--adif", kLog, "--print-queue", "--no-mark", "--size", "C", "--to", "qsl"}, err),
+            0)
+      << err;
+  ASSERT_EQ(Run({"--adif", kLog, "--print-queue", "--no-mark", "--size", "C", "--sheet", "L7160",
+                 "--lpt1", "straight.pdf"},
+                err),
+            0)
+      << err;
+  ASSERT_EQ(Run({"--print-file", kQslFile, "--sheet", "L7160", "--lpt1", "fromfile.pdf"}, err), 0)
+      << err;
+  using torven::testing::PdfWord;
+  auto words = [&](const char* name) {
+    std::vector<std::string> lines;
+    for (const PdfWord& word : torven::testing::WordsOf(folder_.Read(name)))
+      lines.push_back(std::to_string(word.page) + " " + word.text + " " +
+                      std::to_string(word.xMin) + " " + std::to_string(word.yMin) + " " +
+                      std::to_string(word.xMax));
+    return lines;
+  };
+  std::vector<std::string> straight = words("straight.pdf");
+  ASSERT_NE(std::find_if(straight.begin(), straight.end(),
+                         [](const std::string& line) { return line.find(" Q2BBB ") != line.npos; }),
+            straight.end());
+  EXPECT_EQ(words("fromfile.pdf"), straight);
 }
 
 TEST_F(PrintFileE2eTest, AFileWithoutLabelsIsRefusedAndALabelCutShortIsPrintedAsItIs) {
