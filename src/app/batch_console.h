@@ -16,6 +16,11 @@
 
 namespace torven {
 
+// The exit status of a batch: every label out, stopped at the printer, a setting or file refused.
+inline constexpr int kAllDone = 0;
+inline constexpr int kStopped = 1;
+inline constexpr int kBadSetting = 2;
+
 // Nobody sees or hears a batch: the screen, the tones and the pauses of the print job go nowhere.
 class NoScreen : public Terminal, public Clock, public Speaker {
  public:

@@ -22,9 +22,6 @@ namespace torven {
 
 namespace {
 
-constexpr int kAllDone = 0;
-constexpr int kStopped = 1;
-constexpr int kBadFile = 2;
 struct RunOutcome {
   std::size_t done = 0;
   int status = kAllDone;
@@ -55,18 +52,18 @@ int RunPrintFile(const Options& options, const std::array<PrinterPort*, kPrinter
   struct stat info {};
   if (int err = ReadWholeFile(path, text, info); err != 0) {
     std::fprintf(stderr, "torven: %s: %s\n", path.c_str(), WholeFileErrorText(err).c_str());
-    return kBadFile;
+    return kBadSetting;
   }
   QslRecords split = SplitQslRecords(text);
   if (!split.error.empty()) {
     std::fprintf(stderr, "torven: %s %s\n", path.c_str(), split.error.c_str());
-    return kBadFile;
+    return kBadSetting;
   }
   NoScreen nobody;
   InstallDevices(Devices{&nobody, &nobody, &nobody, ports});
   InitConsole();
   std::optional<OutputTarget> output = OutputOf(options.log);
-  if (!output) return kBadFile;
+  if (!output) return kBadSetting;
   if (split.lastCutShort)
     std::fprintf(stderr, "torven: %s: its last label is cut short; it is printed as it is\n",
                  path.c_str());

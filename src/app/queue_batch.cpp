@@ -37,9 +37,6 @@ namespace torven {
 
 namespace {
 
-constexpr int kAllDone = 0;
-constexpr int kStopped = 1;
-constexpr int kBadSetting = 2;
 // Cards the journal notes as started with one sync. After a kill only the first unmarked one can
 // have been printed; after a power cut any of them may have been, and the next run says so.
 constexpr std::size_t kStartedAhead = 16;

@@ -11,8 +11,10 @@ namespace torven {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kRecordStart = {"\x1B@", 2};  // ESC @, the printer's reset
+constexpr char kLineEndBytes[] = {escp::kCarriageReturn, escp::kLineFeed};
+constexpr std::string_view kLineEnd(kLineEndBytes, sizeof kLineEndBytes);
+constexpr char kRecordStartBytes[] = {escp::kEsc, escp::kReset};  // every record resets first
+constexpr std::string_view kRecordStart(kRecordStartBytes, sizeof kRecordStartBytes);
 constexpr unsigned char kFirstPrintable = 0x20;
 
 // Whether byte ends a line, so that it can be no part of an initialisation.
