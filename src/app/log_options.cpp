@@ -153,8 +153,8 @@ std::string_view LogUsageText() {
          "    --to lpt1|lpt2|qsl  the printer port or the operator's .QSL file (default\n"
          "                   lpt1)\n"
          "    --dry-run      list what would be printed, and change nothing\n"
-         "  --print-file FILE.QSL  print the labels kept in a .QSL file, without the screen,\n"
-         "                 on LPT1 or with --to lpt2 on LPT2\n";
+         "  --print-file FILE.QSL  print the labels kept in a .QSL file at once, without\n"
+         "                 the screen, on LPT1 (--to lpt2: on LPT2)\n";
 }
 
 }  // namespace torven
