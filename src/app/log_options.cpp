@@ -93,11 +93,13 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
     if (value != nullptr) parser(value, log, error);
     return true;
   }
-  if (arg == "--adif" || arg == "--user") {
+  if (arg == "--adif" || arg == "--user" || arg == "--print-file") {
     const char* value = TakeValue(argc, argv, i, error);
     if (value == nullptr) return true;
     if (arg == "--adif") {
       log.adifPath = value;
+    } else if (arg == "--print-file") {
+      log.printFile = value;
     } else {
       log.user = value;
       log.userGiven = true;
@@ -120,6 +122,14 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
 }
 
 std::string CheckLogOptions(const LogOptions& log) {
+  // The labels of a .QSL file are made already: only where they go is left to choose.
+  if (!log.printFile.empty()) {
+    if (!log.adifPath.empty() || log.all || log.printQueue || log.dryRun || !log.mark ||
+        log.viaGiven || log.userGiven || log.sizeGiven || log.rowsGiven || log.fontGiven)
+      return "--print-file goes with no log option but --to lpt1|lpt2";
+    if (log.target == QueueTarget::kQslFile) return "--print-file prints on lpt1 or lpt2 only";
+    return "";
+  }
   if (log.adifPath.empty() && (log.all || log.printQueue || !log.mark || log.viaGiven))
     return "--adif-all, --print-queue, --via and --no-mark need --adif FILE";
   if (!log.printQueue && (log.dryRun || log.userGiven || log.sizeGiven || log.rowsGiven ||
@@ -142,7 +152,9 @@ std::string_view LogUsageText() {
          "                   and --font standard|condensed (default standard)\n"
          "    --to lpt1|lpt2|qsl  the printer port or the operator's .QSL file (default\n"
          "                   lpt1)\n"
-         "    --dry-run      list what would be printed, and change nothing\n";
+         "    --dry-run      list what would be printed, and change nothing\n"
+         "  --print-file FILE.QSL  print the labels kept in a .QSL file at once, without\n"
+         "                 the screen, on LPT1 (--to lpt2: on LPT2)\n";
 }
 
 }  // namespace torven

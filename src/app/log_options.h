@@ -11,7 +11,7 @@
 
 namespace torven {
 
-// Where --print-queue sends the labels.
+// Where --print-queue sends the labels; --print-file takes the printer ports only.
 enum class QueueTarget : std::uint8_t { kLpt1, kLpt2, kQslFile };
 
 struct LogOptions {
@@ -19,11 +19,12 @@ struct LogOptions {
   bool all = false;         // --adif-all: every record, not only the queue
   bool printQueue = false;  // --print-queue: no screen, every queued label in one command
   bool dryRun = false;      // --dry-run: list what --print-queue would print, change nothing
+  std::string printFile;    // --print-file FILE: no screen, the labels of a .QSL file printed
   std::string user;         // --user NAME: NAME.USR; empty takes the only ".USR" file
   std::uint8_t labelSize = kSizeA;           // --size A..F
   std::uint8_t userRows = kDefaultUserRows;  // --rows, size F only
   std::uint8_t userFont = kFontStandard;     // --font, size F only
-  QueueTarget target = QueueTarget::kLpt1;   // --to lpt1|lpt2|qsl
+  QueueTarget target = QueueTarget::kLpt1;   // --to lpt1|lpt2|qsl (lpt1|lpt2: --print-file)
   char via = adif::kViaBureau;               // --via: QSL_SENT_VIA for a record that has none
   bool mark = true;                          // false with --no-mark
   bool sizeGiven = false, rowsGiven = false, fontGiven = false, targetGiven = false;
@@ -35,7 +36,8 @@ struct LogOptions {
 bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log, std::string& error);
 
 /// Why the log options cannot go together ("" when they can): the queue's options need --adif,
-/// the batch's need --print-queue, --rows and --font need --size F.
+/// the batch's need --print-queue, --rows and --font need --size F, --print-file takes --to
+/// lpt1|lpt2 alone.
 std::string CheckLogOptions(const LogOptions& log);
 
 /// The lines --help shows for the log options.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/file_batch.h"
 #include "app/log_queue.h"
 #include "app/options.h"
 #include "app/queue_batch.h"
@@ -60,13 +61,14 @@ int Ended(torven::ProgramHalt halt,
   return halt.code;
 }
 
-// The log's queue printed in one command, without the screen.
+// The log's queue or a .QSL file printed in one command, without the screen.
 torven::ProgramHalt RunBatch(const torven::Options& options, const torven::Devices& devices) {
   using namespace torven;
+  const bool qslFile = !options.log.printFile.empty();
   // A stop ends the batch at once; a broken pipe or a full file is an error of the write.
-  return Guarded("RunPrintQueue", [&] {
+  return Guarded(qslFile ? "RunPrintFile" : "RunPrintQueue", [&] {
     SignalHandlersWithoutTerminal signals;
-    return RunPrintQueue(options, devices.ports);
+    return qslFile ? RunPrintFile(options, devices.ports) : RunPrintQueue(options, devices.ports);
   });
 }
 
@@ -86,7 +88,8 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     std::fputs(problems.c_str(), stderr);
     return kBadCommandLine;
   }
-  if (options.log.printQueue) return Ended(RunBatch(options, devices), ports, true);
+  if (options.log.printQueue || !options.log.printFile.empty())
+    return Ended(RunBatch(options, devices), ports, true);
   // A log that cannot be read is reported before the screen starts.
   if (!options.log.adifPath.empty()) {
     if (std::string error = OpenLog(options.log); !error.empty()) {

@@ -19,6 +19,7 @@
 #include "adif/log_file.h"
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
+#include "app/batch_console.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
 #include "model/file_names.h"
@@ -36,25 +37,9 @@ namespace torven {
 
 namespace {
 
-constexpr int kAllDone = 0;
-constexpr int kStopped = 1;
-constexpr int kBadSetting = 2;
-constexpr char kStopAnswer = 'q';
-constexpr std::size_t kProgressWidth = 40;  // clears what a longer line before left
 // Cards the journal notes as started with one sync. After a kill only the first unmarked one can
 // have been printed; after a power cut any of them may have been, and the next run says so.
 constexpr std::size_t kStartedAhead = 16;
-
-// Nobody sees or hears a batch: the screen, the tones and the pauses of the print job go nowhere.
-class NoScreen : public Terminal, public Clock, public Speaker {
- public:
-  void Show(const CellGrid&, const CursorState&) override {}
-  KeyEvent ReadKey() override { return {}; }
-  bool KeyReady() override { return false; }
-  void Sleep(std::uint32_t) override {}
-  void Tone(std::uint16_t) override {}
-  void ToneOff() override {}
-};
 
 // The base name of the operator file: --user NAME, else the only ".USR" file of the folder; ""
 // with error set when there is none to take.
@@ -79,90 +64,6 @@ std::string OperatorBase(const LogOptions& log, std::string& error) {
   }
   return "";
 }
-
-std::string NotReadyReason(std::uint8_t status) {
-  if ((status & kStatusPaperOut) != 0) return "out of paper";
-  if ((status & kStatusIoError) != 0) return "in error";
-  if ((status & kStatusSelected) == 0) return "off line or switched off";
-  if ((status & kStatusTimeOut) != 0) return "not answering";
-  return "busy";
-}
-
-// Waits for one byte of the operator's answer, or for a stop signal: the wake pipe holds the
-// signal even when it came before the wait began, which a plain read of the input would miss.
-// False at the end of the input, on a failed read and on a stop.
-bool ReadAnswerByte(char& ch) {
-  for (;;) {
-    if (StopRequested()) return false;
-    std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}}};
-    nfds_t watched = WakeFd() >= 0 ? 2 : 1;
-    if (poll(fds.data(), watched, -1) < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if ((fds[1].revents & POLLIN) != 0) {
-      // The signals it names are acted on through StopRequested; the rest end no wait.
-      std::array<char, 16> woken{};
-      while (read(WakeFd(), woken.data(), woken.size()) > 0) {
-      }
-    }
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
-    ssize_t got = read(STDIN_FILENO, &ch, 1);
-    if (got < 0 && errno == EINTR) continue;
-    return got == 1;
-  }
-}
-
-// Reads the operator's answer at the printer prompt: true to try again, false to stop (q, the end
-// of the input or a stop signal).
-bool AskToTryAgain() {
-  char ch = 0;
-  bool first = true, stop = false;
-  for (;;) {
-    if (!ReadAnswerByte(ch)) {
-      std::fputc('\n', stderr);  // no Enter ended the prompt's line
-      return false;
-    }
-    if (ch == '\n') return !stop;
-    if (first) stop = ch == kStopAnswer || ch == 'Q';
-    first = false;
-  }
-}
-
-// The printer check before a label: waits, asking the operator, until the printer is ready.
-bool WaitForPrinter(PrinterPort& port, std::string_view device) {
-  for (;;) {
-    std::uint8_t status = port.Status();
-    if (status == kStatusReady) return true;
-    std::fprintf(stderr, "\ntorven: the printer on %.*s (%s) is %s. Enter tries again, q stops: ",
-                 static_cast<int>(device.size()), device.data(), port.Target().c_str(),
-                 NotReadyReason(status).c_str());
-    std::fflush(stderr);
-    if (!AskToTryAgain()) return false;
-  }
-}
-
-class Progress {
- public:
-  Progress() : inPlace_(isatty(STDERR_FILENO) == 1) {}
-  void Show(std::size_t n, std::size_t total, std::string_view call) {
-    std::string line =
-        "label " + std::to_string(n) + " of " + std::to_string(total) + "  " + Cp437ToUtf8(call);
-    if (inPlace_ && line.size() < kProgressWidth) line.resize(kProgressWidth, ' ');
-    std::fprintf(stderr, inPlace_ ? "\r%s" : "%s\n", line.c_str());
-    std::fflush(stderr);
-    open_ = inPlace_;
-  }
-  // Ends a line left open in place, so that what follows starts on a line of its own.
-  void EndLine() {
-    if (open_) std::fputc('\n', stderr);
-    open_ = false;
-  }
-
- private:
-  bool inPlace_;
-  bool open_ = false;
-};
 
 void PrintLines(std::FILE* to, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::fprintf(to, "%s\n", Cp437ToUtf8(line).c_str());
@@ -319,19 +220,6 @@ RunOutcome PrintLabels(const adif::LogFile& file, const adif::QslQueue& queue, c
     progress.Show(outcome.done, queue.contacts.size(), entry.HisCall);
   }
   return outcome;
-}
-
-// The target of the labels from the options; nullopt when its port is not bound (said why).
-std::optional<OutputTarget> OutputOf(const LogOptions& log) {
-  OutputTarget output;
-  SelectPort(output, log.target == QueueTarget::kLpt2 ? 1 : 0);
-  output.OutputKind = log.target == QueueTarget::kQslFile ? kToFile : kToPrinter;
-  if (output.OutputKind == kToPrinter && BoundPort(output.BiosPort) == nullptr) {
-    std::fprintf(stderr, "torven: %s is not bound: give --lpt2 TARGET\n",
-                 output.PrinterDevice.str().c_str());
-    return std::nullopt;
-  }
-  return output;
 }
 
 int PrintQueue(const Options& options, adif::LogFile& file) {

@@ -150,6 +150,14 @@ std::string DashedDate(std::string_view date) {
   return Concat({part(0), "-", part(2), "-", part(4)});
 }
 
+std::string_view CallOfLabel(std::string_view label) {
+  // The overstruck call line goes back with a bare CR: either byte of a line end ends the call.
+  std::string_view firstLine = label.substr(0, label.find_first_of(kLineEnd));
+  std::size_t prefix = firstLine.find(kCallPrefix);
+  if (prefix == std::string_view::npos) return {};
+  return firstLine.substr(prefix + kCallPrefix.size());
+}
+
 std::string PrinterInitFor(std::uint8_t labelSize, std::uint8_t userFont) {
   bool condensed = labelSize <= kSizeB || userFont == kFontCondensed;
   return {escp::kEsc, escp::kReset, condensed ? escp::kCondensedOn : escp::kCondensedOff};

@@ -50,6 +50,10 @@ std::vector<std::string> MarginedLines(const LabelContent& content, LabelBlock b
 // Characters 1-2, "-", 3-4, "-", 5-6 of date, missing characters left out ("1203" -> "12-03-").
 std::string DashedDate(std::string_view date);
 
+// The call of a label's text as WriteLabel wrote it: what follows "To radio :" on its first line;
+// "" when the text has no call line.
+std::string_view CallOfLabel(std::string_view label);
+
 // ESC @ SI (condensed) for sizes A and B or when userFont is 1, else ESC @ DC2 (standard).
 std::string PrinterInitFor(std::uint8_t labelSize, std::uint8_t userFont);
 

@@ -34,16 +34,6 @@ constexpr char kPrinterFailure[] = "Program terminated - printer error !";
            std::string(subject) + ": " + PortErrorText(err));
 }
 
-// The label through the DOS printer device, which hands it on at every write.
-void SendToPrinter(const LabelJob& job) {
-  SendPrinterInit(job.printerInit, job.biosPort);
-  TextFile printerFile(kPrintLabelWhere);
-  printerFile.Bind(job.printerDevice);
-  printerFile.Append();
-  printerFile.Write(WriteLabel(job.content, job.shape));
-  printerFile.Close();
-}
-
 // One record at the end of the ".QSL" file: its own initialisation line, then the label.
 void SendToFile(const LabelJob& job) {
   TextFile qslFile(kPrintLabelWhere);
@@ -114,6 +104,17 @@ void SendPrinterInit(std::string_view printerInit, int biosPort) {
   }
 }
 
+// The label through the DOS printer device, which hands it on at every write.
+void SendToPrinter(std::string_view printerInit, std::string_view label, int biosPort,
+                   std::string_view printerDevice) {
+  SendPrinterInit(printerInit, biosPort);
+  TextFile printerFile(kPrintLabelWhere);
+  printerFile.Bind(printerDevice);
+  printerFile.Append();
+  printerFile.Write(label);
+  printerFile.Close();
+}
+
 void Beep() {
   Tone(kBeepHz);
   Pause(kBeepMs);
@@ -124,7 +125,8 @@ void SendLabel(const LabelJob& job) {
   if (job.toFile) {
     SendToFile(job);
   } else {
-    SendToPrinter(job);
+    SendToPrinter(job.printerInit, WriteLabel(job.content, job.shape), job.biosPort,
+                  job.printerDevice);
   }
 }
 

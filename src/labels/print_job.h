@@ -64,6 +64,12 @@ bool CheckPrinter(int biosPort);
 // at, but a byte that cannot be handed over at all ends the program with a run-time error.
 void SendPrinterInit(std::string_view printerInit, int biosPort);
 
+// Sends a label already written to the printer on biosPort as a printed label goes: printerInit
+// through the BIOS, then label through printerDevice, which names the same printer. A failed
+// open, write or close ends the program with a run-time error.
+void SendToPrinter(std::string_view printerInit, std::string_view label, int biosPort,
+                   std::string_view printerDevice);
+
 // Sounds 400 Hz for 200 ms.
 void Beep();
 

@@ -237,7 +237,8 @@ void CursesTerminal::TakeOver() {
   terminalTaken = 1;
   std::optional<HighByteCharacters> highBytes;
   if (!utf8_) highBytes = LocaleHighBytes();
-  decoder_ = KeyDecoder(TerminfoKeys(), highBytes);
+  const char* term = std::getenv("TERM");
+  decoder_ = KeyDecoder(TerminfoKeys(), highBytes, ShiftedFunctionKeysOf(term ? term : ""));
   glyphs_ = ChooseGlyphs(caps_);
   std::tie(rows_, columns_) = TerminalSize(DescribedSize(caps_));
   painter_ = std::make_unique<ScreenPainter>(caps_, glyphs_, rows_, columns_);

@@ -29,11 +29,19 @@ constexpr unsigned char kFirstFinal = 0x40;
 constexpr unsigned char kLastFinal = 0x7E;
 constexpr char kParameterSeparator = ';';
 constexpr char kRxvtShiftFinal = '$';
+// What the TERM of every rxvt (rxvt, rxvt-unicode, urxvt, mrxvt) holds.
+constexpr std::string_view kTenFunctionKeysTerminal = "rxvt";
 constexpr char kSubParameterSeparator = ':';
 constexpr int kLargestNumber = 9999;  // bigger numbers name no key; they stop growing here
 
-// The modifier parameter is 1 + a bit set of Shift 1, Alt 2, Ctrl 4.
+// The modifier parameter is 1 + a bit set of Shift 1, Alt 2, Ctrl 4; the higher bits (Meta,
+// Super, Hyper) name keys the PC has not and are not looked at.
+constexpr int kShiftModifierBit = 1;
+constexpr int kAltModifierBit = 2;
 constexpr int kCtrlModifierBit = 4;
+// rxvt's numbered forms say the modifiers in their final byte.
+constexpr char kRxvtCtrlFinal = '^';
+constexpr char kRxvtCtrlShiftFinal = '@';
 
 // What most terminals send for Backspace; others send the PC's own Backspace.
 constexpr unsigned char kDelete = 0x7F;
@@ -48,13 +56,13 @@ constexpr KeyEvent Extended(std::uint8_t scan) {
   return KeyEvent{0, scan};
 }
 
-// The keys of "CSI n ~" (xterm, VTE, konsole, the Linux console, vt220) and of rxvt's "CSI n ^"
-// and "CSI n $", by n.
+// The editing keys of "CSI n ~" (xterm, VTE, konsole, the Linux console, vt220) and of rxvt's
+// "CSI n ^", "CSI n $" and "CSI n @", by n.
 struct NumberedKey {
   int number;
   KeyEvent key;
 };
-constexpr std::array<NumberedKey, 18> kNumberedKeys = {{
+constexpr std::array<NumberedKey, 8> kNumberedKeys = {{
     {1, Extended(kScanHome)},
     {2, Extended(kScanIns)},
     {3, Extended(kScanDel)},
@@ -63,17 +71,14 @@ constexpr std::array<NumberedKey, 18> kNumberedKeys = {{
     {6, Extended(kScanPageDown)},
     {7, Extended(kScanHome)},
     {8, Extended(kScanEnd)},
-    {11, Extended(kScanF1)},
-    {12, Extended(kScanF2)},
-    {13, Extended(kScanF3)},
-    {14, Extended(kScanF4)},
-    {15, Extended(kScanF5)},
-    {17, Extended(kScanF6)},
-    {18, Extended(kScanF7)},
-    {19, Extended(kScanF8)},
-    {20, Extended(kScanF9)},
-    {21, Extended(kScanF10)},
 }};
+
+// The n of vt220's F1 to F20 in those forms, which every family keeps: F1 is the first.
+constexpr std::array<int, 20> kFunctionKeyNumbers = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21,
+                                                     23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
+// The first vt220 F key that is a shifted F1, by the terminal's way.
+constexpr int kFirstShiftedOfTwelve = 13;  // F11 and F12 are keys of their own
+constexpr int kFirstShiftedOfTen = 11;
 
 // Final bytes of the numbered forms: xterm's ~, rxvt's ^ (Ctrl), $ (Shift) and @ (both).
 constexpr std::string_view kNumberedFinals = "~^$@";
@@ -133,13 +138,61 @@ std::vector<int> Numbers(std::string_view parameters) {
   return numbers;
 }
 
-bool CtrlHeld(int modifier) {
-  return modifier > 0 && ((modifier - 1) & kCtrlModifierBit) != 0;
+// The modifiers a terminal says were held with a key.
+struct Held {
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+
+Held operator|(Held a, Held b) {
+  return Held{a.shift || b.shift, a.alt || b.alt, a.ctrl || b.ctrl};
+}
+
+// The modifiers of an xterm modifier parameter; 0 (none given) and 1 hold none.
+Held HeldOf(int modifier) {
+  int bits = modifier > 0 ? modifier - 1 : 0;
+  return Held{(bits & kShiftModifierBit) != 0, (bits & kAltModifierBit) != 0,
+              (bits & kCtrlModifierBit) != 0};
+}
+
+// The modifiers of rxvt's numbered finals; xterm's ~ holds none.
+Held HeldOfFinal(char final) {
+  return Held{final == kRxvtShiftFinal || final == kRxvtCtrlShiftFinal, false,
+              final == kRxvtCtrlFinal || final == kRxvtCtrlShiftFinal};
+}
+
+// F1-F10 (index 0-9) as the PC gives it with held: Alt before Ctrl before Shift, as the BIOS
+// reads a key held with several of them.
+KeyEvent FunctionKey(int index, Held held) {
+  std::uint8_t first = held.alt     ? kScanAltF1
+                       : held.ctrl  ? kScanCtrlF1
+                       : held.shift ? kScanShiftF1
+                                    : kScanF1;
+  return Extended(static_cast<std::uint8_t>(first + index));
+}
+
+// The F key of "CSI n ~" with n of vt220's F number (1-based) on this terminal: F1-F10 as they
+// are, the higher ones the shifted F1 on; nullopt for F11 and F12 of a terminal that has them.
+std::optional<KeyEvent> NumberedFunctionKey(int fNumber, Held held, ShiftedFunctionKeys way) {
+  if (fNumber <= kFunctionKeys) return FunctionKey(fNumber - 1, held);
+  int first = way == ShiftedFunctionKeys::kFromF11 ? kFirstShiftedOfTen : kFirstShiftedOfTwelve;
+  if (fNumber < first) return std::nullopt;
+  return FunctionKey(fNumber - first, held | Held{true, false, false});
+}
+
+// Which of F1-F10 scan is, held with anything; nullopt for any other key.
+std::optional<int> FunctionKeyIndex(std::uint8_t scan) {
+  if (scan >= kScanF1 && scan < kScanF1 + kFunctionKeys) return scan - kScanF1;
+  if (scan >= kScanShiftF1 && scan < kScanAltF1 + kFunctionKeys)
+    return (scan - kScanShiftF1) % kFunctionKeys;
+  return std::nullopt;
 }
 
 // The arrows and Home/End that CSI and SS3 share; modified, only Ctrl on Left and Right counts.
+// F1-F4 keep their modifiers.
 std::optional<KeyEvent> CursorKey(char final, int modifier) {
-  bool ctrl = CtrlHeld(modifier);
+  bool ctrl = HeldOf(modifier).ctrl;
   switch (final) {
     case 'A':
       return Extended(kScanUp);
@@ -154,26 +207,28 @@ std::optional<KeyEvent> CursorKey(char final, int modifier) {
     case 'F':
       return Extended(kScanEnd);
     case 'P':
-      return Extended(kScanF1);
     case 'Q':
-      return Extended(kScanF2);
     case 'R':
-      return Extended(kScanF3);
     case 'S':
-      return Extended(kScanF4);
+      return FunctionKey(final - 'P', HeldOf(modifier));
   }
   return std::nullopt;
 }
 
 // A whole control sequence, its introducer stripped: ESC [ parameters intermediates final.
 std::optional<KeyEvent> CsiKey(std::string_view parameters, std::string_view intermediates,
-                               char final) {
+                               char final, ShiftedFunctionKeys way) {
   bool isPrivate =
       !parameters.empty() && static_cast<unsigned char>(parameters[0]) >= kFirstPrivateMarker;
   if (isPrivate || !intermediates.empty()) return std::nullopt;  // replies and reports, no keys
   std::vector<int> numbers = Numbers(parameters);
   int modifier = numbers.size() > 1 ? numbers[1] : 0;
   if (kNumberedFinals.find(final) != std::string_view::npos) {
+    const auto* fKey =
+        std::find(kFunctionKeyNumbers.begin(), kFunctionKeyNumbers.end(), numbers[0]);
+    if (fKey != kFunctionKeyNumbers.end())
+      return NumberedFunctionKey(static_cast<int>(fKey - kFunctionKeyNumbers.begin()) + 1,
+                                 HeldOf(modifier) | HeldOfFinal(final), way);
     for (const NumberedKey& numbered : kNumberedKeys)
       if (numbered.number == numbers[0]) return numbered.key;
     return std::nullopt;
@@ -230,7 +285,8 @@ DecodedKey TypedKey(char32_t character) {
 
 // The length of the sequence at the start of bytes, led by introducer, and its key. used is 0
 // while the sequence is not finished (final: it never will be, and is dropped).
-KeyDecoder::Step KeyDecoder::ParseSequence(std::string_view bytes, bool final) {
+KeyDecoder::Step KeyDecoder::ParseSequence(std::string_view bytes, bool final,
+                                           ShiftedFunctionKeys way) {
   bool csi = bytes[1] == kCsiIntroducer;
   std::size_t at = kIntroducerBytes;
   // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
@@ -238,8 +294,7 @@ KeyDecoder::Step KeyDecoder::ParseSequence(std::string_view bytes, bool final) {
     if (at + 1 >= bytes.size()) return Step{final ? bytes.size() : 0, std::nullopt};
     char letter = bytes[at + 1];
     std::optional<KeyEvent> key;
-    if (letter >= 'A' && letter <= 'E')
-      key = Extended(static_cast<std::uint8_t>(kScanF1 + (letter - 'A')));
+    if (letter >= 'A' && letter <= 'E') key = FunctionKey(letter - 'A', Held{});
     return Step{at + 2, Found(key)};
   }
   std::size_t parametersEnd = at;
@@ -269,12 +324,19 @@ KeyDecoder::Step KeyDecoder::ParseSequence(std::string_view bytes, bool final) {
   std::string_view intermediates = bytes.substr(parametersEnd, intermediatesEnd - parametersEnd);
   char finalByte = static_cast<char>(last);
   std::optional<KeyEvent> key =
-      csi ? CsiKey(parameters, intermediates, finalByte) : Ss3Key(parameters, finalByte);
+      csi ? CsiKey(parameters, intermediates, finalByte, way) : Ss3Key(parameters, finalByte);
   return Step{intermediatesEnd + 1, Found(key)};
 }
 
-KeyDecoder::KeyDecoder(std::vector<KeySequence> known, std::optional<HighByteCharacters> highBytes)
-    : known_(std::move(known)), highBytes_(highBytes) {
+ShiftedFunctionKeys ShiftedFunctionKeysOf(std::string_view term) {
+  return term.find(kTenFunctionKeysTerminal) != std::string_view::npos
+             ? ShiftedFunctionKeys::kFromF11
+             : ShiftedFunctionKeys::kFromF13;
+}
+
+KeyDecoder::KeyDecoder(std::vector<KeySequence> known, std::optional<HighByteCharacters> highBytes,
+                       ShiftedFunctionKeys shifted)
+    : known_(std::move(known)), highBytes_(highBytes), shifted_(shifted) {
   // The keypad types what is printed on its keys, whatever else a description names it.
   std::erase_if(known_, [](const KeySequence& sequence) {
     return sequence.bytes.empty() || IsKeypadSequence(sequence.bytes);
@@ -319,9 +381,26 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view bytes, bool final) const
 
   if (static_cast<unsigned char>(bytes[0]) != kKeyEsc) return DecodeCharacter(bytes, final);
   if (bytes.size() == 1) return final ? Step{1, DecodedKey{Ordinary(kKeyEsc)}} : Step{};
+  if (static_cast<unsigned char>(bytes[1]) == kKeyEsc) return DecodeAltPrefix(bytes, final);
   if (bytes[1] != kCsiIntroducer && bytes[1] != kSs3Introducer)
     return Step{1, DecodedKey{Ordinary(kKeyEsc)}};  // ESC typed just before another key
-  return ParseSequence(bytes, final);
+  return ParseSequence(bytes, final, shifted_);
+}
+
+// rxvt sends Alt with a key as ESC before the key's own sequence; of those keys only F1-F10 have
+// an Alt key of the PC. Before anything else, the ESC is a key of its own.
+KeyDecoder::Step KeyDecoder::DecodeAltPrefix(std::string_view bytes, bool final) const {
+  const Step escKey{1, DecodedKey{Ordinary(kKeyEsc)}};
+  if (bytes.size() == kIntroducerBytes) return final ? escKey : Step{};
+  // Only a sequence follows, so that a run of ESCs is read one at a time.
+  if (bytes[2] != kCsiIntroducer && bytes[2] != kSs3Introducer) return escKey;
+  Step inner = DecodeOne(bytes.substr(1), final);
+  if (inner.used == 0) return Step{};
+  if (inner.key && inner.key->key && inner.key->key->ch == 0) {
+    if (std::optional<int> index = FunctionKeyIndex(inner.key->key->scan))
+      return Step{inner.used + 1, DecodedKey{FunctionKey(*index, Held{false, true, false})}};
+  }
+  return escKey;
 }
 
 KeyDecoder::Step KeyDecoder::DecodeCharacter(std::string_view bytes, bool final) const {

@@ -28,4 +28,10 @@ inline constexpr std::uint8_t kScanDel = 83;
 inline constexpr std::uint8_t kScanCtrlLeft = 115;
 inline constexpr std::uint8_t kScanCtrlRight = 116;
 
+// F1-F10 held with Shift (54h-5Dh), Ctrl (5Eh-67h) or Alt (68h-71h): the first of each ten.
+inline constexpr std::uint8_t kScanShiftF1 = 84;
+inline constexpr std::uint8_t kScanCtrlF1 = 94;
+inline constexpr std::uint8_t kScanAltF1 = 104;
+inline constexpr int kFunctionKeys = 10;  // F1-F10, each row of them consecutive from its first
+
 }  // namespace torven

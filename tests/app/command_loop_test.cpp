@@ -252,6 +252,24 @@ TEST_F(CommandLoopTest, ChangeUserFilePicksAnotherFileAndRedrawsThePanels) {
 
 // Data typed in for a new file and not saved has no file behind it: F3 from a later field keeps
 // it in use instead of failing to reload it.
+// Shift+F3 and Ctrl+F3 are keys of their own on the PC: they open no operator dialog, and F3
+// still does.
+TEST_F(CommandLoopTest, ModifiedF3DoesNothingAndF3StillChangesTheUserFile) {
+  devices.Type("Q1");
+  RunLoop();
+  CellGrid before = Video().cells;
+  devices.Press(Keys(kCtrlF3, kShiftF3, kAltF3));
+  RunLoop();
+  EXPECT_EQ(Video().cells, before);
+  EXPECT_EQ(EditedField(), 1);
+  EXPECT_EQ(Video().cursor.column + 1, 45);
+  WriteUserFile("CLUB.USR", "DL0CLB", "FT-1000", "YAGI", "Club");
+  devices.Press(kF3);
+  devices.Type("B\r");
+  RunLoop();
+  EXPECT_EQ(State.Users.UserFileName, "CLUB.USR");
+}
+
 TEST_F(CommandLoopTest, ChangeUserFileFromALaterFieldKeepsUnsavedData) {
   devices.Type("\r");
   devices.Press(kF3);

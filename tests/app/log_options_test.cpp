@@ -47,6 +47,15 @@ TEST(LogOptionsTest, TheDefaultsAreThoseOfTheMenus) {
   EXPECT_FALSE(Parse({}, error)->log.printQueue);
 }
 
+TEST(LogOptionsTest, AFileBatchTakesOnlyItsTarget) {
+  std::string error;
+  std::optional<Options> options = Parse({"--print-file", "CONTEST.QSL", "--to", "lpt2"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->log.printFile, "CONTEST.QSL");
+  EXPECT_EQ(options->log.target, QueueTarget::kLpt2);
+  EXPECT_FALSE(options->log.printQueue);
+}
+
 TEST(LogOptionsTest, BadValuesAndCombinationsAreRefusedWithTheReason) {
   struct Case {
     std::vector<const char*> args;
@@ -73,6 +82,14 @@ TEST(LogOptionsTest, BadValuesAndCombinationsAreRefusedWithTheReason) {
       {{"--adif", "l.adi", "--size", "B"},
        "--dry-run, --user, --size, --rows, --font and --to need --print-queue"},
       {{"--adif", "l.adi", "--print-queue", "--rows", "9"}, "--rows and --font need --size F"},
+      {{"--print-file"}, "--print-file needs a value"},
+      {{"--print-file", "T.QSL", "--to", "qsl"}, "--print-file prints on lpt1 or lpt2 only"},
+      {{"--print-file", "T.QSL", "--adif", "l.adi", "--print-queue"},
+       "--print-file goes with no log option but --to lpt1|lpt2"},
+      {{"--print-file", "T.QSL", "--size", "B"},
+       "--print-file goes with no log option but --to lpt1|lpt2"},
+      {{"--print-file", "T.QSL", "--no-mark"},
+       "--print-file goes with no log option but --to lpt1|lpt2"},
   };
   for (const Case& c : cases) {
     std::string error;

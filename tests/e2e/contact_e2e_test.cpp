@@ -36,6 +36,14 @@ TEST_F(ContactE2eTest, TypedContactIsAskedForPrintedAndListed) {
   EXPECT_NE(printed.find("Vy 73 & GL de Ann - DL1ABC\r\n"), std::string::npos);
 }
 
+// xterm sends F3 held with Ctrl or Shift with a modifier: no operator dialog opens, and what is
+// typed next goes into the call field.
+TEST_F(ContactE2eTest, CtrlF3AndShiftF3OpenNothing) {
+  session_->SendKeys(std::string(kCtrlF3) + kShiftF3 + "Q");
+  ASSERT_TRUE(session_->WaitForCursor({kCallField.column + 1, kCallField.row})) << Screen();
+  EXPECT_EQ(session_->TextAt(kCallField.column, kCallField.row, 1), "Q") << Screen();
+}
+
 TEST_F(ContactE2eTest, ExitQuestionAnsweredNoThenYes) {
   session_->SendKeys("Q1AA");
   ASSERT_TRUE(session_->WaitForCursor({kCallField.column + 4, kCallField.row}));

@@ -12,6 +12,8 @@ inline constexpr char kF1[] = "\x1bOP";
 inline constexpr char kF2[] = "\x1bOQ";
 inline constexpr char kF4[] = "\x1bOS";
 inline constexpr char kF5[] = "\x1b[15~";
+inline constexpr char kCtrlF3[] = "\x1b[1;5R";
+inline constexpr char kShiftF3[] = "\x1b[1;2R";
 inline constexpr char kCtrlLeft[] = "\x1b[1;5D";
 inline constexpr char kCtrlRight[] = "\x1b[1;5C";
 

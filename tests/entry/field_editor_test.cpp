@@ -163,6 +163,8 @@ const EditCase kEditCases[] = {
     {"EscKeepsText", 4, 4, "AB", false, Keys("c", kEsc), "ABC", 4, 18, "ABC~ ", "WWWgg", CmdQuit},
     {"OtherExtendedKeysIgnored", 4, 4, "AB", false, Keys(kHome, kPageUp, kF6, kEnter), "AB", 3, 17,
      "AB~~ ", "WWggg", CmdAccept},
+    {"ModifiedFunctionKeysIgnored", 4, 4, "AB", false, Keys(kShiftF3, kCtrlF3, kAltF3, kEnter),
+     "AB", 3, 17, "AB~~ ", "WWggg", CmdAccept},
 };
 
 class EditFieldCaseTest : public EditFieldTest, public ::testing::WithParamInterface<EditCase> {};

@@ -179,6 +179,17 @@ TEST(BlockForTest, EachShapeNamesItsArrangement) {
   }
 }
 
+TEST(CallOfLabelTest, ReadsTheCallBackFromEveryLayout) {
+  LabelContent noCall = kSampleLabel;
+  noCall.HisCall = "";
+  for (std::uint8_t size : {kA, kB, kC, kD, kE, kF}) {
+    SCOPED_TRACE(static_cast<int>(size));
+    EXPECT_EQ(CallOfLabel(WriteLabel(kSampleLabel, {size, 8})), kSampleLabel.HisCall);
+    EXPECT_EQ(CallOfLabel(WriteLabel(noCall, {size, 8})), "");
+  }
+  EXPECT_EQ(CallOfLabel("  SSB  59\r\n"), "");
+}
+
 TEST(DashedDateTest, HyphensGoBetweenThePairsThatAreThere) {
   EXPECT_EQ(DashedDate("120394"), "12-03-94");
   EXPECT_EQ(DashedDate("12039"), "12-03-9");

@@ -115,6 +115,65 @@ TEST(KeyDecoderTest, SequencesOfEveryTerminalFamily) {
     EXPECT_EQ(Decode(c.bytes), c.expected) << c.family << ": " << ::testing::PrintToString(c.bytes);
 }
 
+DecodedKey ShiftF(int n) {
+  return Extended(static_cast<std::uint8_t>(kScanShiftF1 + n - 1));
+}
+DecodedKey CtrlF(int n) {
+  return Extended(static_cast<std::uint8_t>(kScanCtrlF1 + n - 1));
+}
+DecodedKey AltF(int n) {
+  return Extended(static_cast<std::uint8_t>(kScanAltF1 + n - 1));
+}
+
+// The decoder is made for the terminal that TERM names, as the program makes it.
+struct TermCase {
+  const char* term;
+  std::string bytes;
+  std::vector<DecodedKey> expected;
+};
+
+TEST(KeyDecoderTest, ModifiedFunctionKeysAreKeysOfTheirOwn) {
+  const TermCase cases[] = {
+      // xterm, VTE, konsole, kitty, tmux: CSI 1;m P-S, CSI n;m ~, the old SS3 m P-S
+      {"xterm-256color",
+       "\x1b[1;2P\x1b[1;5R\x1b[1;3S\x1b[1;5Q",
+       {ShiftF(1), CtrlF(3), AltF(4), CtrlF(2)}},
+      {"xterm-256color",
+       "\x1b[15;2~\x1b[13;5~\x1b[21;3~\x1b[17;5~\x1b[11;2~",
+       {ShiftF(5), CtrlF(3), AltF(10), CtrlF(6), ShiftF(1)}},
+      {"xterm", "\x1bO5R\x1bO2P\x1bO3Q", {CtrlF(3), ShiftF(1), AltF(2)}},
+      {"xterm-kitty", "\x1b[1;5:1R", {CtrlF(3)}},
+      // several held: Alt before Ctrl before Shift, as the PC reads them
+      {"xterm", "\x1b[1;6R\x1b[1;7R\x1b[1;4R\x1b[13;8~", {CtrlF(3), AltF(3), AltF(3), AltF(3)}},
+      // no modifier, or only those the PC has not (Meta, Super): the plain key
+      {"xterm",
+       "\x1b[1;1R\x1b[13;9~\x1bOR\x1b[13~",
+       {Extended(kScanF3), Extended(kScanF3), Extended(kScanF3), Extended(kScanF3)}},
+      // rxvt: ^ Ctrl, $ Shift, @ both; Shift alone sends F11-F20; Alt an ESC before the key
+      {"rxvt-unicode-256color",
+       "\x1b[13^\x1b[15$\x1b[11@\x1b[21^",
+       {CtrlF(3), ShiftF(5), CtrlF(1), CtrlF(10)}},
+      {"rxvt-unicode",
+       "\x1b[23~\x1b[24~\x1b[25~\x1b[28~\x1b[34~",
+       {ShiftF(1), ShiftF(2), ShiftF(3), ShiftF(5), ShiftF(10)}},
+      {"rxvt", "\x1b[25^\x1b[24$\x1b[23@", {CtrlF(3), ShiftF(2), CtrlF(1)}},
+      {"rxvt", "\x1b\x1b[13~\x1b\x1b[13^\x1b\x1b[25~", {AltF(3), AltF(3), AltF(3)}},
+      {"rxvt",
+       "\x1b\x1b[A\x1b\x1bx",
+       {Ordinary(kEsc), Extended(kScanUp), Ordinary(kEsc), Ordinary(kEsc), Ordinary('x')}},
+      {"rxvt", "\x1b[13~\x1b[11~", {Extended(kScanF3), Extended(kScanF1)}},
+      // the Linux console: F11 and F12 of their own, Shift+F1-F8 as F13-F20
+      {"linux", "\x1b[25~\x1b[26~\x1b[28~\x1b[34~", {ShiftF(1), ShiftF(2), ShiftF(3), ShiftF(8)}},
+      {"linux", "\x1b[23~\x1b[24~\x1b[23;2~", {}},
+      {"linux", "\x1b[[C\x1b[13~", {Extended(kScanF3), Extended(kScanF3)}},
+  };
+  for (const TermCase& c : cases) {
+    KeyDecoder decoder({}, std::nullopt, ShiftedFunctionKeysOf(c.term));
+    EXPECT_EQ(Decode(decoder, c.bytes), c.expected)
+        << c.term << ": " << ::testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(KeyDecoderTest, Characters) {
   const Case cases[] = {
       {"ascii", "a~ ", {Ordinary('a'), Ordinary('~'), Ordinary(' ')}},
@@ -147,9 +206,11 @@ TEST(KeyDecoderTest, TerminfoGoesFirstExceptForTheKeypad) {
 TEST(KeyDecoderTest, SequencesSplitAcrossReadsWaitForTheirEnd) {
   KeyDecoder decoder;
   std::vector<DecodedKey> keys;
-  for (char byte : std::string_view("\x1b[1;5Cé\x1bOM")) decoder.Feed(std::string(1, byte), keys);
+  for (char byte : std::string_view("\x1b[1;5Cé\x1bOM\x1b\x1bOR"))
+    decoder.Feed(std::string(1, byte), keys);
   EXPECT_FALSE(decoder.Pending());
-  EXPECT_EQ(keys, (std::vector{Extended(kScanCtrlRight), Ordinary(0x82), Ordinary(kEnter)}));
+  EXPECT_EQ(keys, (std::vector{Extended(kScanCtrlRight), Ordinary(0x82), Ordinary(kEnter),
+                               Extended(kScanAltF1 + 2)}));
   keys.clear();
   decoder.Feed("\x1b", keys);
   EXPECT_TRUE(keys.empty());

@@ -108,6 +108,7 @@ TEST_F(MenuTest, PickMenusFollowTheirKeyScripts) {
       {"first of two equal letters", Keys("b", kEnter), 3, 1, 1},
       {"letter then arrows", Keys("c", kDown, "a", kDown, kEnter), 3, 1, 1},
       {"other keys are ignored", Keys("x ", kLeft, kRight, kF1, kEnter), 2, 2, 2},
+      {"modified F keys are ignored", Keys(kShiftF3, kCtrlF3, kAltF3, kEnter), 2, 2, 2},
       {"an extended key is no hot letter", Keys(Extended('C'), kEnter), 0, 0, 0},
       {"ESC", Keys(kEsc), 2, 255, 2},
       {"ESC after moving", Keys(kDown, "a", kEsc), 2, 255, 2},

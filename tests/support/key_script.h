@@ -46,6 +46,10 @@ inline constexpr KeyEvent kF3 = Extended(kScanF3);
 inline constexpr KeyEvent kF4 = Extended(kScanF4);
 inline constexpr KeyEvent kF5 = Extended(kScanF5);
 inline constexpr KeyEvent kF6 = Extended(64);  // a function key the program has no use for
+// F3 held with Shift, Ctrl or Alt: keys of their own, which the program has no use for.
+inline constexpr KeyEvent kShiftF3 = Extended(kScanShiftF1 + 2);
+inline constexpr KeyEvent kCtrlF3 = Extended(kScanCtrlF1 + 2);
+inline constexpr KeyEvent kAltF3 = Extended(kScanAltF1 + 2);
 
 namespace key_script_detail {
 inline void Append(KeyScript& script, std::string_view typed) {

@@ -1,0 +1,85 @@
+// The batch print of a ".QSL" file: its records read back whole before the first label, then
+// each one's initialisation and label sent with the printer check and the progress line.
+#include "app/file_batch.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/batch_console.h"
+#include "labels/label_layout.h"
+#include "labels/print_job.h"
+#include "platform/console.h"
+#include "platform/halt.h"
+#include "platform/signals.h"
+#include "platform/whole_file.h"
+#include "records/qsl_records.h"
+
+namespace torven {
+
+namespace {
+
+struct RunOutcome {
+  std::size_t done = 0;
+  int status = kAllDone;
+};
+
+// Sends the records in turn until the end, a stop or the operator at the printer prompt.
+RunOutcome PrintRecords(const QslRecords& split, const OutputTarget& output, PrinterPort& port,
+                        Progress& progress) {
+  RunOutcome outcome;
+  for (const QslRecord& record : split.records) {
+    if (StopRequested()) break;
+    if (!WaitForPrinter(port, output.PrinterDevice.str())) {
+      outcome.status = kStopped;
+      break;
+    }
+    SendToPrinter(record.init, record.label, output.BiosPort, output.PrinterDevice.str());
+    ++outcome.done;
+    progress.Show(outcome.done, split.records.size(), CallOfLabel(record.label));
+  }
+  return outcome;
+}
+
+}  // namespace
+
+int RunPrintFile(const Options& options, const std::array<PrinterPort*, kPrinterPorts>& ports) {
+  const std::string& path = options.log.printFile;
+  std::string text;
+  struct stat info {};
+  if (int err = ReadWholeFile(path, text, info); err != 0) {
+    std::fprintf(stderr, "torven: %s: %s\n", path.c_str(), WholeFileErrorText(err).c_str());
+    return kBadSetting;
+  }
+  QslRecords split = SplitQslRecords(text);
+  if (!split.error.empty()) {
+    std::fprintf(stderr, "torven: %s %s\n", path.c_str(), split.error.c_str());
+    return kBadSetting;
+  }
+  NoScreen nobody;
+  InstallDevices(Devices{&nobody, &nobody, &nobody, ports});
+  InitConsole();
+  std::optional<OutputTarget> output = OutputOf(options.log);
+  if (!output) return kBadSetting;
+  if (split.lastCutShort)
+    std::fprintf(stderr, "torven: %s: its last label is cut short; it is printed as it is\n",
+                 path.c_str());
+
+  Progress progress;
+  RunOutcome outcome;
+  try {
+    outcome = PrintRecords(split, *output, *BoundPort(output->BiosPort), progress);
+  } catch (const ProgramHalt&) {
+    progress.EndLine();
+    throw;
+  }
+  progress.EndLine();
+  std::fprintf(stderr, "%zu of %zu labels printed\n", outcome.done, split.records.size());
+  HaltIfStopRequested();
+  return outcome.status;
+}
+
+}  // namespace torven

@@ -1,0 +1,143 @@
+// The real program printing a ".QSL" file in one command: the labels reach the printer byte for
+// byte as a print straight to it, the prompt and a stop end it with its summary, and files that
+// hold no labels are refused.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "batch_child.h"
+#include "started_session.h"
+#include "support/pdf_words.h"
+
+namespace torven::e2e {
+namespace {
+
+constexpr char kLog[] = "log.adi";
+constexpr char kQslFile[] = "HOME.QSL";
+const std::string kLogText =
+    "<ADIF_VER:5>3.1.6<EOH>\r\n"
+    "<CALL:4>Q1AA<QSO_DATE:8>20261220<TIME_ON:4>1405<BAND:3>20M<MODE:3>SSB<RST_SENT:2>59"
+    "<QSL_SENT:1>R<EOR>\r\n"
+    "<CALL:5>Q2BBB<QSO_DATE:8>20261221<TIME_ON:4>0930<BAND:3>40M<MODE:2>CW<RST_SENT:3>599"
+    "<QSL_SENT:1>R<EOR>\r\n";
+
+class PrintFileE2eTest : public ::testing::Test {
+ protected:
+  PrintFileE2eTest() {
+    folder_.Write("HOME.USR", kHomeUserText);
+    folder_.Write(kLog, kLogText);
+  }
+
+  // Runs a batch with args to its end; its exit status, its stderr in err.
+  int Run(const std::vector<std::string>& args, std::string& err) {
+    BatchChild batch(folder_.Path(), args);
+    int status = batch.Wait();
+    err = batch.Err();
+    return status;
+  }
+
+  TempFolder folder_;
+};
+
+// Size A writes ESC @ SI, size C ESC @ DC2: the file holds both, and the printer gets each label
+// as the queue sent it straight to the printer, without the line end after the initialisation.
+TEST_F(PrintFileE2eTest, TheLabelsOfTheFileReachThePrinterAsAPrintStraightToIt) {
+  std::string err;
+  for (const char* size : {"A", "C"}) {
+    ASSERT_EQ(
+        Run({"--adif", kLog, "--print-queue", "--no-mark", "--size", size, "--to", "qsl"}, err), 0)
+        << err;
+    ASSERT_EQ(Run({"--adif", kLog, "--print-queue", "--no-mark", "--size", size, "--lpt1",
+                   "straight.prn"},
+                  err),
+              0)
+        << err;
+  }
+  ASSERT_NE(folder_.Read(kQslFile).find("\x1b@\x12\r\n"), std::string::npos);
+  EXPECT_EQ(Run({"--print-file", kQslFile, "--lpt2", "fromfile.prn", "--to", "lpt2"}, err), 0);
+  EXPECT_EQ(err,
+            "label 1 of 4  Q1AA\nlabel 2 of 4  Q2BBB\nlabel 3 of 4  Q1AA\nlabel 4 of 4  Q2BBB\n"
+            "4 of 4 labels printed\n");
+  EXPECT_EQ(folder_.Read("fromfile.prn"), folder_.Read("straight.prn"));
+  EXPECT_FALSE(folder_.Exists("LPT1.PRN"));
+  EXPECT_EQ(folder_.Read(kLog), kLogText);
+}
+
+// A sheet port reads the ESC/P bytes of each record: the labels land where a print straight to
+// the sheet puts them, in the same font.
+TEST_F(PrintFileE2eTest, OnASheetTheLabelsLieWhereAPrintStraightToItPutsThem) {
+  if (std::string why = torven::testing::PopplerSkipReason(); !why.empty()) GTEST_SKIP() << why;
+  std::string err;
+  ASSERT_EQ(Run({"--adif", kLog, "--print-queue", "--no-mark", "--size", "C", "--to", "qsl"}, err),
+            0)
+      << err;
+  ASSERT_EQ(Run({"--adif", kLog, "--print-queue", "--no-mark", "--size", "C", "--sheet", "L7160",
+                 "--lpt1", "straight.pdf"},
+                err),
+            0)
+      << err;
+  ASSERT_EQ(Run({"--print-file", kQslFile, "--sheet", "L7160", "--lpt1", "fromfile.pdf"}, err), 0)
+      << err;
+  using torven::testing::PdfWord;
+  auto words = [&](const char* name) {
+    std::vector<std::string> lines;
+    for (const PdfWord& word : torven::testing::WordsOf(folder_.Read(name)))
+      lines.push_back(std::to_string(word.page) + " " + word.text + " " +
+                      std::to_string(word.xMin) + " " + std::to_string(word.yMin) + " " +
+                      std::to_string(word.xMax));
+    return lines;
+  };
+  std::vector<std::string> straight = words("straight.pdf");
+  ASSERT_NE(std::find_if(straight.begin(), straight.end(),
+                         [](const std::string& line) { return line.find(" Q2BBB ") != line.npos; }),
+            straight.end());
+  EXPECT_EQ(words("fromfile.pdf"), straight);
+}
+
+TEST_F(PrintFileE2eTest, AFileWithoutLabelsIsRefusedAndALabelCutShortIsPrintedAsItIs) {
+  folder_.Write("EMPTY.QSL", "");
+  folder_.Write("log.QSL", kLogText);
+  folder_.Write("CUT.QSL", "\x1b@\x0f\r\nTo radio :      Q1AA\r\n  SS");
+  struct Case {
+    const char* file;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"NONE.QSL", 2, "torven: NONE.QSL: No such file or directory\n"},
+      {"EMPTY.QSL", 2, "torven: EMPTY.QSL is empty: it holds no labels\n"},
+      {"log.QSL", 2, "torven: log.QSL is no .QSL file of labels: it does not start with ESC @\n"},
+      {"CUT.QSL", 0,
+       "torven: CUT.QSL: its last label is cut short; it is printed as it is\n"
+       "label 1 of 1  Q1AA\n1 of 1 labels printed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string err;
+    EXPECT_EQ(Run({"--print-file", c.file, "--lpt1", "out.prn"}, err), c.status);
+    EXPECT_EQ(err, c.err);
+  }
+  EXPECT_EQ(folder_.Read("out.prn"), "\x1b@\x0fTo radio :      Q1AA\r\n  SS");
+}
+
+TEST_F(PrintFileE2eTest, SigtermAtThePrinterPromptEndsItWithItsSummary) {
+  folder_.Write(kQslFile, "\x1b@\x0f\r\n  Q1AA\r\n");
+  // /dev/null is no printer: its status reads not ready, and the prompt waits on the pipe.
+  BatchChild batch(folder_.Path(), {"--print-file", kQslFile, "--lpt1", "/dev/null"},
+                   BatchChild::Input::kPipe);
+  ASSERT_GT(batch.Pid(), 0);
+  ASSERT_TRUE(batch.ReadUntil("q stops: "));
+  EXPECT_EQ(kill(batch.Pid(), SIGTERM), 0);
+  int status = batch.Wait();
+  ASSERT_FALSE(batch.EndedBySignal());
+  EXPECT_EQ(status, BatchChild::kSignalBase + SIGTERM);
+  EXPECT_EQ(batch.Err(),
+            "\ntorven: the printer on LPT1 (/dev/null) is in error. Enter tries again, q stops: \n"
+            "0 of 1 labels printed\n");
+}
+
+}  // namespace
+}  // namespace torven::e2e
