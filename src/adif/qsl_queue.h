@@ -11,6 +11,7 @@
 
 #include "adif/adif_reader.h"
 #include "adif/card_route.h"
+#include "adif/queue_filter.h"
 #include "model/contact_entry.h"
 
 namespace torven::adif {
@@ -18,6 +19,7 @@ namespace torven::adif {
 struct QueueOptions {
   bool all = false;     // every record, whatever its QSL_SENT
   std::string ownCall;  // the operator file's call (code page 437); empty checks no station
+  QueueFilter filter;   // the contacts asked for; records it does not take are not selected
 };
 
 // A contact as the form holds it, packed into the few bytes its six short fields take, so that a
@@ -58,11 +60,13 @@ struct QslQueue {
   std::size_t records = 0;  // records in the log
   std::vector<QueuedContact> contacts;
   std::vector<LeftOutRecord> leftOut;  // in file order
+  std::string narrowedBy;              // the options that narrowed it ("--call"); "" for none
 };
 
 /// The queue of log, read from text: the records whose QSL_SENT is R or Q; in a log where none
 /// is, those without a QSL_SENT field (so a log without QSL fields queues each contact until it is
-/// marked sent); with options.all, every record. Of these it leaves out, each with its reason: a
+/// marked sent); with options.all, every record; in each case only those options.filter takes.
+/// Of these it leaves out, each with its reason: a
 /// card routed electronically (QSL_SENT_VIA E), a record without a usable CALL, QSO_DATE or
 /// TIME_ON, one whose STATION_CALLSIGN (else OPERATOR) is not options.ownCall, one of the same
 /// contact as a record marked sent (QSL_SENT Y), and a later record of the same contact as a
@@ -79,7 +83,8 @@ std::string SameContactKey(std::string_view text, const AdifRecord& record);
 /// call cut to what the form takes; the program's report and the batch's list both show it.
 std::string LeftOutLine(std::string_view text, const AdifLog& log, const LeftOutRecord& left);
 
-/// "PATH: 41 records, 3 to print", with path as the caller shows it.
+/// "PATH: 41 records, 3 to print", with path as the caller shows it; a queue narrowed by options
+/// adds " (narrowed by --call)".
 std::string QueueSummary(std::string_view path, const QslQueue& queue);
 
 /// "line 12: what is wrong" for a problem of the file.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/option_value.h"
+#include "app/order_options.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
 
@@ -81,13 +82,12 @@ bool ParseVia(std::string_view value, LogOptions& log, std::string& error) {
 bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
                     std::string& error) {
   std::string_view arg = argv[i];
-  using Parser = bool (*)(std::string_view, LogOptions&, std::string&);
-  Parser parser = arg == "--size"   ? ParseSize
-                  : arg == "--rows" ? ParseRows
-                  : arg == "--font" ? ParseFont
-                  : arg == "--to"   ? ParseTarget
-                  : arg == "--via"  ? ParseVia
-                                    : nullptr;
+  LogValueParser parser = arg == "--size"   ? ParseSize
+                          : arg == "--rows" ? ParseRows
+                          : arg == "--font" ? ParseFont
+                          : arg == "--to"   ? ParseTarget
+                          : arg == "--via"  ? ParseVia
+                                            : OrderOptionParser(arg);
   if (parser != nullptr) {
     const char* value = TakeValue(argc, argv, i, error);
     if (value != nullptr) parser(value, log, error);
@@ -127,7 +127,7 @@ std::string CheckLogOptions(const LogOptions& log) {
     return "--dry-run, --user, --size, --rows, --font and --to need --print-queue";
   if (log.labelSize != kSizeF && (log.rowsGiven || log.fontGiven))
     return "--rows and --font need --size F";
-  return "";
+  return CheckOrderOptions(log);
 }
 
 std::string_view LogUsageText() {
@@ -136,6 +136,11 @@ std::string_view LogUsageText() {
          "  --adif-all     take every record of the log, not only the queue\n"
          "  --via B|D      QSL_SENT_VIA for a record that has none (default B, bureau)\n"
          "  --no-mark      leave the log as it is\n"
+         "  --sort log|call|bureau  print in the log's order (default), by call, or by the\n"
+         "                 bureau's entities (DXCC, named by the country file cty.dat of\n"
+         "                 hamradio-files or --country-file FILE), then by call\n"
+         "  --call CALL[,CALL...]  only the contacts with these calls\n"
+         "  --since YYYYMMDD, --until YYYYMMDD  only the contacts of these days\n"
          "  --print-queue  print the whole queue at once, without the screen:\n"
          "    --user NAME    the operator file NAME.USR (default: the only .USR file here)\n"
          "    --size A..F    the label size (default A); F takes --rows 5..20 (default 8)\n"

@@ -19,6 +19,7 @@
 #include "adif/log_file.h"
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
+#include "app/queue_sorting.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
 #include "model/file_names.h"
@@ -166,6 +167,11 @@ class Progress {
 
 void PrintLines(std::FILE* to, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::fprintf(to, "%s\n", Cp437ToUtf8(line).c_str());
+}
+
+// The labels per entity, one bundle each for the bureau; nothing for no bundles.
+void PrintBundles(std::FILE* to, const std::string& bundles) {
+  if (!bundles.empty()) std::fprintf(to, "bundles for the bureau: %s\n", bundles.c_str());
 }
 
 // The records left out of the queue and the problems of the file, each with its line.
@@ -347,17 +353,24 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   users.QslFileName = QslFileNameOf(base);
   LoadUserFile(users);
 
+  QueueSorting sorting(log);
+  for (const std::string* said : {&sorting.Refusal(), &sorting.Note()})
+    if (!said->empty()) std::fprintf(stderr, "torven: %s\n", said->c_str());
+  if (!sorting.Refusal().empty()) return kBadSetting;
+
   // Reading and queueing a large log take a while: a stop ends the batch between the steps.
   HaltIfStopRequested();
   adif::QslQueue queue = adif::BuildQslQueue(
-      file.text, file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str()});
+      file.text, file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str(), log.filter});
   HaltIfStopRequested();
   std::optional<Prepared> prepared = PrepareMarks(log, file);
   if (!prepared) return kBadSetting;
   HaltIfStopRequested();
   DropEarlier(queue, prepared->earlier);
+  sorting.Order(queue);
   if (log.dryRun) {
     ListQueue(file, queue, prepared->earlier);
+    PrintBundles(stdout, sorting.Bundles(queue, queue.contacts.size()));
     return kAllDone;
   }
   PrintLines(stderr, prepared->earlier.Report());
@@ -393,6 +406,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
     std::fprintf(stderr, "torven: these cards are printed but could not be marked sent:\n");
     PrintLines(stderr, outcome.unkept);
   }
+  PrintBundles(stderr, sorting.Bundles(queue, outcome.done));
   HaltIfStopRequested();
   return outcome.status;
 }
