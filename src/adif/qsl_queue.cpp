@@ -263,10 +263,13 @@ std::string LeftOutLine(std::string_view text, const AdifLog& log, const LeftOut
          ShownInReport(fields.Value(kCall), kHisCallMax) + ": " + left.reason;
 }
 
+std::string NarrowedNote(const QslQueue& queue) {
+  return queue.narrowedBy.empty() ? "" : " (narrowed by " + queue.narrowedBy + ")";
+}
+
 std::string QueueSummary(std::string_view path, const QslQueue& queue) {
   return std::string(path) + ": " + std::to_string(queue.records) + " records, " +
-         std::to_string(queue.contacts.size()) + " to print" +
-         (queue.narrowedBy.empty() ? "" : " (narrowed by " + queue.narrowedBy + ")");
+         std::to_string(queue.contacts.size()) + " to print" + NarrowedNote(queue);
 }
 
 std::string ProblemLine(const AdifProblem& problem) {

@@ -83,8 +83,10 @@ std::string SameContactKey(std::string_view text, const AdifRecord& record);
 /// call cut to what the form takes; the program's report and the batch's list both show it.
 std::string LeftOutLine(std::string_view text, const AdifLog& log, const LeftOutRecord& left);
 
-/// "PATH: 41 records, 3 to print", with path as the caller shows it; a queue narrowed by options
-/// adds " (narrowed by --call)".
+/// " (narrowed by --call, --since)" for a queue that options narrowed; "" for one they did not.
+std::string NarrowedNote(const QslQueue& queue);
+
+/// "PATH: 41 records, 3 to print", with path as the caller shows it, and NarrowedNote.
 std::string QueueSummary(std::string_view path, const QslQueue& queue);
 
 /// "line 12: what is wrong" for a problem of the file.

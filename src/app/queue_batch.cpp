@@ -400,8 +400,8 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
                        : !outcome.unkept.empty()      ? ", not all marked sent (see above)"
                        : !inLog ? ", the marks kept in the journal (see above)"
                                 : ", marked sent in the log";
-  std::fprintf(stderr, "%zu of %zu labels printed%s\n", outcome.done, queue.contacts.size(),
-               marked.c_str());
+  std::fprintf(stderr, "%zu of %zu labels printed%s%s\n", outcome.done, queue.contacts.size(),
+               adif::NarrowedNote(queue).c_str(), marked.c_str());
   if (!outcome.unkept.empty()) {
     std::fprintf(stderr, "torven: these cards are printed but could not be marked sent:\n");
     PrintLines(stderr, outcome.unkept);
