@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "support/country_fixture.h"
 #include "support/home_user.h"
 #include "support/temp_folder.h"
+#include "vterm_session.h"
 
 namespace torven::e2e {
 namespace {
@@ -81,6 +83,18 @@ TEST_F(LogOrderE2eTest, TheBureauOrderReachesThePrinterAndTheBundlesAreCountedLa
       err_.ends_with("6 of 6 labels printed, marked sent in the log\n"
                      "bundles for the bureau: DL 2, G 2, K 2\n"))
       << err_;
+}
+
+TEST_F(LogOrderE2eTest, ADryRunListsTheQueueInTheBureausOrderWithItsBundles) {
+  std::string command = "cd '" + folder_.Path().string() + "' && '" + TorvenBinary() +
+                        "' --adif log.adi --print-queue --dry-run --sort bureau --country-file "
+                        "cty.dat </dev/null >out 2>err";
+  ASSERT_EQ(std::system(command.c_str()), 0) << folder_.Read("err");
+  std::string out = folder_.Read("out");
+  EXPECT_LT(out.find("DJ2XX"), out.find("3B8ABC")) << out;
+  EXPECT_LT(out.find("G4XYZ"), out.find("K1ABC")) << out;
+  EXPECT_TRUE(out.ends_with("\nbundles for the bureau: DL 2, G 2, K 2\n")) << out;
+  EXPECT_EQ(folder_.Read(kLog), kRecords);
 }
 
 TEST_F(LogOrderE2eTest, WithoutTheCountryFileTheBatchSaysSoAndNamesByPrefix) {
