@@ -65,12 +65,12 @@ struct QslQueue {
 
 /// The queue of log, read from text: the records whose QSL_SENT is R or Q; in a log where none
 /// is, those without a QSL_SENT field (so a log without QSL fields queues each contact until it is
-/// marked sent); with options.all, every record; in each case only those options.filter takes.
-/// Of these it leaves out, each with its reason: a
+/// marked sent); with options.all, every record. Of these it leaves out, each with its reason: a
 /// card routed electronically (QSL_SENT_VIA E), a record without a usable CALL, QSO_DATE or
 /// TIME_ON, one whose STATION_CALLSIGN (else OPERATOR) is not options.ownCall, one of the same
 /// contact as a record marked sent (QSL_SENT Y), and a later record of the same contact as a
-/// queued one, which becomes that one's twin.
+/// queued one, which becomes that one's twin. A record that options.filter does not take is not
+/// selected at all.
 QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOptions& options);
 
 /// What makes a record of text the contact it is, as one string: call, date, time HHMM, band and

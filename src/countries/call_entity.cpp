@@ -13,9 +13,11 @@ namespace torven::countries {
 namespace {
 
 constexpr char kCallSlash = '/';
-// Suffixes that say how a station works, not where: portable, mobile, maritime mobile, low
-// power, alternative address.
-constexpr std::array<std::string_view, 5> kPortableSuffixes = {"P", "M", "MM", "QRP", "A"};
+// Suffixes that say how a station works, not where: portable, mobile, maritime and aeronautical
+// mobile, low power, alternative address, and a lighthouse activation, whose LH would otherwise
+// read as Norway's prefix.
+constexpr std::array<std::string_view, 7> kPortableSuffixes = {"P",   "M", "MM", "AM",
+                                                               "QRP", "A", "LH"};
 
 bool IsPortableSuffix(std::string_view part) {
   return std::find(kPortableSuffixes.begin(), kPortableSuffixes.end(), part) !=

@@ -11,7 +11,8 @@ namespace torven::countries {
 
 /// The part of a call that tells its entity, upper case: the call itself, or of a slashed call
 /// the shorter part ("VP2E/W1ABC" -> "VP2E", "W1ABC/KH6" -> "KH6"), a lone digit after it
-/// naming the call area ("W1ABC/6" -> "W6"), the portable suffixes (/P /M /MM /QRP /A) ignored.
+/// naming the call area ("W1ABC/6" -> "W6"), the portable suffixes (/P /M /MM /AM /QRP /A /LH)
+/// ignored.
 std::string PrefixPart(std::string_view call);
 
 /// The DXCC entity of call in file: the entity it is listed for as a whole call (as given, then

@@ -48,9 +48,10 @@ TEST(CountryFileTest, NamesTheEntityOfACallInEveryFormOperatorsUse) {
       {"KH6XYZ", "K"},    // a whole call wins over any prefix, its overrides left aside
       {"KH6XYZ/P", "K"},  // and so does it without its portable suffix
       {"W6ABC", "K"},     // a prefix with every kind of override
-      {"AA0XX", "K"},       {"2E0ABC", "G"},        {"7J1ABC", "JA"}, {"W1ABC/KH6", "KH6"},
-      {"KH6/W1ABC", "KH6"}, {"VP2E/W1ABC", "VP2E"}, {"W1ABC/P", "K"}, {"W1ABC/QRP", "K"},
-      {"G4XYZ/MM", "G"},    {"JA1ABC/6", "JA"},     {"W1ABC/6", "K"},  // a call area, not a place
+      {"AA0XX", "K"},       {"2E0ABC", "G"},      {"7J1ABC", "JA"},
+      {"W1ABC/KH6", "KH6"}, {"KH6/W1ABC", "KH6"}, {"VP2E/W1ABC", "VP2E"},
+      {"W1ABC/P", "K"},     {"W1ABC/QRP", "K"},   {"G4XYZ/MM", "G"},
+      {"G4XYZ/LH", "G"},    {"JA1ABC/6", "JA"},   {"W1ABC/6", "K"},  // a call area, not a place
       {"GM3ZET", "GM"},                       // Shetland counts for DXCC as Scotland
       {"MM0ZET/P", "GM"},   {"IT9ABC", "I"},  // and Sicily as Italy
       {"XX1ABC", "XX"},                       // no prefix of the file: the prefix rule
