@@ -1,6 +1,7 @@
 // Parsing the options of the queue's order and narrowing.
 #include "app/order_options.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "adif/contact_mapping.h"

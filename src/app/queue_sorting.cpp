@@ -2,6 +2,7 @@
 // without it.
 #include "app/queue_sorting.h"
 
+#include <utility>
 #include <vector>
 
 #include "adif/queue_order.h"
