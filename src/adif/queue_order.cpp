@@ -12,7 +12,7 @@ namespace torven::adif {
 namespace {
 
 struct OrderKey {
-  std::string entity;  // "" but for kBureau
+  std::string entity;  // "" but for kByBureau
   std::string destination;
   std::uint64_t when = 0;
 
