@@ -109,7 +109,7 @@ torven::adif::LogFile Loaded(benchmark::State& state) {
   return load.file ? std::move(*load.file) : torven::adif::LogFile{};
 }
 
-const torven::adif::QueueOptions kQueueOptions{.all = false, .ownCall = "DL1ABC"};
+const torven::adif::QueueOptions kQueueOptions{.all = false, .ownCall = "DL1ABC", .filter = {}};
 
 // A run as the batch makes it: the log read from disk and checked, and its queue built, all
 // held at once; the figure is the most held beside what was held before, per byte of log.

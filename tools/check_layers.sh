@@ -9,7 +9,7 @@ src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 levels=(
   "app"
   "adif records labels entry"
-  "model screen sheets"
+  "model screen sheets countries"
   "platform"
 )
 # Only this folder may see the terminal library.

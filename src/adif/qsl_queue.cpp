@@ -196,6 +196,7 @@ ContactEntry PackedContact::Unpacked() const {
 QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOptions& options) {
   QslQueue queue;
   queue.records = log.records.size();
+  queue.narrowedBy = options.filter.Described();
   LogSurvey survey = Survey(text, log);
   bool byCode = survey.byCode > 0;
   std::size_t selected = options.all ? log.records.size()
@@ -213,6 +214,7 @@ QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOpt
     bool isSelected = options.all ? true : byCode ? IsQueuedCode(code) : !sentValue.has_value();
     if (!isSelected) continue;
     AdifFields fields = ReadFields(text, record);
+    if (!options.filter.Takes(fields)) continue;
     std::string reason = ReasonToLeaveOut(fields, ownCall);
     MappedContact mapped;
     if (reason.empty()) {
@@ -261,9 +263,13 @@ std::string LeftOutLine(std::string_view text, const AdifLog& log, const LeftOut
          ShownInReport(fields.Value(kCall), kHisCallMax) + ": " + left.reason;
 }
 
+std::string NarrowedNote(const QslQueue& queue) {
+  return queue.narrowedBy.empty() ? "" : " (narrowed by " + queue.narrowedBy + ")";
+}
+
 std::string QueueSummary(std::string_view path, const QslQueue& queue) {
   return std::string(path) + ": " + std::to_string(queue.records) + " records, " +
-         std::to_string(queue.contacts.size()) + " to print";
+         std::to_string(queue.contacts.size()) + " to print" + NarrowedNote(queue);
 }
 
 std::string ProblemLine(const AdifProblem& problem) {

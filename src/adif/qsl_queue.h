@@ -11,6 +11,7 @@
 
 #include "adif/adif_reader.h"
 #include "adif/card_route.h"
+#include "adif/queue_filter.h"
 #include "model/contact_entry.h"
 
 namespace torven::adif {
@@ -18,6 +19,7 @@ namespace torven::adif {
 struct QueueOptions {
   bool all = false;     // every record, whatever its QSL_SENT
   std::string ownCall;  // the operator file's call (code page 437); empty checks no station
+  QueueFilter filter;   // the contacts asked for; records it does not take are not selected
 };
 
 // A contact as the form holds it, packed into the few bytes its six short fields take, so that a
@@ -58,6 +60,7 @@ struct QslQueue {
   std::size_t records = 0;  // records in the log
   std::vector<QueuedContact> contacts;
   std::vector<LeftOutRecord> leftOut;  // in file order
+  std::string narrowedBy;              // the options that narrowed it ("--call"); "" for none
 };
 
 /// The queue of log, read from text: the records whose QSL_SENT is R or Q; in a log where none
@@ -66,7 +69,8 @@ struct QslQueue {
 /// card routed electronically (QSL_SENT_VIA E), a record without a usable CALL, QSO_DATE or
 /// TIME_ON, one whose STATION_CALLSIGN (else OPERATOR) is not options.ownCall, one of the same
 /// contact as a record marked sent (QSL_SENT Y), and a later record of the same contact as a
-/// queued one, which becomes that one's twin.
+/// queued one, which becomes that one's twin. A record that options.filter does not take is not
+/// selected at all.
 QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOptions& options);
 
 /// What makes a record of text the contact it is, as one string: call, date, time HHMM, band and
@@ -79,7 +83,10 @@ std::string SameContactKey(std::string_view text, const AdifRecord& record);
 /// call cut to what the form takes; the program's report and the batch's list both show it.
 std::string LeftOutLine(std::string_view text, const AdifLog& log, const LeftOutRecord& left);
 
-/// "PATH: 41 records, 3 to print", with path as the caller shows it.
+/// " (narrowed by --call, --since)" for a queue that options narrowed; "" for one they did not.
+std::string NarrowedNote(const QslQueue& queue);
+
+/// "PATH: 41 records, 3 to print", with path as the caller shows it, and NarrowedNote.
 std::string QueueSummary(std::string_view path, const QslQueue& queue);
 
 /// "line 12: what is wrong" for a problem of the file.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/option_value.h"
+#include "app/order_options.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
 
@@ -81,13 +82,12 @@ bool ParseVia(std::string_view value, LogOptions& log, std::string& error) {
 bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
                     std::string& error) {
   std::string_view arg = argv[i];
-  using Parser = bool (*)(std::string_view, LogOptions&, std::string&);
-  Parser parser = arg == "--size"   ? ParseSize
-                  : arg == "--rows" ? ParseRows
-                  : arg == "--font" ? ParseFont
-                  : arg == "--to"   ? ParseTarget
-                  : arg == "--via"  ? ParseVia
-                                    : nullptr;
+  LogValueParser parser = arg == "--size"   ? ParseSize
+                          : arg == "--rows" ? ParseRows
+                          : arg == "--font" ? ParseFont
+                          : arg == "--to"   ? ParseTarget
+                          : arg == "--via"  ? ParseVia
+                                            : OrderOptionParser(arg);
   if (parser != nullptr) {
     const char* value = TakeValue(argc, argv, i, error);
     if (value != nullptr) parser(value, log, error);
@@ -128,7 +128,7 @@ std::string CheckLogOptions(const LogOptions& log) {
         log.viaGiven || log.userGiven || log.sizeGiven || log.rowsGiven || log.fontGiven)
       return "--print-file goes with no log option but --to lpt1|lpt2";
     if (log.target == QueueTarget::kQslFile) return "--print-file prints on lpt1 or lpt2 only";
-    return "";
+    return CheckOrderOptions(log);  // a queue's order and narrowing need its log
   }
   if (log.adifPath.empty() && (log.all || log.printQueue || !log.mark || log.viaGiven))
     return "--adif-all, --print-queue, --via and --no-mark need --adif FILE";
@@ -137,7 +137,7 @@ std::string CheckLogOptions(const LogOptions& log) {
     return "--dry-run, --user, --size, --rows, --font and --to need --print-queue";
   if (log.labelSize != kSizeF && (log.rowsGiven || log.fontGiven))
     return "--rows and --font need --size F";
-  return "";
+  return CheckOrderOptions(log);
 }
 
 std::string_view LogUsageText() {
@@ -146,6 +146,11 @@ std::string_view LogUsageText() {
          "  --adif-all     take every record of the log, not only the queue\n"
          "  --via B|D      QSL_SENT_VIA for a record that has none (default B, bureau)\n"
          "  --no-mark      leave the log as it is\n"
+         "  --sort log|call|bureau  print in the log's order (default), by call, or by the\n"
+         "                 bureau's entities (DXCC, named by the country file cty.dat of\n"
+         "                 hamradio-files or --country-file FILE), then by call\n"
+         "  --call CALL[,CALL...]  only the contacts with these calls\n"
+         "  --since YYYYMMDD, --until YYYYMMDD  only the contacts of these days\n"
          "  --print-queue  print the whole queue at once, without the screen:\n"
          "    --user NAME    the operator file NAME.USR (default: the only .USR file here)\n"
          "    --size A..F    the label size (default A); F takes --rows 5..20 (default 8)\n"

@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "adif/adif_fields.h"
+#include "adif/queue_filter.h"
+#include "adif/queue_order.h"
+#include "countries/country_file.h"
 #include "model/label_settings.h"
 
 namespace torven {
@@ -29,6 +32,10 @@ struct LogOptions {
   bool mark = true;                          // false with --no-mark
   bool sizeGiven = false, rowsGiven = false, fontGiven = false, targetGiven = false;
   bool viaGiven = false, userGiven = false;
+  adif::QueueOrder sort = adif::QueueOrder::kLog;        // --sort log|call|bureau
+  adif::QueueFilter filter;                              // --call, --since, --until
+  std::string countryFile{countries::kCountryFilePath};  // --country-file, for --sort bureau
+  bool sortGiven = false, countryFileGiven = false;
 };
 
 /// Takes the log option at argv[i] (and its value, moving i past it) into log; false when argv[i]
@@ -37,7 +44,7 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log, 
 
 /// Why the log options cannot go together ("" when they can): the queue's options need --adif,
 /// the batch's need --print-queue, --rows and --font need --size F, --print-file takes --to
-/// lpt1|lpt2 alone.
+/// lpt1|lpt2 alone, --country-file needs --sort bureau, --since may not be after --until.
 std::string CheckLogOptions(const LogOptions& log);
 
 /// The lines --help shows for the log options.

@@ -63,6 +63,7 @@ std::vector<std::string> ReportLines(const LogQueue& log) {
   lines.push_back(adif::QueueSummary(Shown(log.file.path), queue));
   for (const std::string& line : log.earlier.Report()) lines.push_back(Shown(line));
   for (const std::string& line : log.opening) lines.push_back(Shown(line));
+  if (!log.sorting->Note().empty()) lines.push_back(Shown(log.sorting->Note()));
   if (queue.leftOut.empty() && log.file.log.problems.empty()) return lines;
   lines.push_back("Left out:");
   for (const adif::LeftOutRecord& left : queue.leftOut)
@@ -97,6 +98,8 @@ std::string OpenLog(const LogOptions& options) {
   if (!load.file) return load.error;
   auto log = std::make_unique<LogQueue>();
   log->options = options;
+  log->sorting = std::make_unique<QueueSorting>(options);
+  if (!log->sorting->Refusal().empty()) return log->sorting->Refusal();
   log->file = std::move(*load.file);
   std::string error;
   if (options.mark) {
@@ -123,9 +126,9 @@ bool HasLog() {
 
 void BuildLogQueue() {
   LogQueue& log = *State.Log;
-  log.queue =
-      adif::BuildQslQueue(log.file.text, log.file.log,
-                          adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str()});
+  log.queue = adif::BuildQslQueue(
+      log.file.text, log.file.log,
+      adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str(), log.options.filter});
   // With marking off, or a mark that went to the unmarked file, the log still has these queued.
   std::erase_if(log.queue.contacts, [&](const adif::QueuedContact& contact) {
     auto in = [&](const std::vector<std::size_t>& records) {
@@ -133,6 +136,7 @@ void BuildLogQueue() {
     };
     return in(log.printed) || (log.options.mark && in(log.earlier.applied));
   });
+  log.sorting->Order(log.queue);
   log.next = 0;
   log.inForm.reset();
 }

@@ -14,6 +14,7 @@
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
 #include "app/log_options.h"
+#include "app/queue_sorting.h"
 
 namespace torven {
 
@@ -28,6 +29,7 @@ struct LogQueue {
   std::size_t next = 0;                   // the queued contact the form takes next
   std::optional<std::size_t> inForm;      // the queued contact the form holds, if any
   std::vector<std::size_t> printed;       // records whose label is out, never queued again
+  std::unique_ptr<QueueSorting> sorting;  // the order --sort asks for
 };
 
 /// Reads the log of options.adifPath and, unless marking is off, takes its journal (one run at a

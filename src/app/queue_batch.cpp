@@ -20,6 +20,7 @@
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
 #include "app/batch_console.h"
+#include "app/queue_sorting.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
 #include "model/file_names.h"
@@ -67,6 +68,11 @@ std::string OperatorBase(const LogOptions& log, std::string& error) {
 
 void PrintLines(std::FILE* to, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::fprintf(to, "%s\n", Cp437ToUtf8(line).c_str());
+}
+
+// The labels per entity, one bundle each for the bureau; nothing for no bundles.
+void PrintBundles(std::FILE* to, const std::string& bundles) {
+  if (!bundles.empty()) std::fprintf(to, "bundles for the bureau: %s\n", bundles.c_str());
 }
 
 // The records left out of the queue and the problems of the file, each with its line.
@@ -235,17 +241,24 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   users.QslFileName = QslFileNameOf(base);
   LoadUserFile(users);
 
+  QueueSorting sorting(log);
+  for (const std::string* said : {&sorting.Refusal(), &sorting.Note()})
+    if (!said->empty()) std::fprintf(stderr, "torven: %s\n", said->c_str());
+  if (!sorting.Refusal().empty()) return kBadSetting;
+
   // Reading and queueing a large log take a while: a stop ends the batch between the steps.
   HaltIfStopRequested();
   adif::QslQueue queue = adif::BuildQslQueue(
-      file.text, file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str()});
+      file.text, file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str(), log.filter});
   HaltIfStopRequested();
   std::optional<Prepared> prepared = PrepareMarks(log, file);
   if (!prepared) return kBadSetting;
   HaltIfStopRequested();
   DropEarlier(queue, prepared->earlier);
+  sorting.Order(queue);
   if (log.dryRun) {
     ListQueue(file, queue, prepared->earlier);
+    PrintBundles(stdout, sorting.Bundles(queue, queue.contacts.size()));
     return kAllDone;
   }
   PrintLines(stderr, prepared->earlier.Report());
@@ -275,12 +288,13 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
                        : !outcome.unkept.empty()      ? ", not all marked sent (see above)"
                        : !inLog ? ", the marks kept in the journal (see above)"
                                 : ", marked sent in the log";
-  std::fprintf(stderr, "%zu of %zu labels printed%s\n", outcome.done, queue.contacts.size(),
-               marked.c_str());
+  std::fprintf(stderr, "%zu of %zu labels printed%s%s\n", outcome.done, queue.contacts.size(),
+               adif::NarrowedNote(queue).c_str(), marked.c_str());
   if (!outcome.unkept.empty()) {
     std::fprintf(stderr, "torven: these cards are printed but could not be marked sent:\n");
     PrintLines(stderr, outcome.unkept);
   }
+  PrintBundles(stderr, sorting.Bundles(queue, outcome.done));
   HaltIfStopRequested();
   return outcome.status;
 }

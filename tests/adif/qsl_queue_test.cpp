@@ -73,7 +73,7 @@ TEST(QslQueueTest, WithoutRequestedCardsTheUnmarkedRecordsAreTheQueue) {
 TEST(QslQueueTest, AllTakesEveryRecord) {
   std::string log = Contact("K1AA", "1000", {{"QSL_SENT", "Y"}}) +
                     Contact("K1AB", "1001", {{"QSL_SENT", "R"}}) + Contact("K1AC", "1002");
-  EXPECT_EQ(QueuedCalls(Queue(log, {.all = true, .ownCall = ""})),
+  EXPECT_EQ(QueuedCalls(Queue(log, {.all = true, .ownCall = "", .filter = {}})),
             (std::vector<std::string>{"K1AA", "K1AB", "K1AC"}));
 }
 
@@ -91,7 +91,7 @@ TEST(QslQueueTest, LeavesOutWhatMakesNoPaperCardEachWithItsReason) {
       Contact("K1AA", "1001", {{"QSL_SENT", "R"}}) +
       Contact("K1AI", "1008", {{"QSL_SENT", "R"}, {"QSL_SENT_VIA", "B"}}) +
       Contact("TOOLONGCALL/QRP", "1009", {{"QSL_SENT", "R"}});
-  QslQueue queue = Queue(log, {.all = false, .ownCall = "DL0ABC"});
+  QslQueue queue = Queue(log, {.all = false, .ownCall = "DL0ABC", .filter = {}});
   EXPECT_EQ(QueuedCalls(queue), (std::vector<std::string>{"K1AA", "K1AG", "K1AA", "K1AI"}));
   EXPECT_EQ(LeftOut(queue), (std::vector<std::string>{
                                 "1: QSL_SENT_VIA E: the card goes electronically",
@@ -154,7 +154,7 @@ TEST(QslQueueTest, ACardSentForTheContactKeepsEveryCopyOutOfTheQueue) {
             (std::vector<std::string>{"1: the same contact as line 1, whose card is marked sent",
                                       "2: the same contact as line 4, whose card is marked sent"}));
   // Printing every record again prints the sent card once; the unsent copies stay out.
-  QslQueue all = Queue(log, {.all = true, .ownCall = ""});
+  QslQueue all = Queue(log, {.all = true, .ownCall = "", .filter = {}});
   EXPECT_EQ(QueuedCalls(all), (std::vector<std::string>{"K1AA", "K1AB", "K1AC"}));
   EXPECT_EQ(all.contacts[1].record, 3u);
   EXPECT_EQ(all.contacts[1].twins, (std::vector<std::size_t>{4}));
@@ -214,7 +214,7 @@ TEST(QslQueueTest, TheSameContactKeyIsEqualForExactlyTheQueuesTwins) {
 TEST(QslQueueTest, WithoutAnOwnCallNoStationIsLeftOut) {
   std::string log = Contact("K1AA", "1000", {{"STATION_CALLSIGN", "DL2XYZ"}});
   EXPECT_EQ(QueuedCalls(Queue(log)), (std::vector<std::string>{"K1AA"}));
-  EXPECT_EQ(QueuedCalls(Queue(log, {.all = false, .ownCall = " dl2xyz "})),
+  EXPECT_EQ(QueuedCalls(Queue(log, {.all = false, .ownCall = " dl2xyz ", .filter = {}})),
             (std::vector<std::string>{"K1AA"}));
 }
 

@@ -98,5 +98,48 @@ TEST(LogOptionsTest, BadValuesAndCombinationsAreRefusedWithTheReason) {
   }
 }
 
+TEST(LogOptionsTest, TheOrderAndTheNarrowingOfTheQueue) {
+  std::string error;
+  std::optional<Options> options =
+      Parse({"--adif", "log.adi", "--sort", "bureau", "--country-file", "my.dat", "--call",
+             "dl1abc, G4XYZ,jaØxyz", "--since", "20240229", "--until", "20240229"},
+            error);
+  ASSERT_TRUE(options) << error;
+  const LogOptions& log = options->log;
+  EXPECT_EQ(log.sort, adif::QueueOrder::kByBureau);
+  EXPECT_EQ(log.countryFile, "my.dat");
+  EXPECT_EQ(log.filter.calls, (std::vector<std::string>{"DL1ABC", "G4XYZ", "JA0XYZ"}));
+  EXPECT_EQ(log.filter.since, 20240229u);
+  EXPECT_EQ(log.filter.until, 20240229u);
+  ASSERT_TRUE(options = Parse({"--adif", "log.adi"}, error));
+  EXPECT_EQ(options->log.sort, adif::QueueOrder::kLog);
+  EXPECT_EQ(options->log.countryFile, countries::kCountryFilePath);
+  EXPECT_FALSE(options->log.filter.Narrows());
+
+  struct Case {
+    std::vector<const char*> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"--adif", "l.adi", "--sort", "dxcc"}, "--sort takes log, call or bureau"},
+      {{"--sort", "call"}, "--sort, --call, --since and --until need --adif FILE"},
+      {{"--call", "K1AA"}, "--sort, --call, --since and --until need --adif FILE"},
+      {{"--until", "20240101"}, "--sort, --call, --since and --until need --adif FILE"},
+      {{"--adif", "l.adi", "--call", "K1AA,,G4XYZ"}, "--call takes calls separated by commas"},
+      {{"--adif", "l.adi", "--since", "20230229"}, "--since takes a day as YYYYMMDD, not 20230229"},
+      {{"--adif", "l.adi", "--until", "2024-01-01"},
+       "--until takes a day as YYYYMMDD, not 2024-01-01"},
+      {{"--adif", "l.adi", "--since", "20240302", "--until", "20240301"},
+       "--since 20240302 is after --until 20240301"},
+      {{"--adif", "l.adi", "--sort", "call", "--country-file", "c.dat"},
+       "--country-file needs --sort bureau"},
+  };
+  for (const Case& c : cases) {
+    std::string refusal;
+    EXPECT_FALSE(Parse(c.args, refusal)) << c.error;
+    EXPECT_EQ(refusal, c.error);
+  }
+}
+
 }  // namespace
 }  // namespace torven::testing

@@ -1,0 +1,40 @@
+// Reading the country file only for the bureau order, and falling back to the prefix rule
+// without it.
+#include "app/queue_sorting.h"
+
+#include <utility>
+#include <vector>
+
+#include "adif/queue_order.h"
+
+namespace torven {
+
+QueueSorting::QueueSorting(const LogOptions& log) : order_(log.sort) {
+  if (order_ != adif::QueueOrder::kByBureau) return;
+  countries::CountryLoad load = countries::LoadCountryFile(log.countryFile);
+  if (load.refused) {
+    refusal_ = load.error;
+  } else if (!load.file) {
+    note_ = "no country file (" + load.error +
+            "; the package hamradio-files has it): the entities are named by the calls' "
+            "prefixes";
+  }
+  countries_ = std::move(load.file);
+}
+
+void QueueSorting::Order(adif::QslQueue& queue) {
+  names_.reset();
+  if (order_ == adif::QueueOrder::kByBureau)
+    names_.emplace(queue, countries_ ? &*countries_ : nullptr);
+  adif::OrderQueue(queue, order_, names_ ? &*names_ : nullptr);
+}
+
+std::string QueueSorting::Bundles(const adif::QslQueue& queue, std::size_t printed) const {
+  if (!names_) return "";
+  std::vector<std::string> entities;
+  for (std::size_t i = 0; i < printed && i < queue.contacts.size(); ++i)
+    entities.push_back(names_->Of(queue.contacts[i]));
+  return adif::BundleLine(entities);
+}
+
+}  // namespace torven

@@ -1,0 +1,42 @@
+// The order the command line asks of the log's queue, with the country file that names the
+// bureau's entities, and the bundles counted at the end of a batch.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "adif/bureau_bundles.h"
+#include "adif/qsl_queue.h"
+#include "app/log_options.h"
+#include "countries/country_file.h"
+
+namespace torven {
+
+class QueueSorting {
+ public:
+  /// For --sort bureau reads the country file of log.countryFile; a malformed one gives Refusal,
+  /// one that cannot be read a Note, and the entities are then named by the prefix rule.
+  explicit QueueSorting(const LogOptions& log);
+  QueueSorting(const QueueSorting&) = delete;
+  QueueSorting& operator=(const QueueSorting&) = delete;
+
+  /// Why the country file is refused; "" when it is not.
+  const std::string& Refusal() const { return refusal_; }
+  /// What the operator should know of the country file ("" for nothing): why the prefix rule
+  /// names the entities.
+  const std::string& Note() const { return note_; }
+  /// Orders queue as --sort says, naming its entities for Bundles.
+  void Order(adif::QslQueue& queue);
+  /// "DL 12, G 4, JA 7" for the first printed contacts of the queue last ordered, printed one
+  /// label each; "" without --sort bureau or before Order.
+  std::string Bundles(const adif::QslQueue& queue, std::size_t printed) const;
+
+ private:
+  adif::QueueOrder order_;
+  std::optional<countries::CountryFile> countries_;
+  std::optional<adif::BureauNames> names_;
+  std::string refusal_, note_;
+};
+
+}  // namespace torven
