@@ -101,7 +101,9 @@ TEST_F(CommandLoopTest, PrintSendsInitAndLabelAndCarriesTheContactOver) {
   TypeContact("q1aa");
   devices.Type("Y");
   RunLoop();
-  EXPECT_EQ(lpt1.biosBytes, "\x1B@\x0F");
+  EXPECT_EQ(lpt1.biosBytes,
+            "\x1B@\x1B"
+            "0\x0F");
   EXPECT_EQ(lpt1.deviceBytes.substr(0, 20), "To radio :      Q1AA");
   EXPECT_NE(lpt1.deviceBytes.find("12-03-26 at 1200Z on 14Mc  RST 59"), std::string::npos);
   ASSERT_EQ(devices.Tones().size(), 1u);  // the check's short beep, nothing after the print
@@ -218,7 +220,9 @@ TEST_F(CommandLoopTest, FileTargetPrintsWithoutCheckAndBeepsAfter) {
   devices.Type("Y");
   RunLoop();
   std::string file = folder.Read("HOME.QSL");
-  EXPECT_EQ(file.substr(0, 5), "\x1B@\x0F\r\n");
+  EXPECT_EQ(file.substr(0, 7),
+            "\x1B@\x1B"
+            "0\x0F\r\n");
   ASSERT_EQ(devices.Tones().size(), 1u);
   EXPECT_EQ(devices.Tones()[0].hz, 400);
   EXPECT_EQ(lpt1.deviceBytes, "");

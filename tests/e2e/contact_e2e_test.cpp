@@ -31,7 +31,9 @@ TEST_F(ContactE2eTest, TypedContactIsAskedForPrintedAndListed) {
   EXPECT_TRUE(session_->WaitForCursor(kCallField));
 
   std::string printed = folder_.Read("LPT1.PRN");
-  EXPECT_EQ(printed.substr(0, 3), "\x1b@\x0f");
+  EXPECT_EQ(printed.substr(0, 5),
+            "\x1b@\x1b"
+            "0\x0f");  // 8 lines per inch, condensed
   EXPECT_NE(printed.find("To radio :      DL2XYZ\r                DL2XYZ\r"), std::string::npos);
   EXPECT_NE(printed.find("Vy 73 & GL de Ann - DL1ABC\r\n"), std::string::npos);
 }

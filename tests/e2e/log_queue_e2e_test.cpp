@@ -22,7 +22,9 @@
 namespace torven::e2e {
 namespace {
 
-constexpr char kInitCondensed[] = "\x1b@\x0f";  // size A
+constexpr char kInitCondensed[] =
+    "\x1b@\x1b"
+    "0\x0f";  // size A
 constexpr char kLog[] = "log.adi";
 constexpr ScreenPos kQueueLine{2, 21};  // the SELECTED panel's first row
 constexpr int kFormColumn = 43;         // the call field's first cell

@@ -188,9 +188,10 @@ TEST(DashedDateTest, HyphensGoBetweenThePairsThatAreThere) {
   EXPECT_EQ(DashedDate(""), "--");
 }
 
-TEST(PrinterInitForTest, CondensedForAAndBOrTheCondensedFont) {
-  const std::string condensed = "\x1B\x40\x0F";
-  const std::string standard = "\x1B\x40\x12";
+TEST(PrinterInitForTest, EighthInchLinesThenCondensedForAAndBOrTheCondensedFont) {
+  // ESC @, ESC 0, then SI or DC2; at six lines an inch the printer is left as ESC @ sets it.
+  const std::string condensed = "\x1B\x40\x1B\x30\x0F";
+  const std::string standard = "\x1B\x40\x1B\x30\x12";
   struct {
     std::uint8_t size;
     std::uint8_t font;
@@ -201,8 +202,15 @@ TEST(PrinterInitForTest, CondensedForAAndBOrTheCondensedFont) {
       {kE, 0, standard},  {kE, 1, condensed}, {kF, 0, standard},  {kF, 1, condensed},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PrinterInitFor(c.size, c.font), c.init)
-        << "size " << int(c.size) << " font " << int(c.font);
+    SCOPED_TRACE("size " + std::to_string(c.size) + " font " + std::to_string(c.font));
+    std::string init = PrinterInitFor(c.size, c.font, LineSpacing::kEighthInch);
+    EXPECT_EQ(init, c.init);
+    // What the settings keep of it is the whole initialisation.
+    LabelSettings settings;
+    settings.PrinterInit = init;
+    EXPECT_EQ(settings.PrinterInit, init);
+    std::string sixth = c.init.substr(0, 2) + c.init.back();
+    EXPECT_EQ(PrinterInitFor(c.size, c.font, LineSpacing::kSixthInch), sixth);
   }
 }
 
