@@ -249,6 +249,19 @@ TEST(ContactMappingTest, EveryBandEdgeFitsTheColumn) {
   EXPECT_EQ(adif::BandLowerEdge("11m"), std::nullopt);
 }
 
+TEST(ContactMappingTest, ABandTypedByItsNameBecomesTheFigureOfItsLowerEdge) {
+  struct {
+    const char* typed;
+    const char* figure;
+  } const cases[] = {
+      {"40M", "7"},    {"40m", "7"},   {"2M", "144"},  {"70CM", "420"}, {"23cm", "1240"},
+      {"160M", "1.8"}, {"80M", "3.5"}, {"6M", "50"},   {"3CM", "10G"},  {"1MM", "241G"},
+      {"14", "14"},    {"7", "7"},     {"10G", "10G"}, {"", ""},        {"40", "40"},
+      {"M", "M"},      {"11M", "11M"}, {"2.5", "2.5"}, {"X", "X"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(adif::TypedBandFigure(c.typed), c.figure) << c.typed;
+}
+
 TEST(ContactMappingTest, ModeNamesOnTheLabelAndInTheKey) {
   // The label prints up to eight characters; the key keeps the four of earlier versions' labels.
   struct Case {

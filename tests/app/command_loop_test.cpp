@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/contact_form.h"
 #include "app/startup.h"
 #include "platform/halt.h"
 #include "support/app_fixture.h"
@@ -116,6 +117,38 @@ TEST_F(CommandLoopTest, PrintSendsInitAndLabelAndCarriesTheContactOver) {
     EXPECT_EQ(ScreenText(43, row, 14), std::string(14, ' ')) << row;
   EXPECT_EQ(ScreenText(61, 17, 18), "  1. Q1AA         ");
   EXPECT_EQ(ScreenAttrs(61, 17, 9), std::string(9, 0x07));
+}
+
+TEST_F(CommandLoopTest, ABandTypedByItsNameIsItsFigureOnceTheFieldIsLeft) {
+  constexpr int kBandRow = kFormTopRow + 3;
+  constexpr int kValueColumn = 43;
+  // Enter, Down and Up leave the field alike; the placeholder's last cell stays.
+  struct Case {
+    std::string typed;
+    KeyScript leave;
+    std::string band, cells;
+  };
+  const Case cases[] = {
+      {"40m", Keys(kEnter), "7", "7  \xB0"},   {"70CM", Keys(kDown), "420", "420 "},
+      {"2m", Keys(kUp), "144", "144\xB0"},     {"10g", Keys(kEnter), "10G", "10G\xB0"},
+      {"11M", Keys(kEnter), "11M", "11M\xB0"},
+  };
+  for (const Case& c : cases) {  // each loop starts again in the call field
+    SCOPED_TRACE(c.typed);
+    DrawContactForm();
+    State.Contact = ContactEntry{};
+    devices.Press(Keys(kDown, kDown, kDown));
+    devices.Type(c.typed);
+    devices.Press(c.leave);
+    RunLoop();
+    EXPECT_EQ(State.Contact.Band, c.band);
+    EXPECT_EQ(ScreenText(kValueColumn, kBandRow, 4), c.cells);
+  }
+  // Printed, the figure of 10 GHz and more has its unit.
+  State.Contact = ContactEntry{};
+  devices.Type("q1aa\r120326\r1200\r3cm\rssb\r59\rY");
+  RunLoop();
+  EXPECT_NE(lpt1.deviceBytes.find("12-03-26 at 1200Z on 10GHz  RST 59"), std::string::npos);
 }
 
 TEST_F(CommandLoopTest, LastPrintedPanelScrollsAfterEightLines) {

@@ -179,6 +179,32 @@ TEST(BlockForTest, EachShapeNamesItsArrangement) {
   }
 }
 
+TEST(BandOnLabelTest, TheFigureWithItsUnit) {
+  struct {
+    const char* band;
+    const char* shown;
+  } const cases[] = {
+      {"14", "14Mc"},     {"3.7", "3.7Mc"},   {"1296", "1296Mc"}, {"10G", "10GHz"},
+      {"241G", "241GHz"}, {"7.5T", "7.5THz"}, {"10g", "10GHz"},   {"", "Mc"},
+      {"G", "GMc"},       {".G", ".GMc"},     {"40M", "40MMc"},   {"1G2", "1G2Mc"},
+      {"ABCG", "ABCGMc"}, {"24 G", "24 GMc"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BandOnLabel(c.band), c.shown) << c.band;
+}
+
+TEST(BandOnLabelTest, EveryLayoutWritesGigahertz) {
+  LabelContent content = kSampleLabel;
+  content.Band = "10G";
+  for (std::uint8_t size : {kA, kB, kC, kD}) {
+    std::string text = WriteLabel(content, {size, 8});
+    EXPECT_NE(text.find("12-03-94 at 1405Z on 10GHz  RST 59\r\n"), std::string::npos) << int(size);
+  }
+  EXPECT_NE(WriteLabel(content, {kE, 8}).find("\r\nBAND  : 10GHz\r\n"), std::string::npos);
+  EXPECT_NE(WriteLabel(content, {kF, 20}).find("\r\n   BAND  : 10GHz\r\n"), std::string::npos);
+  content.Band = "7.5T";
+  EXPECT_NE(WriteLabel(content, {kF, 5}).find(" on 7.5THz  RST "), std::string::npos);
+}
+
 TEST(DashedDateTest, HyphensGoBetweenThePairsThatAreThere) {
   EXPECT_EQ(DashedDate("120394"), "12-03-94");
   EXPECT_EQ(DashedDate("12039"), "12-03-9");
