@@ -17,7 +17,7 @@ void SettleTypedBand(int field, ContactEntry& contact) {
   if (&band != &contact.Band) return;
   std::string figure = adif::TypedBandFigure(band);
   if (figure == band) return;
-  // The figure is shorter than the name it replaces: blanks cover what is left of the name.
+  // Blanks cover what a shorter figure leaves of the name.
   std::string shown = figure + std::string(band.size() - std::min(band.size(), figure.size()), ' ');
   band = figure;
   SetBackground(kVariablePanel.background);

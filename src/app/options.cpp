@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/option_value.h"
+#include "platform/escp_codes.h"
 
 namespace torven {
 
@@ -12,13 +13,13 @@ namespace {
 
 // The value of --line-spacing, in lines per inch; false with error set for any other.
 bool ParseLineSpacing(std::string_view value, LineSpacing& spacing, std::string& error) {
-  if (value == std::to_string(kEighthInchLinesPerInch)) {
+  if (value == std::to_string(escp::kEighthInchLinesPerInch)) {
     spacing = LineSpacing::kEighthInch;
-  } else if (value == std::to_string(kSixthInchLinesPerInch)) {
+  } else if (value == std::to_string(escp::kSixthInchLinesPerInch)) {
     spacing = LineSpacing::kSixthInch;
   } else {
-    error = "--line-spacing takes " + std::to_string(kEighthInchLinesPerInch) + " or " +
-            std::to_string(kSixthInchLinesPerInch) + " (lines per inch)";
+    error = "--line-spacing takes " + std::to_string(escp::kEighthInchLinesPerInch) + " or " +
+            std::to_string(escp::kSixthInchLinesPerInch) + " (lines per inch)";
     return false;
   }
   return true;

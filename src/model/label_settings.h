@@ -22,8 +22,6 @@ inline constexpr std::uint8_t kDefaultUserRows = 8;
 // The line spacing a label is printed at: 1/8 inch, at which every fixed size is exactly its
 // height, or the 1/6 inch that ESC @ leaves, for a printer whose spacing is set up otherwise.
 enum class LineSpacing : std::uint8_t { kEighthInch, kSixthInch };
-inline constexpr std::uint8_t kEighthInchLinesPerInch = 8;
-inline constexpr std::uint8_t kSixthInchLinesPerInch = 6;
 
 // The longest PrinterInit: reset, 1/8-inch lines, the font's byte.
 inline constexpr char kLongestPrinterInit[] = {escp::kEsc, escp::kReset, escp::kEsc,

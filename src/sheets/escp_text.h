@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/escp_codes.h"
+
 namespace torven {
 
 // Printer pitches, in millimetres per character or per line.
 inline constexpr double kMmPerInch = 25.4;
-inline constexpr double kStandardPitchMm = kMmPerInch / 10;       // 10 characters per inch
-inline constexpr double kCondensedPitchMm = kMmPerInch / 17.14;   // condensed, 17.14 per inch
-inline constexpr double kLinePitchMm = kMmPerInch / 6;            // 6 lines per inch, as reset
-inline constexpr double kEighthInchLinePitchMm = kMmPerInch / 8;  // 8 lines per inch, after ESC 0
+inline constexpr double kStandardPitchMm = kMmPerInch / 10;      // 10 characters per inch
+inline constexpr double kCondensedPitchMm = kMmPerInch / 17.14;  // condensed, 17.14 per inch
+inline constexpr double kLinePitchMm = kMmPerInch / escp::kSixthInchLinesPerInch;  // as reset
+inline constexpr double kEighthInchLinePitchMm = kMmPerInch / escp::kEighthInchLinesPerInch;
 
 // Characters printed side by side at one pitch, starting at x on the line whose top is at y.
 struct TextRun {
