@@ -151,6 +151,17 @@ TEST_F(CommandLoopTest, ABandTypedByItsNameIsItsFigureOnceTheFieldIsLeft) {
   EXPECT_NE(lpt1.deviceBytes.find("12-03-26 at 1200Z on 10GHz  RST 59"), std::string::npos);
 }
 
+TEST_F(CommandLoopTest, F4InTheBandFieldPreviewsATypedBandNameAsItsFigure) {
+  devices.Press(Keys(kDown, kDown, kDown));
+  devices.Type("40m");
+  devices.Press(kF4);
+  RunLoop();
+  std::string preview;
+  for (int row = 5; row <= 14; ++row) preview += ScreenText(16, row, 49) + "\n";
+  EXPECT_NE(preview.find(" on 7Mc  RST "), std::string::npos) << preview;
+  EXPECT_EQ(State.Contact.Band, "40M");  // settled only when the field is left
+}
+
 TEST_F(CommandLoopTest, LastPrintedPanelScrollsAfterEightLines) {
   TypeContact("Q1AA");
   devices.Type("Y");
