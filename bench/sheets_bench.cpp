@@ -26,7 +26,7 @@ int main() {
   int labels = kPages * PlacesPerPage(layout.sheet);
   LabelContent content{"DL2XYZ", "12-03-26", "1200",   "14",  "SSB",
                        "59",     "IC-7300",  "DIPOLE", "Ann", "DL1ABC"};
-  std::string init = PrinterInitFor(0, 0);
+  std::string init = PrinterInitFor(0, 0, LineSpacing::kEighthInch);
   std::string text = WriteLabel(content, {0, 8});
 
   Clock::time_point start = Clock::now();

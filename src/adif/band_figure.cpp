@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/band_units.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
 
@@ -39,8 +40,6 @@ constexpr std::uint64_t kMegahertzPerGigahertz = 1'000;
 constexpr std::uint64_t kMegahertzPerTenthTerahertz = 100'000;
 constexpr std::uint64_t kDecimal = 10;
 constexpr std::size_t kMaxWholeDigits = 8;  // enough for kBeyondTerahertz
-constexpr char kGigahertz = 'G';
-constexpr char kTerahertz = 'T';
 
 // "whole" or "whole.tenth", the tenth left out when it is 0.
 std::string WithTenth(std::uint64_t whole, std::uint64_t tenth) {
@@ -87,12 +86,17 @@ std::string BandFigure(std::string_view mhz) {
   if (megahertz < kOneDecimalBelow) return WithTenth(megahertz, tenth);
   if (megahertz < kGigahertzFrom) return std::to_string(megahertz);
   if (megahertz < kTerahertzFrom)
-    return std::to_string(megahertz / kMegahertzPerGigahertz) + kGigahertz;
+    return std::to_string(megahertz / kMegahertzPerGigahertz) + kGigahertzLetter;
   if (megahertz < kBeyondTerahertz) {
     std::uint64_t tenths = megahertz / kMegahertzPerTenthTerahertz;
-    return WithTenth(tenths / kDecimal, tenths % kDecimal) + kTerahertz;
+    return WithTenth(tenths / kDecimal, tenths % kDecimal) + kTerahertzLetter;
   }
   return "";
+}
+
+std::string TypedBandFigure(std::string_view typed) {
+  std::optional<std::string_view> edge = BandLowerEdge(typed);
+  return edge ? BandFigure(*edge) : std::string(typed);
 }
 
 }  // namespace torven::adif

@@ -22,4 +22,8 @@ std::optional<std::string_view> BandOfFrequency(std::string_view mhz);
 /// "T" from 1000 GHz ("7.5T"); "" for text that is no frequency above 0 or beyond 9.9 THz.
 std::string BandFigure(std::string_view mhz);
 
+/// The band figure for a band typed by its name ("40M", "2m", "70CM"): the figure of the band's
+/// lower edge ("7", "144", "420"); any other text as it is.
+std::string TypedBandFigure(std::string_view typed);
+
 }  // namespace torven::adif

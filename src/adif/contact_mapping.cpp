@@ -145,4 +145,8 @@ MappedContact MapToContact(const AdifFields& record) {
   return {entry, ""};
 }
 
+std::string ContactKeyMode(const AdifFields& record) {
+  return KeyMode(Cp437(record.Value(kMode)), Cp437(record.Value(kSubmode)));
+}
+
 }  // namespace torven::adif

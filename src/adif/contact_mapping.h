@@ -27,4 +27,7 @@ std::optional<std::string> LabelCall(std::string_view value);
 /// band, mode and report are left empty when unusable.
 MappedContact MapToContact(const AdifFields& record);
 
+/// The record's mode as a contact's key holds it (KeyMode of its MODE and SUBMODE).
+std::string ContactKeyMode(const AdifFields& record);
+
 }  // namespace torven::adif

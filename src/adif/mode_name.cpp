@@ -1,4 +1,4 @@
-// The short forms of the ADIF mode names that do not fit the mode column.
+// The mode a label prints for a log's MODE and SUBMODE, and the short forms of the long names.
 #include "adif/mode_name.h"
 
 #include <array>
@@ -15,7 +15,8 @@ struct ShortForm {
   std::string_view label;
 };
 
-// Every ADIF mode longer than the column, and the old modes that are now submodes of PSK.
+// Every ADIF mode longer than four characters, and the old modes that are now submodes of PSK:
+// earlier versions printed these forms, and a contact's key still holds them.
 constexpr std::array<ShortForm, 18> kShortForms = {{
     {"ARDOP", "ARDP"},
     {"CONTESTI", "CONT"},
@@ -41,18 +42,31 @@ constexpr std::array<ShortForm, 18> kShortForms = {{
 constexpr std::array<std::string_view, 2> kSidebands = {"USB", "LSB"};
 constexpr std::string_view kSideband = "SSB";
 
+// The mode column of earlier versions, which their journals' keys were written with.
+constexpr std::size_t kKeyModeMax = 4;
+
+// The submode when it has at most limit characters (or there is no mode), else the mode; USB
+// and LSB as SSB; a name longer than limit its short form, else its first limit characters.
+std::string ModeWithin(std::string_view mode, std::string_view submode, std::size_t limit) {
+  std::string sub = UpperCaseAscii(TrimmedAscii(submode));
+  std::string main = UpperCaseAscii(TrimmedAscii(mode));
+  std::string name = !sub.empty() && (sub.size() <= limit || main.empty()) ? sub : main;
+  for (std::string_view sideband : kSidebands)
+    if (name == sideband) return std::string(kSideband);
+  if (name.size() <= limit) return name;
+  for (const ShortForm& form : kShortForms)
+    if (name == form.name) return std::string(form.label);
+  return name.substr(0, limit);
+}
+
 }  // namespace
 
 std::string LabelMode(std::string_view mode, std::string_view submode) {
-  std::string sub = UpperCaseAscii(TrimmedAscii(submode));
-  std::string main = UpperCaseAscii(TrimmedAscii(mode));
-  std::string name = !sub.empty() && (sub.size() <= kModeMax || main.empty()) ? sub : main;
-  for (std::string_view sideband : kSidebands)
-    if (name == sideband) return std::string(kSideband);
-  if (name.size() <= kModeMax) return name;
-  for (const ShortForm& form : kShortForms)
-    if (name == form.name) return std::string(form.label);
-  return name.substr(0, kModeMax);
+  return ModeWithin(mode, submode, kLogModeMax);
+}
+
+std::string KeyMode(std::string_view mode, std::string_view submode) {
+  return ModeWithin(mode, submode, kKeyModeMax);
 }
 
 }  // namespace torven::adif

@@ -61,7 +61,8 @@ std::string BandOf(const AdifFields& fields, const ContactEntry& entry) {
 
 std::string KeyOf(const AdifFields& fields, const ContactEntry& entry) {
   std::string key = entry.HisCall;
-  for (const std::string& part : {entry.Date, entry.Time, BandOf(fields, entry), entry.Mode}) {
+  for (const std::string& part :
+       {entry.Date, entry.Time, BandOf(fields, entry), ContactKeyMode(fields)}) {
     key += kKeySeparator;
     key += part;
   }
@@ -170,8 +171,8 @@ std::string SameAsLine(std::size_t line) {
 PackedContact::PackedContact(const ContactEntry& entry) {
   const std::array<const std::string*, kFields> fields = {&entry.HisCall, &entry.Date, &entry.Time,
                                                           &entry.Band,    &entry.Mode, &entry.Rst};
-  constexpr std::array<std::size_t, kFields> kMax = {kHisCallMax, kDateMax, kTimeMax,
-                                                     kBandMax,    kModeMax, kRstMax};
+  constexpr std::array<std::size_t, kFields> kMax = {kHisCallMax, kDateMax,    kTimeMax,
+                                                     kBandMax,    kLogModeMax, kRstMax};
   std::size_t at = 0;
   for (std::size_t i = 0; i < kFields; ++i) {
     std::size_t size = std::min(fields[i]->size(), kMax[i]);

@@ -27,7 +27,7 @@ struct QueueOptions {
 class PackedContact {
  public:
   PackedContact() = default;
-  /// The entry packed, each field cut to the form's maximum.
+  /// The entry packed, each field cut to the form's maximum, the mode to a log's.
   explicit PackedContact(const ContactEntry& entry);
   /// The entry as it was packed.
   ContactEntry Unpacked() const;
@@ -35,7 +35,7 @@ class PackedContact {
  private:
   static constexpr std::size_t kFields = 6;
   static constexpr std::size_t kBytes =
-      kHisCallMax + kDateMax + kTimeMax + kBandMax + kModeMax + kRstMax;
+      kHisCallMax + kDateMax + kTimeMax + kBandMax + kLogModeMax + kRstMax;
   std::array<char, kBytes> bytes_{};
   std::array<std::uint8_t, kFields> sizes_{};
 };
@@ -73,10 +73,10 @@ struct QslQueue {
 /// selected at all.
 QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOptions& options);
 
-/// What makes a record of text the contact it is, as one string: call, date, time HHMM, band and
-/// mode as the label shows them; "" when the record makes no contact. Equal for exactly the
-/// records BuildQslQueue counts as the same contact, so that a contact is found again in a log
-/// that has changed since.
+/// What makes a record of text the contact it is, as one string: call, date, time HHMM, band as
+/// the label shows it and mode as KeyMode gives it; "" when the record makes no contact. Equal for
+/// exactly the records BuildQslQueue counts as the same contact, so that a contact is found again
+/// in a log that has changed since.
 std::string SameContactKey(std::string_view text, const AdifRecord& record);
 
 /// "line 12  Q1AA: the reason" for a record of text left out of the queue, in code page 437, the

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/band_entry.h"
 #include "app/contact_form.h"
 #include "app/label_job.h"
 #include "app/log_queue.h"
@@ -116,8 +117,11 @@ EditCommand EditContactField(int field) {
   MoveCursor(kFieldValueColumn, field);
   WriteText(text);
   State.Editor.FieldColumn = static_cast<std::uint8_t>(text.size() + 1);
-  return EditField(kFieldValueColumn, field, ContactFieldMax(field), text, State.Editor,
-                   [] { ShowCurrentPreview(PreviewMode::WaitForKey); });
+  EditCommand command =
+      EditField(kFieldValueColumn, field, ContactFieldMax(field), text, State.Editor,
+                [] { ShowCurrentPreview(PreviewMode::WaitForKey); });
+  SettleTypedBand(field, State.Contact);  // whichever key leaves the field
+  return command;
 }
 
 void PrintFromQuestion() {

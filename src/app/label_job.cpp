@@ -1,6 +1,7 @@
 // Handing the state to the print job and the preview.
 #include "app/label_job.h"
 
+#include "adif/band_figure.h"
 #include "app/state.h"
 
 namespace torven {
@@ -11,7 +12,10 @@ PrintSource CurrentPrintSource() {
 }
 
 void ShowCurrentPreview(PreviewMode mode) {
-  ShowLabelPreview(mode, LabelContentOf(State.Contact, State.Users.Profile, State.PreviewDate),
+  // F4 in the band field comes before the field is left: a band name shows as it will print.
+  ContactEntry contact = State.Contact;
+  contact.Band = adif::TypedBandFigure(contact.Band);
+  ShowLabelPreview(mode, LabelContentOf(contact, State.Users.Profile, State.PreviewDate),
                    LabelShapeOf(State.Label), State.Label.UserFont);
 }
 

@@ -13,6 +13,7 @@
 #include "app/queue_batch.h"
 #include "app/sheet_binding.h"
 #include "app/startup.h"
+#include "app/state.h"
 #include "app/version.h"
 #include "platform/console.h"
 #include "platform/curses_terminal.h"
@@ -97,6 +98,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
       return kBadCommandLine;
     }
   }
+  State.Spacing = options.lineSpacing;
   RealClock clock;
   ProgramHalt halt = Guarded("RunProgram", [&]() -> int {
     // The terminal is restored when this scope is left, before anything is printed below.

@@ -140,7 +140,7 @@ void DrawSelectedPanel() {
     WriteText(" FONT  : ");
     WriteText(label.UserFont == kFontCondensed ? "CONDENSED" : "STANDARD");
   }
-  State.Label.PrinterInit = PrinterInitFor(label.LabelSize, label.UserFont);
+  State.Label.PrinterInit = PrinterInitFor(label.LabelSize, label.UserFont, State.Spacing);
 }
 
 void DrawCommandsPanel() {

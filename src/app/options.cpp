@@ -1,11 +1,31 @@
 // Parsing the command line.
 #include "app/options.h"
 
+#include <string>
 #include <string_view>
 
 #include "app/option_value.h"
+#include "platform/escp_codes.h"
 
 namespace torven {
+
+namespace {
+
+// The value of --line-spacing, in lines per inch; false with error set for any other.
+bool ParseLineSpacing(std::string_view value, LineSpacing& spacing, std::string& error) {
+  if (value == std::to_string(escp::kEighthInchLinesPerInch)) {
+    spacing = LineSpacing::kEighthInch;
+  } else if (value == std::to_string(escp::kSixthInchLinesPerInch)) {
+    spacing = LineSpacing::kSixthInch;
+  } else {
+    error = "--line-spacing takes " + std::to_string(escp::kEighthInchLinesPerInch) + " or " +
+            std::to_string(escp::kSixthInchLinesPerInch) + " (lines per inch)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
   Options options;
@@ -34,6 +54,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       *value = given;
     } else if (arg == "--sheet-outline") {
       options.sheetOutline = true;
+    } else if (arg == "--line-spacing") {
+      const char* given = TakeValue(argc, argv, i, error, "a number of lines per inch");
+      if (given == nullptr || !ParseLineSpacing(given, options.lineSpacing, error))
+        return std::nullopt;
     } else if (ParseLogOption(argc, argv, i, options.log, error)) {
       if (!error.empty()) return std::nullopt;
     } else {
@@ -51,6 +75,7 @@ std::string UsageText() {
              "Usage: torven [-C DIR] [--lpt1 TARGET] [--lpt2 TARGET]\n"
              "              [--adif FILE [--print-queue]]\n"
              "              [--sheet SHEET [--start N] [--offset X,Y] [--sheet-outline]]\n"
+             "              [--line-spacing 8|6]\n"
              "Prints QSL confirmation labels on an Epson ESC/P printer, into a .QSL file or\n"
              "onto sheets of labels.\n"
              "\n"
@@ -60,7 +85,9 @@ std::string UsageText() {
              "  --sheet SHEET  print on label sheets: a built-in one (--sheet list) or a file\n"
              "  --start N      begin on place N of the first sheet, row by row from 1\n"
              "  --offset X,Y   move the print on the sheets by X, Y millimetres (-50 to 50)\n"
-             "  --sheet-outline  also draw each label's outline, for a test print\n") +
+             "  --sheet-outline  also draw each label's outline, for a test print\n"
+             "  --line-spacing 8|6  set the printer to 8 lines per inch with each label, at\n"
+             "                 which every size is its height, or leave it at 6 (default 8)\n") +
          std::string(LogUsageText()) +
          "  -h, --help     show this text\n"
          "  --version      show the version\n"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/log_options.h"
+#include "model/label_settings.h"
 
 namespace torven {
 
@@ -21,6 +22,7 @@ struct Options {
   std::string sheetStart;   // --start as typed; checked against the sheet
   std::string sheetOffset;  // --offset as typed ("X,Y" in millimetres)
   bool sheetOutline = false;
+  LineSpacing lineSpacing = LineSpacing::kEighthInch;  // --line-spacing 8|6
 };
 
 inline constexpr char kDefaultLpt1[] = "LPT1.PRN";

@@ -265,7 +265,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   PrintLines(stderr, LeftOutLines(file, queue));
 
   LabelSettings label{log.labelSize, log.userRows, log.userFont, {}};
-  label.PrinterInit = PrinterInitFor(log.labelSize, log.userFont);
+  label.PrinterInit = PrinterInitFor(log.labelSize, log.userFont, options.lineSpacing);
   std::optional<OutputTarget> output = OutputOf(log);
   if (!output) return kBadSetting;
   if (output->OutputKind == kToFile) EnsureQslFile(users.QslFileName);

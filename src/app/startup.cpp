@@ -36,7 +36,7 @@ void StartUp() {
   State.Users.UserFileChoice = 0;
   State.Label.UserRows = kDefaultUserRows;
   State.LastPrintedRows = 0;
-  State.Label.PrinterInit = PrinterInitFor(kSizeA, kFontStandard);  // ESC @ SI
+  State.Label.PrinterInit = PrinterInitFor(kSizeA, kFontStandard, State.Spacing);  // condensed
   State.Output.OutputKind = kToPrinter;
   State.Users.UserFileSaved = true;
 

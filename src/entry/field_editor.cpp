@@ -200,7 +200,8 @@ void OverwriteCursor() {
 
 EditCommand EditField(int column, int row, std::size_t maxLength, std::string& field,
                       EditorState& editor, const std::function<void()>& showPreview) {
-  Edit e{column, row, maxLength, field, editor};
+  // A field filled from a log may hold more than can be typed; it is edited within its length.
+  Edit e{column, row, std::max(maxLength, field.size()), field, editor};
   for (;;) {
     std::uint8_t key = WaitKey();
     Outcome outcome =

@@ -31,9 +31,10 @@ void InsertCursor();
 void OverwriteCursor();
 
 // Edits field in place at window position (column, row), keeping it within maxLength accepted
-// characters, until Enter or a command key. F4 runs showPreview (skipped when empty) with the
-// cursor hidden, then shows the normal cursor. The caller has written the field there and set
-// editor.FieldColumn to its length plus 1. Writes in the current window and attribute only.
+// characters (or the length it is given with, when that is more), until Enter or a command key. F4
+// runs showPreview (skipped when empty) with the cursor hidden, then shows the normal cursor. The
+// caller has written the field there and set editor.FieldColumn to its length plus 1. Writes in the
+// current window and attribute only.
 EditCommand EditField(int column, int row, std::size_t maxLength, std::string& field,
                       EditorState& editor, const std::function<void()>& showPreview);
 

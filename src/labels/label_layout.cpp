@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "model/band_units.h"
 #include "model/label_settings.h"
+#include "platform/ascii_text.h"
 #include "platform/escp_codes.h"
 
 namespace torven {
@@ -22,6 +24,9 @@ static_assert(kUnderCallPrefix.size() == kCallPrefix.size());
 constexpr std::size_t kLinesOneInch = 8;
 constexpr std::size_t kLinesOneAndHalfInch = 12;
 constexpr std::size_t kLinesTwoInch = 16;
+
+constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kFigureCharacters = "0123456789.";  // of a band figure before its unit
 
 constexpr std::uint8_t kMaxShortRows = 10;
 constexpr std::uint8_t kMaxSplitRows = 15;
@@ -47,7 +52,7 @@ std::string ModeLine(const LabelContent& c) {
 }
 
 std::string TimeLine(const LabelContent& c) {
-  return Concat({c.LabelDate, " at ", c.Time, "Z on ", c.Band, "Mc  RST ", c.Rst});
+  return Concat({c.LabelDate, " at ", c.Time, "Z on ", BandOnLabel(c.Band), "  RST ", c.Rst});
 }
 
 std::vector<std::string> RigLinesSplit(const LabelContent& c) {
@@ -64,7 +69,7 @@ std::string GreetingLine(const LabelContent& c) {
 
 std::vector<std::string> BlockLines(const LabelContent& c) {
   return {"Confirming 2-way contact",        Concat({"DATE  : ", c.LabelDate}),
-          Concat({"TIME  : ", c.Time, "Z"}), Concat({"BAND  : ", c.Band, "Mc"}),
+          Concat({"TIME  : ", c.Time, "Z"}), Concat({"BAND  : ", BandOnLabel(c.Band)}),
           Concat({"RS(T) : ", c.Rst}),       Concat({"MODE  : ", c.Mode})};
 }
 
@@ -142,6 +147,18 @@ std::string WriteLabel(const LabelContent& content, const LabelShape& shape) {
   return WithLineEnds(lines, LineEndsOf(shape));
 }
 
+std::string BandOnLabel(std::string_view band) {
+  if (band.size() > 1) {
+    std::string_view figure = band.substr(0, band.size() - 1);
+    bool isNumber = figure.find_first_of(kDigits) != std::string_view::npos &&
+                    figure.find_first_not_of(kFigureCharacters) == std::string_view::npos;
+    char letter = UpperCaseChar(band.back());
+    if (isNumber && letter == kGigahertzLetter) return Concat({figure, kGigahertzUnit});
+    if (isNumber && letter == kTerahertzLetter) return Concat({figure, kTerahertzUnit});
+  }
+  return Concat({band, kMegacycleUnit});
+}
+
 std::string DashedDate(std::string_view date) {
   constexpr std::size_t kPartLength = 2;
   auto part = [date](std::size_t from) {
@@ -158,9 +175,12 @@ std::string_view CallOfLabel(std::string_view label) {
   return firstLine.substr(prefix + kCallPrefix.size());
 }
 
-std::string PrinterInitFor(std::uint8_t labelSize, std::uint8_t userFont) {
+std::string PrinterInitFor(std::uint8_t labelSize, std::uint8_t userFont, LineSpacing spacing) {
   bool condensed = labelSize <= kSizeB || userFont == kFontCondensed;
-  return {escp::kEsc, escp::kReset, condensed ? escp::kCondensedOn : escp::kCondensedOff};
+  std::string init = {escp::kEsc, escp::kReset};
+  if (spacing == LineSpacing::kEighthInch) init += {escp::kEsc, escp::kEighthInchLines};
+  init += condensed ? escp::kCondensedOn : escp::kCondensedOff;
+  return init;
 }
 
 }  // namespace torven

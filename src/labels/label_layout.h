@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/label_settings.h"
+
 namespace torven {
 
 // The fields written on a label, each exactly as stored; an empty field writes nothing.
@@ -47,6 +49,10 @@ LabelBlock BlockFor(const LabelShape& shape);
 // a three-blank margin, the call line once; a blank line is an empty string.
 std::vector<std::string> MarginedLines(const LabelContent& content, LabelBlock block);
 
+// The band as a label writes it, the figure with its unit: "14" -> "14Mc", "10G" -> "10GHz",
+// "7.5T" -> "7.5THz"; any other text, the empty one included, with "Mc".
+std::string BandOnLabel(std::string_view band);
+
 // Characters 1-2, "-", 3-4, "-", 5-6 of date, missing characters left out ("1203" -> "12-03-").
 std::string DashedDate(std::string_view date);
 
@@ -54,7 +60,8 @@ std::string DashedDate(std::string_view date);
 // "" when the text has no call line.
 std::string_view CallOfLabel(std::string_view label);
 
-// ESC @ SI (condensed) for sizes A and B or when userFont is 1, else ESC @ DC2 (standard).
-std::string PrinterInitFor(std::uint8_t labelSize, std::uint8_t userFont);
+// ESC @, then ESC 0 for 1/8-inch lines unless spacing is the sixth inch, then SI (condensed) for
+// sizes A and B or when userFont is 1, else DC2 (standard).
+std::string PrinterInitFor(std::uint8_t labelSize, std::uint8_t userFont, LineSpacing spacing);
 
 }  // namespace torven

@@ -17,7 +17,7 @@ namespace torven {
 struct LabelJob {
   LabelContent content;
   LabelShape shape;
-  std::string_view printerInit;    // ESC @ SI or ESC @ DC2
+  std::string_view printerInit;    // ESC @, ESC 0 unless at 6 lpi, SI or DC2
   bool toFile;                     // the ".QSL" file, else the printer
   int biosPort;                    // 0 LPT1, 1 LPT2; pairs with printerDevice
   std::string_view printerDevice;  // "LPT1" or "LPT2"

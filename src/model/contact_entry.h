@@ -7,10 +7,11 @@
 namespace torven {
 
 inline constexpr std::size_t kHisCallMax = 13;
-inline constexpr std::size_t kDateMax = 6;  // DDMMYY
-inline constexpr std::size_t kTimeMax = 4;  // HHMM, UTC
-inline constexpr std::size_t kBandMax = 4;  // in Mc
-inline constexpr std::size_t kModeMax = 4;
+inline constexpr std::size_t kDateMax = 6;     // DDMMYY
+inline constexpr std::size_t kTimeMax = 4;     // HHMM, UTC
+inline constexpr std::size_t kBandMax = 4;     // in Mc
+inline constexpr std::size_t kModeMax = 4;     // typed by hand
+inline constexpr std::size_t kLogModeMax = 8;  // taken from a log: the form shows it whole
 inline constexpr std::size_t kRstMax = 3;
 
 // The field editor keeps each field within its maximum, so plain strings serve here.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/bounded_string.h"
+#include "platform/escp_codes.h"
 
 namespace torven {
 
@@ -18,11 +19,19 @@ inline constexpr std::uint8_t kUserRowsMin = 5;
 inline constexpr std::uint8_t kUserRowsMax = 20;
 inline constexpr std::uint8_t kDefaultUserRows = 8;
 
+// The line spacing a label is printed at: 1/8 inch, at which every fixed size is exactly its
+// height, or the 1/6 inch that ESC @ leaves, for a printer whose spacing is set up otherwise.
+enum class LineSpacing : std::uint8_t { kEighthInch, kSixthInch };
+
+// The longest PrinterInit: reset, 1/8-inch lines, the font's byte.
+inline constexpr char kLongestPrinterInit[] = {escp::kEsc, escp::kReset, escp::kEsc,
+                                               escp::kEighthInchLines, escp::kCondensedOn};
+
 struct LabelSettings {
   std::uint8_t LabelSize = 0;  // kSizeA .. kSizeF
   std::uint8_t UserRows = 0;   // kUserRowsMin to kUserRowsMax once start-up has run
   std::uint8_t UserFont = 0;   // kFontStandard or kFontCondensed
-  BoundedString<4> PrinterInit;
+  BoundedString<sizeof kLongestPrinterInit> PrinterInit;
 };
 
 struct OutputTarget {

@@ -13,10 +13,18 @@ namespace {
 using namespace escp;  // the control bytes the printer acts on
 
 struct Head {
-  int line = 0;
+  double y = 0;
   double x = 0;
   double pitch = kStandardPitchMm;
+  double linePitch = kLinePitchMm;
 };
+
+// The line spacing an ESC command sets, or 0 for a command that sets none.
+double LinePitchOf(std::uint8_t command) {
+  if (command == kEighthInchLines) return kEighthInchLinePitchMm;
+  if (command == kSixthInchLines || command == kReset) return kLinePitchMm;
+  return 0;
+}
 
 bool IsBlank(char32_t c) {
   return c == U' ';
@@ -28,14 +36,15 @@ PrintedLabel InterpretEscp(std::span<const std::uint8_t> bytes) {
   PrintedLabel label;
   Head head;
   TextRun* run = nullptr;  // the run the next character extends, if it still can
-  int lastPrintedLine = -1;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     std::uint8_t byte = bytes[i];
     if (byte == kEsc) {
-      if (i + 1 < bytes.size() && bytes[i + 1] == kReset) {
+      std::uint8_t command = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+      if (command == kReset) {
         head.x = 0;
         head.pitch = kStandardPitchMm;
       }
+      if (double linePitch = LinePitchOf(command); linePitch > 0) head.linePitch = linePitch;
       ++i;
       run = nullptr;
       continue;
@@ -51,14 +60,14 @@ PrintedLabel InterpretEscp(std::span<const std::uint8_t> bytes) {
       continue;
     }
     if (byte == kLineFeed) {
-      ++head.line;
+      head.y += head.linePitch;
       run = nullptr;
       continue;
     }
     char32_t glyph = Cp437Glyph(byte);
     if (!IsBlank(glyph)) {
       if (run == nullptr) {
-        label.runs.push_back({head.line, head.x, head.pitch, {}});
+        label.runs.push_back({head.y, head.x, head.pitch, {}});
         run = &label.runs.back();
       }
       // Blanks inside a run keep their positions; leading ones only move the head.
@@ -66,12 +75,11 @@ PrintedLabel InterpretEscp(std::span<const std::uint8_t> bytes) {
           static_cast<std::size_t>((head.x - run->x) / head.pitch + 0.5) - run->text.size();
       run->text.append(gap, U' ');
       run->text.push_back(glyph);
-      lastPrintedLine = std::max(lastPrintedLine, head.line);
+      label.height = std::max(label.height, head.y + head.linePitch);
       label.width = std::max(label.width, head.x + head.pitch);
     }
     head.x += head.pitch;
   }
-  label.height = (lastPrintedLine + 1) * kLinePitchMm;
   return label;
 }
 

@@ -6,17 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/escp_codes.h"
+
 namespace torven {
 
 // Printer pitches, in millimetres per character or per line.
 inline constexpr double kMmPerInch = 25.4;
 inline constexpr double kStandardPitchMm = kMmPerInch / 10;      // 10 characters per inch
 inline constexpr double kCondensedPitchMm = kMmPerInch / 17.14;  // condensed, 17.14 per inch
-inline constexpr double kLinePitchMm = kMmPerInch / 6;           // 6 lines per inch
+inline constexpr double kLinePitchMm = kMmPerInch / escp::kSixthInchLinesPerInch;  // as reset
+inline constexpr double kEighthInchLinePitchMm = kMmPerInch / escp::kEighthInchLinesPerInch;
 
-// Characters printed side by side at one pitch, starting at x on line number line.
+// Characters printed side by side at one pitch, starting at x on the line whose top is at y.
 struct TextRun {
-  int line = 0;         // 0 for the line the label starts on
+  double y = 0;         // millimetres below the top of the line the label starts on
   double x = 0;         // millimetres from the left edge of the print
   double pitch = 0;     // millimetres per character
   std::u32string text;  // one character per position; blanks included
@@ -30,9 +33,9 @@ struct PrintedLabel {
 };
 
 // Interprets bytes as the printer does: ESC @ resets to 10 characters and 6 lines per inch and
-// returns the head, SI sets condensed, DC2 cancels it, CR returns, LF feeds 1/6 inch; ESC with
-// any other byte is a command without effect here; every other byte prints its code-page-437
-// glyph (byte 0 a blank).
+// returns the head, ESC 0 sets 8 lines per inch and ESC 2 six, SI sets condensed, DC2 cancels
+// it, CR returns, LF feeds one line at the spacing set; ESC with any other byte is a command
+// without effect here; every other byte prints its code-page-437 glyph (byte 0 a blank).
 PrintedLabel InterpretEscp(std::span<const std::uint8_t> bytes);
 
 }  // namespace torven

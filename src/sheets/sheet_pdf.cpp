@@ -44,7 +44,7 @@ void DrawOutlines(cairo_t* cr, const SheetLayout& layout) {
 void DrawRun(cairo_t* cr, const SheetFont& font, const TextRun& run) {
   double size = run.pitch / font.Advance();
   Drawing().cairo_set_font_size(cr, size);
-  double baseline = run.line * kLinePitchMm + font.Ascent() * size;
+  double baseline = run.y + font.Ascent() * size;
   std::vector<cairo_glyph_t> glyphs;
   std::vector<cairo_text_cluster_t> clusters;
   std::string utf8;

@@ -171,9 +171,9 @@ const std::vector<Row> kRows = {
      With({{"CALL", "W1AW"},
            {"QSO_DATE", "20240315"},
            {"TIME_ON", "1423"},
-           {"MODE", "PSK"},
-           {"SUBMODE", "PSK31"}}),
-     {"W1AW", "150324", "1423", "", "PSK", ""},
+           {"MODE", "OLIVIA"},
+           {"SUBMODE", "OLIVIA 8/250"}}),
+     {"W1AW", "150324", "1423", "", "OLIVIA", ""},
      ""},
     {"a long mode takes its short form",
      With({{"CALL", "W1AW"},
@@ -249,21 +249,52 @@ TEST(ContactMappingTest, EveryBandEdgeFitsTheColumn) {
   EXPECT_EQ(adif::BandLowerEdge("11m"), std::nullopt);
 }
 
-TEST(ContactMappingTest, ModeNames) {
+TEST(ContactMappingTest, ABandTypedByItsNameBecomesTheFigureOfItsLowerEdge) {
+  struct {
+    const char* typed;
+    const char* figure;
+  } const cases[] = {
+      {"40M", "7"},    {"40m", "7"},   {"2M", "144"},  {"70CM", "420"}, {"23cm", "1240"},
+      {"160M", "1.8"}, {"80M", "3.5"}, {"6M", "50"},   {"3CM", "10G"},  {"1MM", "241G"},
+      {"14", "14"},    {"7", "7"},     {"10G", "10G"}, {"", ""},        {"40", "40"},
+      {"M", "M"},      {"11M", "11M"}, {"2.5", "2.5"}, {"X", "X"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(adif::TypedBandFigure(c.typed), c.figure) << c.typed;
+}
+
+TEST(ContactMappingTest, ModeNamesOnTheLabelAndInTheKey) {
+  // The label prints up to eight characters; the key keeps the four of earlier versions' labels.
   struct Case {
     const char* mode;
     const char* submode;
     const char* label;
+    const char* key;
   };
-  for (Case c :
-       {Case{"CW", "", "CW"}, Case{"ft8", "", "FT8"}, Case{"MFSK", "FT4", "FT4"},
-        Case{"MFSK", "JS8", "JS8"}, Case{"MFSK", "Q65", "Q65"}, Case{"FT4", "", "FT4"},
-        Case{"SSB", "LSB", "SSB"}, Case{"USB", "", "SSB"}, Case{"OLIVIA", "OLIVIA 8/250", "OLIV"},
-        Case{"DIGITALVOICE", "FREEDV", "DV"}, Case{"MSK144", "", "MSK"},
-        Case{"CONTESTI", "", "CONT"}, Case{"DOMINO", "DOMINOEX", "DOMI"}, Case{"PSK31", "", "PSK"},
-        Case{"RTTY", "ASCI", "ASCI"}, Case{"SOMETHINGNEW", "", "SOME"}, Case{"", "THOR16", "THOR"},
-        Case{"", "", ""}}) {
-    EXPECT_EQ(adif::LabelMode(c.mode, c.submode), c.label) << c.mode << " " << c.submode;
+  for (Case c : {
+           Case{"CW", "", "CW", "CW"},
+           Case{"ft8", "", "FT8", "FT8"},
+           Case{"MFSK", "FT4", "FT4", "FT4"},
+           Case{"MFSK", "JS8", "JS8", "JS8"},
+           Case{"SSB", "LSB", "SSB", "SSB"},
+           Case{"USB", "", "SSB", "SSB"},
+           Case{"PSK31", "", "PSK31", "PSK"},
+           Case{"PSK", "PSK31", "PSK31", "PSK"},
+           Case{"OLIVIA", "", "OLIVIA", "OLIV"},
+           Case{"OLIVIA", "OLIVIA 8/250", "OLIVIA", "OLIV"},
+           Case{"DSTAR", "", "DSTAR", "DSTA"},
+           Case{"MSK144", "", "MSK144", "MSK"},
+           Case{"CONTESTI", "", "CONTESTI", "CONT"},
+           Case{"DOMINO", "DOMINOEX", "DOMINOEX", "DOMI"},
+           Case{"MFSK", "FST4W", "FST4W", "MFSK"},
+           Case{"DIGITALVOICE", "FREEDV", "FREEDV", "DV"},
+           Case{"DIGITALVOICE", "", "DV", "DV"},
+           Case{"SOMETHINGNEWER", "", "SOMETHIN", "SOME"},
+           Case{"", "THOR16", "THOR16", "THOR"},
+           Case{"", "", "", ""},
+       }) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.submode);
+    EXPECT_EQ(adif::LabelMode(c.mode, c.submode), c.label);
+    EXPECT_EQ(adif::KeyMode(c.mode, c.submode), c.key);
   }
 }
 

@@ -211,6 +211,33 @@ TEST(QslQueueTest, TheSameContactKeyIsEqualForExactlyTheQueuesTwins) {
   EXPECT_EQ(keys[5], "");  // no QSO_DATE: no contact
 }
 
+TEST(QslQueueTest, AQueuedModeKeepsEightCharactersAndTheKeyTheFourOfEarlierJournals) {
+  // Earlier versions printed and keyed OLIV and PSK: a journal they left holds these keys, and the
+  // contacts must still be found by them. PSK31 and PSK63 stay one contact, as they were.
+  auto record = [](std::string_view call, std::string_view mode, std::string_view submode) {
+    return AdifRecordText({{"CALL", call},
+                           {"QSO_DATE", "20240315"},
+                           {"TIME_ON", "1000"},
+                           {"BAND", "20m"},
+                           {"MODE", mode},
+                           {"SUBMODE", submode}});
+  };
+  std::string log = record("K1AA", "OLIVIA", "") + record("K1AB", "PSK", "PSK31") +
+                    record("K1AB", "PSK63", "") + record("K1AC", "CONTESTI", "");
+  adif::AdifLog read = adif::ReadAdif(log);
+  ASSERT_EQ(read.records.size(), 4u);
+  EXPECT_EQ(adif::SameContactKey(log, read.records[0]), "K1AA\t150324\t1000\t20M\tOLIV");
+  EXPECT_EQ(adif::SameContactKey(log, read.records[1]), "K1AB\t150324\t1000\t20M\tPSK");
+  EXPECT_EQ(adif::SameContactKey(log, read.records[2]), adif::SameContactKey(log, read.records[1]));
+  QslQueue queue = Queue(log, {.all = true, .ownCall = "", .filter = {}});
+  ASSERT_EQ(queue.contacts.size(), 3u);
+  EXPECT_EQ(queue.contacts[0].Entry().Mode, "OLIVIA");
+  EXPECT_EQ(queue.contacts[1].Entry().Mode, "PSK31");
+  EXPECT_EQ(queue.contacts[1].twins, (std::vector<std::size_t>{2}));
+  ContactEntry packed = queue.contacts[2].Entry();
+  EXPECT_EQ(packed, (ContactEntry{"K1AC", "150324", "1000", "14", "CONTESTI", ""}));
+}
+
 TEST(QslQueueTest, WithoutAnOwnCallNoStationIsLeftOut) {
   std::string log = Contact("K1AA", "1000", {{"STATION_CALLSIGN", "DL2XYZ"}});
   EXPECT_EQ(QueuedCalls(Queue(log)), (std::vector<std::string>{"K1AA"}));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/contact_form.h"
 #include "app/startup.h"
 #include "platform/halt.h"
 #include "support/app_fixture.h"
@@ -101,7 +102,9 @@ TEST_F(CommandLoopTest, PrintSendsInitAndLabelAndCarriesTheContactOver) {
   TypeContact("q1aa");
   devices.Type("Y");
   RunLoop();
-  EXPECT_EQ(lpt1.biosBytes, "\x1B@\x0F");
+  EXPECT_EQ(lpt1.biosBytes,
+            "\x1B@\x1B"
+            "0\x0F");
   EXPECT_EQ(lpt1.deviceBytes.substr(0, 20), "To radio :      Q1AA");
   EXPECT_NE(lpt1.deviceBytes.find("12-03-26 at 1200Z on 14Mc  RST 59"), std::string::npos);
   ASSERT_EQ(devices.Tones().size(), 1u);  // the check's short beep, nothing after the print
@@ -114,6 +117,49 @@ TEST_F(CommandLoopTest, PrintSendsInitAndLabelAndCarriesTheContactOver) {
     EXPECT_EQ(ScreenText(43, row, 14), std::string(14, ' ')) << row;
   EXPECT_EQ(ScreenText(61, 17, 18), "  1. Q1AA         ");
   EXPECT_EQ(ScreenAttrs(61, 17, 9), std::string(9, 0x07));
+}
+
+TEST_F(CommandLoopTest, ABandTypedByItsNameIsItsFigureOnceTheFieldIsLeft) {
+  constexpr int kBandRow = kFormTopRow + 3;
+  constexpr int kValueColumn = 43;
+  // Enter, Down and Up leave the field alike; the placeholder's last cell stays.
+  struct Case {
+    std::string typed;
+    KeyScript leave;
+    std::string band, cells;
+  };
+  const Case cases[] = {
+      {"40m", Keys(kEnter), "7", "7  \xB0"},   {"70CM", Keys(kDown), "420", "420 "},
+      {"2m", Keys(kUp), "144", "144\xB0"},     {"10g", Keys(kEnter), "10G", "10G\xB0"},
+      {"11M", Keys(kEnter), "11M", "11M\xB0"},
+  };
+  for (const Case& c : cases) {  // each loop starts again in the call field
+    SCOPED_TRACE(c.typed);
+    DrawContactForm();
+    State.Contact = ContactEntry{};
+    devices.Press(Keys(kDown, kDown, kDown));
+    devices.Type(c.typed);
+    devices.Press(c.leave);
+    RunLoop();
+    EXPECT_EQ(State.Contact.Band, c.band);
+    EXPECT_EQ(ScreenText(kValueColumn, kBandRow, 4), c.cells);
+  }
+  // Printed, the figure of 10 GHz and more has its unit.
+  State.Contact = ContactEntry{};
+  devices.Type("q1aa\r120326\r1200\r3cm\rssb\r59\rY");
+  RunLoop();
+  EXPECT_NE(lpt1.deviceBytes.find("12-03-26 at 1200Z on 10GHz  RST 59"), std::string::npos);
+}
+
+TEST_F(CommandLoopTest, F4InTheBandFieldPreviewsATypedBandNameAsItsFigure) {
+  devices.Press(Keys(kDown, kDown, kDown));
+  devices.Type("40m");
+  devices.Press(kF4);
+  RunLoop();
+  std::string preview;
+  for (int row = 5; row <= 14; ++row) preview += ScreenText(16, row, 49) + "\n";
+  EXPECT_NE(preview.find(" on 7Mc  RST "), std::string::npos) << preview;
+  EXPECT_EQ(State.Contact.Band, "40M");  // settled only when the field is left
 }
 
 TEST_F(CommandLoopTest, LastPrintedPanelScrollsAfterEightLines) {
@@ -218,7 +264,9 @@ TEST_F(CommandLoopTest, FileTargetPrintsWithoutCheckAndBeepsAfter) {
   devices.Type("Y");
   RunLoop();
   std::string file = folder.Read("HOME.QSL");
-  EXPECT_EQ(file.substr(0, 5), "\x1B@\x0F\r\n");
+  EXPECT_EQ(file.substr(0, 7),
+            "\x1B@\x1B"
+            "0\x0F\r\n");
   ASSERT_EQ(devices.Tones().size(), 1u);
   EXPECT_EQ(devices.Tones()[0].hz, 400);
   EXPECT_EQ(lpt1.deviceBytes, "");

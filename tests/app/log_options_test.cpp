@@ -18,10 +18,10 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string& error) 
 
 TEST(LogOptionsTest, ABatchTakesItsSettings) {
   std::string error;
-  std::optional<Options> options =
-      Parse({"--adif", "wsjtx_log.adi", "--print-queue", "--user", "HOME", "--size", "f", "--rows",
-             "12", "--font", "condensed", "--to", "qsl", "--via", "d", "--adif-all"},
-            error);
+  std::optional<Options> options = Parse(
+      {"--adif", "wsjtx_log.adi", "--print-queue", "--user", "HOME", "--size", "f", "--rows", "12",
+       "--font", "condensed", "--to", "qsl", "--via", "d", "--adif-all", "--line-spacing", "6"},
+      error);
   ASSERT_TRUE(options) << error;
   const LogOptions& log = options->log;
   EXPECT_EQ(log.adifPath, "wsjtx_log.adi");
@@ -32,6 +32,7 @@ TEST(LogOptionsTest, ABatchTakesItsSettings) {
   EXPECT_EQ(log.userFont, kFontCondensed);
   EXPECT_EQ(log.target, QueueTarget::kQslFile);
   EXPECT_EQ(log.via, 'D');
+  EXPECT_EQ(options->lineSpacing, LineSpacing::kSixthInch);
   EXPECT_EQ(options->ports[0], kDefaultLpt1);
 }
 
@@ -44,6 +45,8 @@ TEST(LogOptionsTest, TheDefaultsAreThoseOfTheMenus) {
   EXPECT_EQ(options->log.userFont, kFontStandard);
   EXPECT_EQ(options->log.target, QueueTarget::kLpt1);
   EXPECT_EQ(options->log.via, 'B');
+  EXPECT_EQ(options->lineSpacing, LineSpacing::kEighthInch);
+  EXPECT_EQ(Parse({"--line-spacing", "8"}, error)->lineSpacing, LineSpacing::kEighthInch);
   EXPECT_FALSE(Parse({}, error)->log.printQueue);
 }
 
@@ -63,6 +66,9 @@ TEST(LogOptionsTest, BadValuesAndCombinationsAreRefusedWithTheReason) {
   };
   const std::vector<Case> cases = {
       {{"--adif"}, "--adif needs a value"},
+      {{"--line-spacing"}, "--line-spacing needs a number of lines per inch"},
+      {{"--line-spacing", "7"}, "--line-spacing takes 8 or 6 (lines per inch)"},
+      {{"--line-spacing", "6.0"}, "--line-spacing takes 8 or 6 (lines per inch)"},
       {{"--adif", "l.adi", "--print-queue", "--size", "G"}, "--size takes a letter from A to F"},
       {{"--adif", "l.adi", "--print-queue", "--size", "F", "--rows", "21"},
        "--rows takes a number from 5 to 20"},

@@ -104,6 +104,25 @@ TEST_F(LogQueueTest, RepeatingTheLastPrintKeepsTheQueuedContactInTheForm) {
 
 // A log deep in folders, changed on disk by another program before its first mark: the message
 // names the path three times, far more than the box can hold on the screen.
+TEST_F(LogProgramTest, ALongModeAndAGigahertzBandShowWholeAndEditInTheForm) {
+  Start(
+      "<CALL:4>Q1AA<QSO_DATE:8>20261220<TIME_ON:4>1405<FREQ:7>10368.1<MODE:6>MSK144"
+      "<QSL_SENT:1>R<EOR>\n");
+  RunLoop();
+  EXPECT_EQ(State.Contact.Mode, "MSK144");
+  EXPECT_EQ(ScreenText(43, 16, 3), "10G");
+  EXPECT_EQ(ScreenText(43, 17, 6), "MSK144");
+  // The mode field, which takes four typed characters, edits the six it was given.
+  devices.Press(Keys(kDown, kDown, kDown, kDown, kBackspace, kEnter));
+  RunLoop();
+  EXPECT_EQ(State.Contact.Mode, "MSK14");
+  EXPECT_EQ(ScreenText(43, 17, 7), "MSK14  ");
+  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  RunLoop();
+  EXPECT_NE(lpt1.deviceBytes.find("Confirming 2-way MSK14 contact\r\n"), std::string::npos);
+  EXPECT_NE(lpt1.deviceBytes.find("20-12-26 at 1405Z on 10GHz  RST \r\n"), std::string::npos);
+}
+
 TEST_F(LogProgramTest, TheMessageOfAMarkNotWrittenStaysOnTheScreen) {
   std::string deep;
   for (int level = 0; level < 12; ++level) deep += std::string(40, 'd') + "/";

@@ -13,6 +13,13 @@ namespace torven::testing {
 namespace {
 
 constexpr char kLightShade = static_cast<char>(176);
+// ESC @, ESC 0 (eight lines per inch), then SI or DC2.
+constexpr char kCondensedInit[] =
+    "\x1B@\x1B"
+    "0\x0F";
+constexpr char kStandardInit[] =
+    "\x1B@\x1B"
+    "0\x12";
 
 std::string Repeat(std::size_t n, char ch) {
   return std::string(n, ch);
@@ -142,7 +149,7 @@ TEST_F(MainScreenTest, SelectedPanelStartsOnPrinterLpt1AndSizeA) {
   EXPECT_EQ(ScreenText(3, 22, 22), "TARGET: PRINTER (LPT1)");
   EXPECT_EQ(ScreenAttrs(3, 22, 22), Repeat(22, 0x0C));
   EXPECT_EQ(ScreenText(3, 23, 19), "LABEL : 1 \" x 3.5 \"");
-  EXPECT_EQ(State.Label.PrinterInit, "\x1B@\x0F");
+  EXPECT_EQ(State.Label.PrinterInit, kCondensedInit);
 }
 
 TEST_F(MainScreenTest, PanelsShowTheOperatorFileChosenAtStartUp) {
@@ -168,18 +175,19 @@ TEST_F(MainScreenTest, SelectedPanelFollowsSizeFontAndTarget) {
   };
   const Case cases[] = {
       {kSizeB, 8, kFontStandard, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 1.5\" x 3.5\"", "",
-       "\x1B@\x0F"},
+       kCondensedInit},
       {kSizeB, 8, kFontCondensed, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 1.5\" x 3.5\"",
-       "", "\x1B@\x0F"},
-      {kSizeC, 8, kFontStandard, kToFile, "TARGET: FILE", " LABEL : 1 \" x 4 \"", "", "\x1B@\x12"},
+       "", kCondensedInit},
+      {kSizeC, 8, kFontStandard, kToFile, "TARGET: FILE", " LABEL : 1 \" x 4 \"", "",
+       kStandardInit},
       {kSizeD, 8, kFontCondensed, kToFile, "TARGET: FILE", " LABEL : 1.5 \" x 4 \"", "",
-       "\x1B@\x0F"},
+       kCondensedInit},
       {kSizeE, 8, kFontStandard, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 2 \" x 4 \"", "",
-       "\x1B@\x12"},
+       kStandardInit},
       {kSizeF, 8, kFontStandard, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 8 ROW`s",
-       " FONT  : STANDARD", "\x1B@\x12"},
+       " FONT  : STANDARD", kStandardInit},
       {kSizeF, 20, kFontCondensed, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 20 ROW`s",
-       " FONT  : CONDENSED", "\x1B@\x0F"},
+       " FONT  : CONDENSED", kCondensedInit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row3);
@@ -195,6 +203,12 @@ TEST_F(MainScreenTest, SelectedPanelFollowsSizeFontAndTarget) {
     EXPECT_EQ(ScreenText(2, 24, 24), padded(c.row4));
     EXPECT_EQ(State.Label.PrinterInit, c.init);
   }
+  // --line-spacing 6 leaves the printer at the six lines per inch of ESC @.
+  State.Spacing = LineSpacing::kSixthInch;
+  State.Label.LabelSize = kSizeC;
+  State.Label.UserFont = kFontStandard;
+  DrawSelectedPanel();
+  EXPECT_EQ(State.Label.PrinterInit, "\x1B@\x12");
 }
 
 TEST_F(MainScreenTest, SelectedPanelNamesTheChosenPort) {

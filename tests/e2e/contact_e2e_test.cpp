@@ -31,7 +31,9 @@ TEST_F(ContactE2eTest, TypedContactIsAskedForPrintedAndListed) {
   EXPECT_TRUE(session_->WaitForCursor(kCallField));
 
   std::string printed = folder_.Read("LPT1.PRN");
-  EXPECT_EQ(printed.substr(0, 3), "\x1b@\x0f");
+  EXPECT_EQ(printed.substr(0, 5),
+            "\x1b@\x1b"
+            "0\x0f");  // 8 lines per inch, condensed
   EXPECT_NE(printed.find("To radio :      DL2XYZ\r                DL2XYZ\r"), std::string::npos);
   EXPECT_NE(printed.find("Vy 73 & GL de Ann - DL1ABC\r\n"), std::string::npos);
 }
@@ -42,6 +44,20 @@ TEST_F(ContactE2eTest, CtrlF3AndShiftF3OpenNothing) {
   session_->SendKeys(std::string(kCtrlF3) + kShiftF3 + "Q");
   ASSERT_TRUE(session_->WaitForCursor({kCallField.column + 1, kCallField.row})) << Screen();
   EXPECT_EQ(session_->TextAt(kCallField.column, kCallField.row, 1), "Q") << Screen();
+}
+
+TEST(ContactLineSpacingE2eTest, SixLinesPerInchSendsTheResetAndTheFontAlone) {
+  TempFolder folder;
+  std::optional<VtermSession> session;
+  ASSERT_TRUE(StartWithHomeUser(session, folder, {"--line-spacing", "6"}));
+  session->SendKeys("dl2xyz\r120326\r1200\r40m\rssb\r59\r");
+  ASSERT_TRUE(session->WaitForText("Print this label ? (Y/N/↑/ESC)"));
+  session->SendKeys("Y");
+  ASSERT_TRUE(session->WaitForText({61, 17}, "  1. DL2XYZ"));
+  std::string printed = folder.Read("LPT1.PRN");
+  EXPECT_TRUE(printed.starts_with("\x1b@\x0fTo radio :      DL2XYZ\r")) << printed;
+  // The band typed by its name went onto the label as its figure.
+  EXPECT_NE(printed.find("12-03-26 at 1200Z on 7Mc  RST 59\r\n"), std::string::npos) << printed;
 }
 
 TEST_F(ContactE2eTest, ExitQuestionAnsweredNoThenYes) {

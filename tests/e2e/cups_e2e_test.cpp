@@ -21,7 +21,9 @@ using torven::testing::CupsTestServer;
 using torven::testing::ScopedVariable;
 
 constexpr int kPrinterChecks = 3;
-constexpr char kInitCondensed[] = "\x1b@\x0f";  // ESC @ SI: size A prints condensed
+constexpr char kInitCondensed[] =
+    "\x1b@\x1b"
+    "0\x0f";  // ESC @ ESC 0 SI: size A, condensed
 constexpr char kQueue[] = "LABELS";
 constexpr char kCupsServerVariable[] = "CUPS_SERVER";
 constexpr int kGapMs = 1000;  // most the test waits to see the box close between checks

@@ -40,7 +40,9 @@ constexpr int kStopMs = 1500;        // SIGTERM ends the program within a second
 constexpr int kStillMs = 300;        // no change for this long: the program waits
 constexpr int kHungServerMs = 8000;  // a check of a hung server gives up within seconds
 constexpr int kSmallestPipe = 4096;
-constexpr char kInitCondensed[] = "\x1b@\x0f";
+constexpr char kInitCondensed[] =
+    "\x1b@\x1b"
+    "0\x0f";
 constexpr char kFirstContact[] = "Q1AA\r120326\r1200\r14\rSSB\r59\r";
 constexpr char kPrinterFailure[] = "Program terminated - printer error !";
 constexpr char kOutsideText[] = "precious\x1A tail";

@@ -13,8 +13,12 @@
 namespace torven::e2e {
 namespace {
 
-constexpr char kInitCondensed[] = "\x1b@\x0f";
-constexpr char kInitStandard[] = "\x1b@\x12";
+constexpr char kInitCondensed[] =
+    "\x1b@\x1b"
+    "0\x0f";
+constexpr char kInitStandard[] =
+    "\x1b@\x1b"
+    "0\x12";
 constexpr ScreenPos kLastPrintedTop{61, 17};  // the LAST PRINTED panel's first line
 constexpr ScreenPos kSelectedLabel{3, 23};    // the label size in the SELECTED panel
 

@@ -22,7 +22,9 @@
 namespace torven::e2e {
 namespace {
 
-constexpr char kInitCondensed[] = "\x1b@\x0f";  // size A
+constexpr char kInitCondensed[] =
+    "\x1b@\x1b"
+    "0\x0f";  // size A
 constexpr char kLog[] = "log.adi";
 constexpr ScreenPos kQueueLine{2, 21};  // the SELECTED panel's first row
 constexpr int kFormColumn = 43;         // the call field's first cell
@@ -85,16 +87,16 @@ std::vector<std::string> Labels() {
 }
 
 // What the capture printer receives: the initialisation, then the label.
-std::string PrinterBytes() {
+std::string PrinterBytes(const std::string& init = kInitCondensed) {
   std::string bytes;
-  for (const std::string& label : Labels()) bytes += kInitCondensed + label;
+  for (const std::string& label : Labels()) bytes += init + label;
   return bytes;
 }
 
 // What the ".QSL" file holds: each label after the initialisation as a line of its own.
-std::string QslRecords() {
+std::string QslRecords(const std::string& init = kInitCondensed) {
   std::string records;
-  for (const std::string& label : Labels()) records += kInitCondensed + std::string("\r\n") + label;
+  for (const std::string& label : Labels()) records += init + "\r\n" + label;
   return records;
 }
 
@@ -236,6 +238,20 @@ TEST_F(LogQueueE2eTest, ABatchWithNoMarkPrintsAndLeavesTheLogAsItIs) {
   EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes());
   EXPECT_EQ(folder_.Read(kLog), Log());
   EXPECT_FALSE(folder_.Exists("log.adi.bak"));
+}
+
+TEST_F(LogQueueE2eTest, ABatchAtSixLinesPerInchSendsTheResetAndTheFontAlone) {
+  const std::string sixthInchInit = "\x1b@\x0f";
+  EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --no-mark --line-spacing 6", outputs_),
+            0)
+      << outputs_.Read("err");
+  EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes(sixthInchInit));
+  EXPECT_EQ(RunBatch(folder_, "--adif log.adi --print-queue --no-mark --to qsl --line-spacing 6",
+                     outputs_),
+            0)
+      << outputs_.Read("err");
+  EXPECT_EQ(folder_.Read("HOME.QSL"), QslRecords(sixthInchInit));
+  EXPECT_EQ(folder_.Read(kLog), Log());
 }
 
 TEST_F(LogQueueE2eTest, ADryRunListsTheQueueAndChangesNothing) {

@@ -43,7 +43,9 @@ constexpr char kNotReady[] = "/dev/null";  // no printer: its status reads in er
 constexpr char kPrompt[] = "q stops: ";
 constexpr char kMayHavePrinted[] = "may have printed: ";
 // Size A's initialisation: each label of the .QSL file opens with it, a line of its own.
-constexpr char kInitLine[] = "\x1b@\x0f\r\n";
+constexpr char kInitLine[] =
+    "\x1b@\x1b"
+    "0\x0f\r\n";
 constexpr char kUnsent[] = "<QSL_SENT:1>R<EOR>";
 constexpr std::size_t kDateDigits = 8;
 const std::string kHeader = "Exported by hand\r\n<ADIF_VER:5>3.1.6<EOH>\r\n";

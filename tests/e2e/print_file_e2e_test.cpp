@@ -56,7 +56,9 @@ TEST_F(PrintFileE2eTest, TheLabelsOfTheFileReachThePrinterAsAPrintStraightToIt) 
               0)
         << err;
   }
-  ASSERT_NE(folder_.Read(kQslFile).find("\x1b@\x12\r\n"), std::string::npos);
+  ASSERT_NE(folder_.Read(kQslFile).find("\x1b@\x1b"
+                                        "0\x12\r\n"),
+            std::string::npos);
   EXPECT_EQ(Run({"--print-file", kQslFile, "--lpt2", "fromfile.prn", "--to", "lpt2"}, err), 0);
   EXPECT_EQ(err,
             "label 1 of 4  Q1AA\nlabel 2 of 4  Q2BBB\nlabel 3 of 4  Q1AA\nlabel 4 of 4  Q2BBB\n"

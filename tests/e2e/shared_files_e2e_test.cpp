@@ -19,8 +19,10 @@
 namespace torven::e2e {
 namespace {
 
-constexpr int kLabelsPerRun = 300;              // enough for the two runs' writes to meet
-constexpr char kInitCondensed[] = "\x1b@\x0f";  // size A
+constexpr int kLabelsPerRun = 300;  // enough for the two runs' writes to meet
+constexpr char kInitCondensed[] =
+    "\x1b@\x1b"
+    "0\x0f";  // size A
 constexpr char kLineEnd[] = "\r\n";
 const std::string kHeader = "Exported by hand\r\n<ADIF_VER:5>3.1.6<EOH>\r\n";
 

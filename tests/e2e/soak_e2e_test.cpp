@@ -35,7 +35,9 @@ constexpr int kAnswerMs = 10000;  // most a burst of keys may keep the program b
 constexpr int kStopMs = 1500;
 constexpr int kStillMs = 100;  // no change for this long: the program waits for more keys
 constexpr char kCapture[] = "capture.prn";
-constexpr std::string_view kInitPrefix = "\x1b@";
+constexpr std::string_view kInitPrefix =
+    "\x1b@\x1b"
+    "0";  // ESC @ ESC 0, then the font
 constexpr std::string_view kLineEnd = "\r\n";
 
 // Keys as a terminal sends them. Ctrl+C is left out: it is Ctrl+Break, which ends the program

@@ -235,6 +235,25 @@ TEST_P(EditFieldCommandTest, ReturnsAtOnceKeepingField) {
 INSTANTIATE_TEST_SUITE_P(Keys, EditFieldCommandTest, ::testing::ValuesIn(kCommandCases),
                          CaseName<CommandCase>);
 
+TEST_F(EditFieldTest, AFieldLongerThanItsMaximumIsEditedWithinItsLength) {
+  // A mode from a log has up to eight characters in a field that takes four typed ones.
+  PrepareField(5, 4, "MSK144");
+  EXPECT_EQ(Run(5, 4, Keys(kBackspace, kEnter)), CmdAccept);
+  EXPECT_EQ(field, "MSK14");
+  EXPECT_EQ(editor.FieldColumn, 6);
+  EXPECT_EQ(ValueCells(5, 7), "MSK14  ");
+  // Emptied and typed again, it takes as many characters as it had when the edit began.
+  EXPECT_EQ(Run(5, 4, Keys(kEnd, "olivia8", kEnter)), CmdAccept);
+  EXPECT_EQ(field, "OLIVI");
+  EXPECT_EQ(ValueCells(5, 7), "OLIVI  ");
+  EXPECT_EQ(ValueAttrs(5, 5), "WWWWW");
+  // Once it is no longer than the maximum, the maximum holds again.
+  EXPECT_EQ(Run(5, 4, Keys(kBackspace, kBackspace, kEnter)), CmdAccept);
+  EXPECT_EQ(Run(5, 4, Keys(kEnd, "dstar", kEnter)), CmdAccept);
+  EXPECT_EQ(field, "DSTA");
+  EXPECT_EQ(devices.KeysLeft(), 0u);
+}
+
 TEST_F(EditFieldTest, InsTogglesModeAndCursorShape) {
   PrepareField(5, 4, "AB");
 

@@ -60,7 +60,7 @@ void CheckQueue(const AdifLog& log, std::string_view text) {
     const torven::ContactEntry entry = contact.Entry();
     Check(!entry.HisCall.empty() && entry.HisCall.size() <= torven::kHisCallMax &&
           entry.Date.size() == torven::kDateMax && entry.Time.size() == torven::kTimeMax &&
-          entry.Band.size() <= torven::kBandMax && entry.Mode.size() <= torven::kModeMax &&
+          entry.Band.size() <= torven::kBandMax && entry.Mode.size() <= torven::kLogModeMax &&
           entry.Rst.size() <= torven::kRstMax);
   }
 }

@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a label's ESC/P stream and as a sheet file: the printed runs must keep
 // to the head's rules and the extent must hold them, and any sheet accepted must fit its page.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,15 +24,20 @@ void Require(bool holds) {
 
 void CheckLabel(std::span<const std::uint8_t> bytes) {
   torven::PrintedLabel label = torven::InterpretEscp(bytes);
-  int lastLine = -1;
+  double lowestTop = 0;
   for (const torven::TextRun& run : label.runs) {
     Require(!run.text.empty() && run.text.front() != U' ' && run.text.back() != U' ');
-    Require(run.x >= 0 && run.line >= 0);
+    Require(run.x >= 0 && run.y >= 0);
     Require(run.pitch == torven::kStandardPitchMm || run.pitch == torven::kCondensedPitchMm);
     Require(run.x + run.text.size() * run.pitch <= label.width + kSlackMm);
-    if (run.line > lastLine) lastLine = run.line;
+    Require(run.y + torven::kEighthInchLinePitchMm <= label.height + kSlackMm);
+    lowestTop = std::max(lowestTop, run.y);
   }
-  Require(std::abs(label.height - (lastLine + 1) * torven::kLinePitchMm) < kSlackMm);
+  // The height ends one line below the lowest line's top, at the spacing of 6 or 8 lines an inch.
+  if (label.runs.empty())
+    Require(label.height == 0);
+  else
+    Require(label.height <= lowestTop + torven::kLinePitchMm + kSlackMm);
 }
 
 void CheckSheet(std::string_view text) {

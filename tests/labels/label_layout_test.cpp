@@ -190,6 +190,32 @@ TEST(CallOfLabelTest, ReadsTheCallBackFromEveryLayout) {
   EXPECT_EQ(CallOfLabel("  SSB  59\r\n"), "");
 }
 
+TEST(BandOnLabelTest, TheFigureWithItsUnit) {
+  struct {
+    const char* band;
+    const char* shown;
+  } const cases[] = {
+      {"14", "14Mc"},     {"3.7", "3.7Mc"},   {"1296", "1296Mc"}, {"10G", "10GHz"},
+      {"241G", "241GHz"}, {"7.5T", "7.5THz"}, {"10g", "10GHz"},   {"", "Mc"},
+      {"G", "GMc"},       {".G", ".GMc"},     {"40M", "40MMc"},   {"1G2", "1G2Mc"},
+      {"ABCG", "ABCGMc"}, {"24 G", "24 GMc"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BandOnLabel(c.band), c.shown) << c.band;
+}
+
+TEST(BandOnLabelTest, EveryLayoutWritesGigahertz) {
+  LabelContent content = kSampleLabel;
+  content.Band = "10G";
+  for (std::uint8_t size : {kA, kB, kC, kD}) {
+    std::string text = WriteLabel(content, {size, 8});
+    EXPECT_NE(text.find("12-03-94 at 1405Z on 10GHz  RST 59\r\n"), std::string::npos) << int(size);
+  }
+  EXPECT_NE(WriteLabel(content, {kE, 8}).find("\r\nBAND  : 10GHz\r\n"), std::string::npos);
+  EXPECT_NE(WriteLabel(content, {kF, 20}).find("\r\n   BAND  : 10GHz\r\n"), std::string::npos);
+  content.Band = "7.5T";
+  EXPECT_NE(WriteLabel(content, {kF, 5}).find(" on 7.5THz  RST "), std::string::npos);
+}
+
 TEST(DashedDateTest, HyphensGoBetweenThePairsThatAreThere) {
   EXPECT_EQ(DashedDate("120394"), "12-03-94");
   EXPECT_EQ(DashedDate("12039"), "12-03-9");
@@ -199,9 +225,10 @@ TEST(DashedDateTest, HyphensGoBetweenThePairsThatAreThere) {
   EXPECT_EQ(DashedDate(""), "--");
 }
 
-TEST(PrinterInitForTest, CondensedForAAndBOrTheCondensedFont) {
-  const std::string condensed = "\x1B\x40\x0F";
-  const std::string standard = "\x1B\x40\x12";
+TEST(PrinterInitForTest, EighthInchLinesThenCondensedForAAndBOrTheCondensedFont) {
+  // ESC @, ESC 0, then SI or DC2; at six lines an inch the printer is left as ESC @ sets it.
+  const std::string condensed = "\x1B\x40\x1B\x30\x0F";
+  const std::string standard = "\x1B\x40\x1B\x30\x12";
   struct {
     std::uint8_t size;
     std::uint8_t font;
@@ -212,8 +239,15 @@ TEST(PrinterInitForTest, CondensedForAAndBOrTheCondensedFont) {
       {kE, 0, standard},  {kE, 1, condensed}, {kF, 0, standard},  {kF, 1, condensed},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PrinterInitFor(c.size, c.font), c.init)
-        << "size " << int(c.size) << " font " << int(c.font);
+    SCOPED_TRACE("size " + std::to_string(c.size) + " font " + std::to_string(c.font));
+    std::string init = PrinterInitFor(c.size, c.font, LineSpacing::kEighthInch);
+    EXPECT_EQ(init, c.init);
+    // What the settings keep of it is the whole initialisation.
+    LabelSettings settings;
+    settings.PrinterInit = init;
+    EXPECT_EQ(settings.PrinterInit, init);
+    std::string sixth = c.init.substr(0, 2) + c.init.back();
+    EXPECT_EQ(PrinterInitFor(c.size, c.font, LineSpacing::kSixthInch), sixth);
   }
 }
 

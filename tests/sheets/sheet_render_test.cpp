@@ -22,6 +22,7 @@ constexpr double kMargin = 2;
 constexpr double kTenCpi = 2.54;
 constexpr double kCondensed = 25.4 / 17.14;
 constexpr double kLine = 25.4 / 6;
+constexpr double kEighthInchLine = 25.4 / 8;
 
 // Two lines at standard pitch, the second one indented by four blanks.
 constexpr std::string_view kTwoLines = "\x1B@\x12W1AW TNX\r\n    QSO 599\r\n";
@@ -158,6 +159,47 @@ TEST_F(SheetRender, CarriageReturnAndResetReturnTheHead) {
   ExpectWordAt(words, 0, "XX", x, y);
   ExpectWordAt(words, 0, "YY", x + 6 * kCondensed, y);
   ExpectWordAt(words, 0, "ZZ", x, y + kLine);
+}
+
+TEST_F(SheetRender, LineSpacingFollowsEscZeroAndEscTwo) {
+  // ESC 2 in the sixth line makes the feed after it 1/6 inch, and ESC @ keeps 1/6 inch; the
+  // label's 32.8 mm fit the L7163's place unscaled.
+  std::string bytes =
+      "\x1B@\x1B"
+      "0\x12";
+  for (int line = 0; line < 5; ++line) bytes += "L" + std::to_string(line) + "\r\n";
+  bytes +=
+      "\x1B"
+      "2L5\r\nL6\r\n\x1B@L7\r\nL8\r\n";
+  std::vector<PdfWord> words = Render(Layout("L7163"), bytes, {{0, 0}});
+  double x = 4.67 + kMargin;
+  double y = 15.15 + kMargin;
+  for (int line = 0; line <= 5; ++line)
+    ExpectWordAt(words, 0, "L" + std::to_string(line), x, y + line * kEighthInchLine);
+  ExpectWordAt(words, 0, "L6", x, y + 5 * kEighthInchLine + kLine);
+  ExpectWordAt(words, 0, "L7", x, y + 5 * kEighthInchLine + 2 * kLine);
+  ExpectWordAt(words, 0, "L8", x, y + 5 * kEighthInchLine + 3 * kLine);
+  PrintedLabel label = Printed(bytes);
+  EXPECT_NEAR(label.height, 5 * kEighthInchLine + 4 * kLine, 1e-9);
+}
+
+TEST_F(SheetRender, ALabelAtEightLinesPerInchFillsItsInchUnscaled) {
+  // A 1-inch label's six text lines at 8 lines per inch stand 1/8 inch apart at full size on a
+  // 1-inch place; at 6 lines per inch the same lines are shrunk to fit.
+  std::string lines;
+  for (int line = 0; line < 6; ++line) lines += "LINE" + std::to_string(line) + "\r\n";
+  std::vector<PdfWord> words = Render(Layout("5160"),
+                                      "\x1B@\x1B"
+                                      "0\x0F" +
+                                          lines,
+                                      {{0, 0}});
+  double x = 4.78 + kMargin;
+  double y = 12.7 + kMargin;
+  for (int line = 0; line < 6; ++line)
+    ExpectWordAt(words, 0, "LINE" + std::to_string(line), x, y + line * kEighthInchLine);
+  words = Render(Layout("5160"), "\x1B@\x0F" + lines, {{0, 0}});
+  double scale = (25.4 - 2 * kMargin) / (6 * kLine);
+  ExpectWordAt(words, 0, "LINE5", x, y + 5 * kLine * scale);
 }
 
 TEST_F(SheetRender, StartPlaceAndOffsetMoveEveryLabel) {
