@@ -1,22 +1,35 @@
 // Handing the state to the print job and the preview.
 #include "app/label_job.h"
 
+#include <string>
+#include <vector>
+
 #include "app/state.h"
 
 namespace torven {
 
 PrintSource CurrentPrintSource() {
-  return PrintSource{State.Contact, State.Users.Profile, State.Label, State.Output,
-                     State.Users.QslFileName};
+  return PrintSource{State.Contact, State.Users.Profile,     State.Label,
+                     State.Output,  State.Users.QslFileName, &State.QueuedExtras};
 }
 
 void ShowCurrentPreview(PreviewMode mode) {
-  ShowLabelPreview(mode, LabelContentOf(State.Contact, State.Users.Profile, State.PreviewDate),
-                   LabelShapeOf(State.Label), State.Label.UserFont);
+  LabelContent content = LabelContentOf(State.Contact, State.Users.Profile, State.PreviewDate);
+  std::vector<std::string> dates;
+  std::vector<LabelContact> contacts =
+      LabelContactsOf(State.Contact, State.PreviewDate, State.QueuedExtras, dates);
+  AddExtras(content, &State.QueuedExtras, contacts);
+  ShowLabelPreview(mode, content, LabelShapeOf(State.Label), State.Label.UserFont);
 }
 
 void PrintLabel() {
-  PrintLabel(CurrentPrintSource(), PrintRecord{State.LabelDate, State.Printed});
+  PrintLabel(State.QueuedExtras);
+}
+
+void PrintLabel(const LabelExtras& extras) {
+  PrintSource source = CurrentPrintSource();
+  source.extras = &extras;
+  PrintLabel(source, PrintRecord{State.LabelDate, State.Printed});
 }
 
 }  // namespace torven

@@ -76,18 +76,30 @@ bool ParseVia(std::string_view value, LogOptions& log, std::string& error) {
   return true;
 }
 
+bool ParsePerLabel(std::string_view value, LogOptions& log, std::string& error) {
+  std::optional<std::size_t> count = NumberFromText<std::size_t>(value);
+  if (!count || *count < 1 || *count > kQsosPerLabelMax) {
+    error = "--qsos-per-label takes a number from 1 to " + std::to_string(kQsosPerLabelMax);
+    return false;
+  }
+  log.qsosPerLabel = *count;
+  log.perLabelGiven = true;
+  return true;
+}
+
 }  // namespace
 
 bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
                     std::string& error) {
   std::string_view arg = argv[i];
   using Parser = bool (*)(std::string_view, LogOptions&, std::string&);
-  Parser parser = arg == "--size"   ? ParseSize
-                  : arg == "--rows" ? ParseRows
-                  : arg == "--font" ? ParseFont
-                  : arg == "--to"   ? ParseTarget
-                  : arg == "--via"  ? ParseVia
-                                    : nullptr;
+  Parser parser = arg == "--size"             ? ParseSize
+                  : arg == "--rows"           ? ParseRows
+                  : arg == "--font"           ? ParseFont
+                  : arg == "--to"             ? ParseTarget
+                  : arg == "--via"            ? ParseVia
+                  : arg == "--qsos-per-label" ? ParsePerLabel
+                                              : nullptr;
   if (parser != nullptr) {
     const char* value = TakeValue(argc, argv, i, error);
     if (value != nullptr) parser(value, log, error);
@@ -107,6 +119,7 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
   bool* flag = arg == "--adif-all"      ? &log.all
                : arg == "--print-queue" ? &log.printQueue
                : arg == "--dry-run"     ? &log.dryRun
+               : arg == "--pse-tnx"     ? &log.pseTnx
                                         : nullptr;
   if (flag != nullptr) {
     *flag = true;
@@ -122,6 +135,8 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
 std::string CheckLogOptions(const LogOptions& log) {
   if (log.adifPath.empty() && (log.all || log.printQueue || !log.mark || log.viaGiven))
     return "--adif-all, --print-queue, --via and --no-mark need --adif FILE";
+  if (log.adifPath.empty() && (log.perLabelGiven || log.pseTnx))
+    return "--qsos-per-label and --pse-tnx need --adif FILE";
   if (!log.printQueue && (log.dryRun || log.userGiven || log.sizeGiven || log.rowsGiven ||
                           log.fontGiven || log.targetGiven))
     return "--dry-run, --user, --size, --rows, --font and --to need --print-queue";
@@ -136,6 +151,9 @@ std::string_view LogUsageText() {
          "  --adif-all     take every record of the log, not only the queue\n"
          "  --via B|D      QSL_SENT_VIA for a record that has none (default B, bureau)\n"
          "  --no-mark      leave the log as it is\n"
+         "  --qsos-per-label N  up to N contacts (1..20, default 1) with the same call,\n"
+         "                 manager and station on one label, as many as the size holds\n"
+         "  --pse-tnx      PSE QSL on the label, or TNX QSL when the log has the card\n"
          "  --print-queue  print the whole queue at once, without the screen:\n"
          "    --user NAME    the operator file NAME.USR (default: the only .USR file here)\n"
          "    --size A..F    the label size (default A); F takes --rows 5..20 (default 8)\n"

@@ -19,6 +19,8 @@
 #include "adif/log_file.h"
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
+#include "adif/queue_labels.h"
+#include "app/label_extras.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
 #include "model/file_names.h"
@@ -41,8 +43,7 @@ constexpr int kStopped = 1;
 constexpr int kBadSetting = 2;
 constexpr char kStopAnswer = 'q';
 constexpr std::size_t kProgressWidth = 40;  // clears what a longer line before left
-// Cards the journal notes as started with one sync. After a kill only the first unmarked one can
-// have been printed; after a power cut any of them may have been, and the next run says so.
+// Cards the journal notes as started with one sync, in whole labels.
 constexpr std::size_t kStartedAhead = 16;
 
 // Nobody sees or hears a batch: the screen, the tones and the pauses of the print job go nowhere.
@@ -145,9 +146,10 @@ bool WaitForPrinter(PrinterPort& port, std::string_view device) {
 class Progress {
  public:
   Progress() : inPlace_(isatty(STDERR_FILENO) == 1) {}
-  void Show(std::size_t n, std::size_t total, std::string_view call) {
+  void Show(std::size_t n, std::size_t total, std::string_view call, std::size_t contacts) {
     std::string line =
         "label " + std::to_string(n) + " of " + std::to_string(total) + "  " + Cp437ToUtf8(call);
+    if (contacts > 1) line += "  (" + std::to_string(contacts) + " contacts)";
     if (inPlace_ && line.size() < kProgressWidth) line.resize(kProgressWidth, ' ');
     std::fprintf(stderr, inPlace_ ? "\r%s" : "%s\n", line.c_str());
     std::fflush(stderr);
@@ -178,16 +180,55 @@ std::vector<std::string> LeftOutLines(const adif::LogFile& file, const adif::Qsl
   return lines;
 }
 
+// The queue's contacts label by label, each label in its own contiguous run.
+struct LabelledQueue {
+  std::vector<adif::QueuedContact> contacts;
+  std::vector<std::size_t> starts;  // where each label's contacts begin, and the end at the back
+
+  std::size_t Labels() const { return starts.size() - 1; }
+  std::span<const adif::QueuedContact> Label(std::size_t n) const {
+    return std::span(contacts).subspan(starts[n], starts[n + 1] - starts[n]);
+  }
+};
+
+LabelledQueue LabelQueue(const adif::QslQueue& queue, std::size_t perLabel) {
+  LabelledQueue labelled;
+  labelled.contacts.reserve(queue.contacts.size());
+  for (const adif::QueueLabel& label : adif::QueueLabels(queue, perLabel)) {
+    labelled.starts.push_back(labelled.contacts.size());
+    for (std::size_t index : label) labelled.contacts.push_back(queue.contacts[index]);
+  }
+  labelled.starts.push_back(labelled.contacts.size());
+  return labelled;
+}
+
+// What the first line of a label adds in a listing: its manager and its request.
+std::string ListedExtras(const LabelExtras& extras) {
+  std::string text;
+  if (!extras.manager.empty()) text += "  via " + Cp437ToUtf8(extras.manager);
+  if (extras.request == CardRequest::kPlease) text += "  PSE QSL";
+  if (extras.request == CardRequest::kThanks) text += "  TNX QSL";
+  return text;
+}
+
 void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue,
-               const adif::EarlierRun& earlier) {
-  std::printf("%s\n", adif::QueueSummary(file.path, queue).c_str());
+               const LabelledQueue& labelled, const adif::EarlierRun& earlier, bool pseTnx) {
+  std::string summary = adif::QueueSummary(file.path, queue);
+  if (labelled.Labels() != queue.contacts.size())
+    summary += " on " + std::to_string(labelled.Labels()) + " labels";
+  std::printf("%s\n", summary.c_str());
   for (const std::string& line : earlier.Report()) std::printf("%s\n", line.c_str());
-  std::size_t n = 0;
-  for (const adif::QueuedContact& queued : queue.contacts) {
-    const ContactEntry c = queued.Entry();
-    std::printf("%4zu  %-13s  %-8s  %-4s  %-4s  %-4s  %s\n", ++n, Cp437ToUtf8(c.HisCall).c_str(),
-                DashedDate(c.Date).c_str(), c.Time.c_str(), Cp437ToUtf8(c.Band).c_str(),
-                Cp437ToUtf8(c.Mode).c_str(), Cp437ToUtf8(c.Rst).c_str());
+  for (std::size_t n = 0; n < labelled.Labels(); ++n) {
+    std::span<const adif::QueuedContact> label = labelled.Label(n);
+    std::string extras = ListedExtras(ExtrasOfLabel(label, pseTnx));
+    for (std::size_t i = 0; i < label.size(); ++i) {
+      const ContactEntry c = label[i].Entry();
+      std::string number = i == 0 ? std::to_string(n + 1) : "";
+      std::printf("%4s  %-13s  %-8s  %-4s  %-4s  %-4s  %s%s\n", number.c_str(),
+                  Cp437ToUtf8(c.HisCall).c_str(), DashedDate(c.Date).c_str(), c.Time.c_str(),
+                  Cp437ToUtf8(c.Band).c_str(), Cp437ToUtf8(c.Mode).c_str(),
+                  Cp437ToUtf8(c.Rst).c_str(), i == 0 ? extras.c_str() : "");
+    }
   }
   PrintLines(stdout, LeftOutLines(file, queue));
 }
@@ -270,53 +311,70 @@ struct LabelRun {
 };
 
 struct RunOutcome {
-  std::size_t done = 0;
+  std::size_t done = 0;      // labels
+  std::size_t contacts = 0;  // on them
   int status = kAllDone;
   std::vector<std::string> unkept;  // contacts printed whose marks no file could keep
 };
 
-// Prints the queue's labels in turn, each noted in the journal before it goes out and marked
-// once it is out, until the end, a stop, the printer or a mark that nothing could keep.
-RunOutcome PrintLabels(const adif::LogFile& file, const adif::QslQueue& queue, const LabelRun& run,
-                       adif::LogMarks* marks, Progress& progress, Teller& tell) {
+// Labels from label n on whose contacts the journal notes with one sync: about kStartedAhead
+// contacts, in whole labels. After a kill only the first unmarked label can have been printed;
+// after a power cut any of them may have been, and the next run says so.
+std::size_t NotedAheadEnd(const LabelledQueue& queue, std::size_t n) {
+  std::size_t end = n + 1;
+  while (end < queue.Labels() && queue.starts[end] - queue.starts[n] < kStartedAhead) ++end;
+  return end;
+}
+
+// Prints the queue's labels in turn, their contacts noted in the journal before the label goes
+// out and marked once it is out, until the end, a stop, the printer or a mark that nothing could
+// keep.
+RunOutcome PrintLabels(const adif::LogFile& file, const LabelledQueue& queue, const LabelRun& run,
+                       adif::LogMarks* marks, bool pseTnx, Progress& progress, Teller& tell) {
   RunOutcome outcome;
   BoundedString<8> labelDate;
   PrintedCalls printed;
-  std::size_t startedUpTo = 0;
+  std::size_t startedUpTo = 0;  // labels
   std::string error;
-  for (std::size_t i = 0; i < queue.contacts.size(); ++i) {
-    const adif::QueuedContact& queued = queue.contacts[i];
+  for (std::size_t n = 0; n < queue.Labels(); ++n) {
+    std::span<const adif::QueuedContact> label = queue.Label(n);
     if (StopRequested()) break;
     if (run.output.OutputKind == kToPrinter &&
         !WaitForPrinter(*run.port, run.output.PrinterDevice.str())) {
       outcome.status = kStopped;
       break;
     }
-    // The journal knows of a few cards ahead before their labels go out: one sync for them.
-    if (marks != nullptr && i >= startedUpTo) {
-      std::size_t ahead = std::min(queue.contacts.size() - i, kStartedAhead);
-      if (!marks->Starting(std::span(queue.contacts).subspan(i, ahead), error)) {
+    if (marks != nullptr && n >= startedUpTo) {
+      std::size_t end = NotedAheadEnd(queue, n);
+      std::span<const adif::QueuedContact> ahead =
+          std::span(queue.contacts).subspan(queue.starts[n], queue.starts[end] - queue.starts[n]);
+      if (!marks->Starting(ahead, error)) {
         tell(error + "; no further label is printed");
         outcome.status = kStopped;
         break;
       }
-      startedUpTo = i + ahead;
+      startedUpTo = end;
     }
-    const ContactEntry entry = queued.Entry();
-    PrintLabel(PrintSource{entry, run.users.Profile, run.label, run.output, run.users.QslFileName},
+    const ContactEntry entry = label.front().Entry();
+    const LabelExtras extras = ExtrasOfLabel(label, pseTnx);
+    PrintLabel(PrintSource{entry, run.users.Profile, run.label, run.output, run.users.QslFileName,
+                           &extras},
                PrintRecord{labelDate, printed});
     ++outcome.done;
+    outcome.contacts += label.size();
     if (marks != nullptr) {
-      adif::MarkResult result = marks->Mark(queued);
-      if (result.write.NeedsTelling()) tell(result.write.message);
-      if (!result.kept) {
-        outcome.unkept.push_back("line " + std::to_string(file.log.records[queued.record].line) +
-                                 "  " + entry.HisCall);
-        outcome.status = kStopped;
-        break;
+      for (const adif::QueuedContact& queued : label) {
+        adif::MarkResult result = marks->Mark(queued);
+        if (result.write.NeedsTelling()) tell(result.write.message);
+        if (!result.kept) {
+          outcome.unkept.push_back("line " + std::to_string(file.log.records[queued.record].line) +
+                                   "  " + queued.Entry().HisCall);
+          outcome.status = kStopped;
+        }
       }
+      if (outcome.status == kStopped) break;
     }
-    progress.Show(outcome.done, queue.contacts.size(), entry.HisCall);
+    progress.Show(outcome.done, queue.Labels(), entry.HisCall, label.size());
   }
   return outcome;
 }
@@ -350,21 +408,23 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   // Reading and queueing a large log take a while: a stop ends the batch between the steps.
   HaltIfStopRequested();
   adif::QslQueue queue = adif::BuildQslQueue(
-      file.text, file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str()});
+      file.text, file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str(), log.pseTnx});
   HaltIfStopRequested();
   std::optional<Prepared> prepared = PrepareMarks(log, file);
   if (!prepared) return kBadSetting;
   HaltIfStopRequested();
   DropEarlier(queue, prepared->earlier);
+  LabelSettings label{log.labelSize, log.userRows, log.userFont, {}};
+  label.PrinterInit = PrinterInitFor(log.labelSize, log.userFont);
+  const LabelledQueue labelled =
+      LabelQueue(queue, std::min(log.qsosPerLabel, LabelCapacity(LabelShapeOf(label))));
   if (log.dryRun) {
-    ListQueue(file, queue, prepared->earlier);
+    ListQueue(file, queue, labelled, prepared->earlier, log.pseTnx);
     return kAllDone;
   }
   PrintLines(stderr, prepared->earlier.Report());
   PrintLines(stderr, LeftOutLines(file, queue));
 
-  LabelSettings label{log.labelSize, log.userRows, log.userFont, {}};
-  label.PrinterInit = PrinterInitFor(log.labelSize, log.userFont);
   std::optional<OutputTarget> output = OutputOf(log);
   if (!output) return kBadSetting;
   if (output->OutputKind == kToFile) EnsureQslFile(users.QslFileName);
@@ -374,8 +434,9 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   Teller tell(progress);
   RunOutcome outcome;
   try {
-    outcome = PrintLabels(file, queue, LabelRun{users, label, *output, BoundPort(output->BiosPort)},
-                          marks, progress, tell);
+    outcome =
+        PrintLabels(file, labelled, LabelRun{users, label, *output, BoundPort(output->BiosPort)},
+                    marks, log.pseTnx, progress, tell);
   } catch (const ProgramHalt& halt) {
     progress.EndLine();
     if (marks != nullptr) FinishMarks(*marks, halt.code > kSignalExitBase, tell);
@@ -387,8 +448,12 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
                        : !outcome.unkept.empty()      ? ", not all marked sent (see above)"
                        : !inLog ? ", the marks kept in the journal (see above)"
                                 : ", marked sent in the log";
-  std::fprintf(stderr, "%zu of %zu labels printed%s\n", outcome.done, queue.contacts.size(),
-               marked.c_str());
+  std::string counted =
+      std::to_string(outcome.done) + " of " + std::to_string(labelled.Labels()) + " labels printed";
+  if (labelled.Labels() != queue.contacts.size())
+    counted += " (" + std::to_string(outcome.contacts) + " of " +
+               std::to_string(queue.contacts.size()) + " contacts)";
+  std::fprintf(stderr, "%s%s\n", counted.c_str(), marked.c_str());
   if (!outcome.unkept.empty()) {
     std::fprintf(stderr, "torven: these cards are printed but could not be marked sent:\n");
     PrintLines(stderr, outcome.unkept);
