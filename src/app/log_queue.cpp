@@ -161,7 +161,7 @@ void BuildLogQueue() {
     };
     return in(log.printed) || (log.options.mark && in(log.earlier.applied));
   });
-  log.labels = adif::QueueLabels(log.queue, log.options.qsosPerLabel);
+  log.labels = adif::QueueLabels(log.queue, ContactsPerLabel(log));
   log.next = 0;
   log.inForm.reset();
 }
