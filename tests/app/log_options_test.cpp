@@ -20,7 +20,8 @@ TEST(LogOptionsTest, ABatchTakesItsSettings) {
   std::string error;
   std::optional<Options> options =
       Parse({"--adif", "wsjtx_log.adi", "--print-queue", "--user", "HOME", "--size", "f", "--rows",
-             "12", "--font", "condensed", "--to", "qsl", "--via", "d", "--adif-all"},
+             "12", "--font", "condensed", "--to", "qsl", "--via", "d", "--adif-all",
+             "--qsos-per-label", "20", "--pse-tnx"},
             error);
   ASSERT_TRUE(options) << error;
   const LogOptions& log = options->log;
@@ -32,6 +33,8 @@ TEST(LogOptionsTest, ABatchTakesItsSettings) {
   EXPECT_EQ(log.userFont, kFontCondensed);
   EXPECT_EQ(log.target, QueueTarget::kQslFile);
   EXPECT_EQ(log.via, 'D');
+  EXPECT_EQ(log.qsosPerLabel, 20u);
+  EXPECT_TRUE(log.pseTnx);
   EXPECT_EQ(options->ports[0], kDefaultLpt1);
 }
 
@@ -44,6 +47,8 @@ TEST(LogOptionsTest, TheDefaultsAreThoseOfTheMenus) {
   EXPECT_EQ(options->log.userFont, kFontStandard);
   EXPECT_EQ(options->log.target, QueueTarget::kLpt1);
   EXPECT_EQ(options->log.via, 'B');
+  EXPECT_EQ(options->log.qsosPerLabel, 1u);
+  EXPECT_FALSE(options->log.pseTnx);
   EXPECT_FALSE(Parse({}, error)->log.printQueue);
 }
 
@@ -73,6 +78,12 @@ TEST(LogOptionsTest, BadValuesAndCombinationsAreRefusedWithTheReason) {
       {{"--adif", "l.adi", "--size", "B"},
        "--dry-run, --user, --size, --rows, --font and --to need --print-queue"},
       {{"--adif", "l.adi", "--print-queue", "--rows", "9"}, "--rows and --font need --size F"},
+      {{"--adif", "l.adi", "--qsos-per-label", "0"},
+       "--qsos-per-label takes a number from 1 to 20"},
+      {{"--adif", "l.adi", "--qsos-per-label", "21"},
+       "--qsos-per-label takes a number from 1 to 20"},
+      {{"--qsos-per-label", "4"}, "--qsos-per-label and --pse-tnx need --adif FILE"},
+      {{"--pse-tnx"}, "--qsos-per-label and --pse-tnx need --adif FILE"},
   };
   for (const Case& c : cases) {
     std::string error;
