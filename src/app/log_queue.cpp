@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -234,9 +233,9 @@ void MarkQueuedPrinted() {
   }
   if (!unkept.empty()) {
     log.stopped = true;
-    ShowLogMessage(
-        "The card of " + unkept + " is printed, but its mark could be kept nowhere: " + told +
-        ". Mark it sent in your logger; no further contact of the queue is " + "printed.");
+    ShowLogMessage("The card of " + unkept +
+                   " is printed, but its mark could be kept nowhere: " + told +
+                   ". Mark it sent in your logger; no further contact of the queue is printed.");
   } else if (!told.empty()) {
     ShowLogMessage(told);
   }
