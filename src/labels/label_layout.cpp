@@ -17,8 +17,8 @@ constexpr std::string_view kCarriageReturn = "\r";  // back to the line's start,
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kMargin = "   ";  // left margin of the user-defined size
 constexpr std::string_view kCallPrefix = "To radio :      ";
-constexpr std::string_view kUnderCallPrefix = "                ";  // below the call prefix
-static_assert(kUnderCallPrefix.size() == kCallPrefix.size());
+// A call line that the manager makes too wide closes up the blanks before the call, down to one.
+constexpr std::size_t kCallPrefixMin = std::string_view("To radio : ").size();
 
 // Lines of the fixed sizes by label height: 1 inch (A, C), 1.5 inches (B, D), 2 inches (E).
 constexpr std::size_t kLinesOneInch = 8;
@@ -57,16 +57,28 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
   return line;
 }
 
-std::string CallLine(const LabelContent& c) {
-  if (c.Manager.empty()) return Concat({kCallPrefix, c.HisCall});
-  return Concat({kCallPrefix, c.HisCall, kVia, c.Manager});
+// The call line's text before the call: the whole prefix, or with the manager a line wider than
+// width, fewer blanks before the call.
+std::string_view CallPrefix(const LabelContent& c, std::size_t width) {
+  if (c.Manager.empty()) return kCallPrefix;
+  std::size_t line = kCallPrefix.size() + c.HisCall.size() + kVia.size() + c.Manager.size();
+  std::size_t over = line > width ? line - width : 0;
+  return kCallPrefix.substr(
+      0, std::max(kCallPrefixMin, kCallPrefix.size() - std::min(over, kCallPrefix.size())));
+}
+
+std::string CallLine(const LabelContent& c, std::size_t width) {
+  std::string line = Concat({CallPrefix(c, width), c.HisCall});
+  if (!c.Manager.empty()) line += Concat({kVia, c.Manager});
+  return line;
 }
 
 // The call three times on the same place, which an impact printer prints bold; the manager
 // after it is printed once.
-std::string OverstruckCallLine(const LabelContent& c) {
-  std::string under = Concat({kCarriageReturn, kUnderCallPrefix, c.HisCall});
-  return CallLine(c) + under + under;
+std::string OverstruckCallLine(const LabelContent& c, std::size_t width) {
+  std::string under =
+      Concat({kCarriageReturn, std::string(CallPrefix(c, width).size(), ' '), c.HisCall});
+  return CallLine(c, width) + under + under;
 }
 
 std::string ModeLine(const LabelContent& c) {
@@ -215,19 +227,20 @@ LabelBlock BlockFor(const LabelShape& shape) {
 }
 
 std::vector<std::string> MarginedLines(const LabelContent& content, LabelBlock block) {
-  return Margined(CallLine(content), LinesBelowCall(content, block, kNoWidthLimit));
+  return Margined(CallLine(content, kNoWidthLimit), LinesBelowCall(content, block, kNoWidthLimit));
 }
 
 std::vector<std::string> MarginedLines(const LabelContent& content, const LabelShape& shape) {
-  return Margined(CallLine(content), LinesBelowCall(content, BlockFor(shape), TextWidth(shape),
-                                                    GroupOf(content, shape)));
+  return Margined(
+      CallLine(content, TextWidth(shape)),
+      LinesBelowCall(content, BlockFor(shape), TextWidth(shape), GroupOf(content, shape)));
 }
 
 std::string WriteLabel(const LabelContent& content, const LabelShape& shape) {
   if (shape.LabelSize >= kSizeF) {
     return WithLineEnds(MarginedLines(content, shape), LineEndsOf(shape));
   }
-  std::vector<std::string> lines{OverstruckCallLine(content)};
+  std::vector<std::string> lines{OverstruckCallLine(content, TextWidth(shape))};
   Append(lines,
          LinesBelowCall(content, BlockFor(shape), TextWidth(shape), GroupOf(content, shape)));
   return WithLineEnds(lines, LineEndsOf(shape));

@@ -142,6 +142,15 @@ TEST(GroupedLabelTest, TheManagerFollowsTheCallOnceAndOnlyTheCallIsOverstruck) {
                                "                DL1ABC\r\n\r\n"));
   EXPECT_EQ(MarginedLines(content, LabelShape{kF, 8}).front(),
             "   To radio :      DL1ABC via W3HNK");
+  // Too wide for the line: the blanks before the call close up, under the overstrike too.
+  content.HisCall = "VP2V/DL1ABC";
+  content.Manager = "VP2V/W3HNK";
+  EXPECT_TRUE(WriteLabel(content, {kC, 8})
+                  .starts_with("To radio :    VP2V/DL1ABC via VP2V/W3HNK\r              VP2V/"
+                               "DL1ABC\r              VP2V/DL1ABC\r\n"));
+  EXPECT_TRUE(WriteLabel(content, {kC, 8, 1}).starts_with("To radio :      VP2V/DL1ABC via"));
+  EXPECT_EQ(MarginedLines(content, LabelShape{kF, 8}).front(),
+            "   To radio : VP2V/DL1ABC via VP2V/W3HNK");
 }
 
 TEST(GroupedLabelTest, TheRequestFollowsTheGreetingShortWhenTheFullOneIsTooWide) {
