@@ -162,6 +162,31 @@ ContactIndex SentContacts(std::string_view text, const AdifLog& log, std::size_t
   return index;
 }
 
+// The calls, as labels show them, of the records whose QSL_RCVD is Y, sorted; the CALL of a
+// record is read only when its card is in, which few are.
+std::vector<std::string> CallsWithCardIn(std::string_view text, const AdifLog& log) {
+  std::vector<std::string> calls;
+  for (std::size_t at = 0; at < log.records.size(); ++at) {
+    StopCheckAtRecord(at);
+    std::optional<std::string> rcvd = ReadField(text, log.records[at], kQslRcvd);
+    if (!rcvd || UpperCaseAscii(TrimmedAscii(*rcvd)) != kRcvdYes) continue;
+    std::optional<std::string> call = ReadField(text, log.records[at], kCall);
+    if (!call) continue;
+    if (std::optional<std::string> shown = LabelCall(*call)) calls.push_back(std::move(*shown));
+  }
+  std::sort(calls.begin(), calls.end());
+  calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
+  return calls;
+}
+
+void NoteCardsInLog(std::string_view text, const AdifLog& log, QslQueue& queue) {
+  std::vector<std::string> calls = CallsWithCardIn(text, log);
+  for (QueuedContact& contact : queue.contacts) {
+    contact.cardInLog = contact.route.cardReceived ||
+                        std::binary_search(calls.begin(), calls.end(), contact.Entry().HisCall);
+  }
+}
+
 std::string SameAsLine(std::size_t line) {
   return "the same contact as line " + std::to_string(line);
 }
@@ -244,11 +269,13 @@ QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOpt
         reason = SameAsLine(log.records[first.record].line) + ", marked sent with it";
       } else {
         queued.Add(hash, queue.contacts.size());
-        queue.contacts.push_back({index, {}, PackedContact(*mapped.entry), CardRouteOf(fields)});
+        queue.contacts.push_back(
+            {index, {}, PackedContact(*mapped.entry), CardRouteOf(fields), false});
       }
     }
     if (!reason.empty()) queue.leftOut.push_back({index, record.line, std::move(reason)});
   }
+  if (options.cardsInLog) NoteCardsInLog(text, log, queue);
   return queue;
 }
 

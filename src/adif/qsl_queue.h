@@ -17,9 +17,10 @@
 namespace torven::adif {
 
 struct QueueOptions {
-  bool all = false;     // every record, whatever its QSL_SENT
-  std::string ownCall;  // the operator file's call (code page 437); empty checks no station
-  QueueFilter filter;   // the contacts asked for; records it does not take are not selected
+  bool all = false;         // every record, whatever its QSL_SENT
+  std::string ownCall;      // the operator file's call (code page 437); empty checks no station
+  QueueFilter filter;       // the contacts asked for; records it does not take are not selected
+  bool cardsInLog = false;  // find for each queued contact whether any record has its card in
 };
 
 // A contact as the form holds it, packed into the few bytes its six short fields take, so that a
@@ -44,7 +45,8 @@ struct QueuedContact {
   std::size_t record = 0;          // index into AdifLog::records
   std::vector<std::size_t> twins;  // later records of the same contact, marked sent with it
   PackedContact packed;
-  CardRoute route;  // manager, station, time, card received, entity
+  CardRoute route;         // manager, station, time, card received, entity
+  bool cardInLog = false;  // with QueueOptions::cardsInLog: a record of its call has QSL_RCVD Y
 
   /// The contact as the form holds it.
   ContactEntry Entry() const { return packed.Unpacked(); }
@@ -70,7 +72,8 @@ struct QslQueue {
 /// TIME_ON, one whose STATION_CALLSIGN (else OPERATOR) is not options.ownCall, one of the same
 /// contact as a record marked sent (QSL_SENT Y), and a later record of the same contact as a
 /// queued one, which becomes that one's twin. A record that options.filter does not take is not
-/// selected at all.
+/// selected at all. With options.cardsInLog, each contact's cardInLog tells whether any record of
+/// the log with its call has QSL_RCVD Y.
 QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOptions& options);
 
 /// What makes a record of text the contact it is, as one string: call, date, time HHMM, band as

@@ -99,9 +99,10 @@ std::optional<OutputTarget> OutputOf(const LogOptions& log) {
 
 Progress::Progress() : inPlace_(isatty(STDERR_FILENO) == 1) {}
 
-void Progress::Show(std::size_t n, std::size_t total, std::string_view call) {
+void Progress::Show(std::size_t n, std::size_t total, std::string_view call, std::size_t contacts) {
   std::string line =
       "label " + std::to_string(n) + " of " + std::to_string(total) + "  " + Cp437ToUtf8(call);
+  if (contacts > 1) line += "  (" + std::to_string(contacts) + " contacts)";
   if (inPlace_ && line.size() < kProgressWidth) line.resize(kProgressWidth, ' ');
   std::fprintf(stderr, inPlace_ ? "\r%s" : "%s\n", line.c_str());
   std::fflush(stderr);

@@ -45,8 +45,8 @@ bool WaitForPrinter(PrinterPort& port, std::string_view device);
 class Progress {
  public:
   Progress();
-  // Shows that label n of total, for call, is out.
-  void Show(std::size_t n, std::size_t total, std::string_view call);
+  // Shows that label n of total, for call, is out; one that confirms several contacts says so.
+  void Show(std::size_t n, std::size_t total, std::string_view call, std::size_t contacts = 1);
   // Ends a line left open in place, so that what follows starts on a line of its own.
   void EndLine();
 

@@ -51,7 +51,7 @@ void RepeatLastPrint() {
   std::optional<ContactEntry> queued;
   if (HasQueuedContact()) queued = State.Contact;
   RestoreLastContact(State.LastContact, State.Contact);
-  PrintLabel();
+  PrintLabel(State.LastExtras);
   if (!queued) return;
   State.Contact = *queued;
   ShowContactValues(State.Contact);
@@ -79,6 +79,7 @@ int Carry(EditCommand command, int field) {
     case CmdLabelSize:
       ChooseLabelSize(State.Label);
       DrawSelectedPanel();
+      if (HasQueuedContact()) FitQueuedLabel();
       return field;
     case CmdDevice:
       ChoosePrintingDevice(State.Output, State.PrintersInstalled, State.Users.QslFileName);
@@ -140,6 +141,7 @@ void PrintFromQuestion() {
   }
   if (print) {
     SaveLastContact(State.Contact, State.LastContact);
+    State.LastExtras = State.QueuedExtras;
     if (!State.Contact.HisCall.empty())
       AddLastPrintedLine(State.LastPrintedRows, State.Printed.PrintedCount, State.Contact.HisCall);
   }

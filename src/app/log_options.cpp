@@ -77,17 +77,29 @@ bool ParseVia(std::string_view value, LogOptions& log, std::string& error) {
   return true;
 }
 
+bool ParsePerLabel(std::string_view value, LogOptions& log, std::string& error) {
+  std::optional<std::size_t> count = NumberFromText<std::size_t>(value);
+  if (!count || *count < 1 || *count > kQsosPerLabelMax) {
+    error = "--qsos-per-label takes a number from 1 to " + std::to_string(kQsosPerLabelMax);
+    return false;
+  }
+  log.qsosPerLabel = *count;
+  log.perLabelGiven = true;
+  return true;
+}
+
 }  // namespace
 
 bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
                     std::string& error) {
   std::string_view arg = argv[i];
-  LogValueParser parser = arg == "--size"   ? ParseSize
-                          : arg == "--rows" ? ParseRows
-                          : arg == "--font" ? ParseFont
-                          : arg == "--to"   ? ParseTarget
-                          : arg == "--via"  ? ParseVia
-                                            : OrderOptionParser(arg);
+  LogValueParser parser = arg == "--size"             ? ParseSize
+                          : arg == "--rows"           ? ParseRows
+                          : arg == "--font"           ? ParseFont
+                          : arg == "--to"             ? ParseTarget
+                          : arg == "--via"            ? ParseVia
+                          : arg == "--qsos-per-label" ? ParsePerLabel
+                                                      : OrderOptionParser(arg);
   if (parser != nullptr) {
     const char* value = TakeValue(argc, argv, i, error);
     if (value != nullptr) parser(value, log, error);
@@ -109,6 +121,7 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
   bool* flag = arg == "--adif-all"      ? &log.all
                : arg == "--print-queue" ? &log.printQueue
                : arg == "--dry-run"     ? &log.dryRun
+               : arg == "--pse-tnx"     ? &log.pseTnx
                                         : nullptr;
   if (flag != nullptr) {
     *flag = true;
@@ -125,13 +138,16 @@ std::string CheckLogOptions(const LogOptions& log) {
   // The labels of a .QSL file are made already: only where they go is left to choose.
   if (!log.printFile.empty()) {
     if (!log.adifPath.empty() || log.all || log.printQueue || log.dryRun || !log.mark ||
-        log.viaGiven || log.userGiven || log.sizeGiven || log.rowsGiven || log.fontGiven)
+        log.viaGiven || log.userGiven || log.sizeGiven || log.rowsGiven || log.fontGiven ||
+        log.perLabelGiven || log.pseTnx)
       return "--print-file goes with no log option but --to lpt1|lpt2";
     if (log.target == QueueTarget::kQslFile) return "--print-file prints on lpt1 or lpt2 only";
     return CheckOrderOptions(log);  // a queue's order and narrowing need its log
   }
   if (log.adifPath.empty() && (log.all || log.printQueue || !log.mark || log.viaGiven))
     return "--adif-all, --print-queue, --via and --no-mark need --adif FILE";
+  if (log.adifPath.empty() && (log.perLabelGiven || log.pseTnx))
+    return "--qsos-per-label and --pse-tnx need --adif FILE";
   if (!log.printQueue && (log.dryRun || log.userGiven || log.sizeGiven || log.rowsGiven ||
                           log.fontGiven || log.targetGiven))
     return "--dry-run, --user, --size, --rows, --font and --to need --print-queue";
@@ -151,6 +167,9 @@ std::string_view LogUsageText() {
          "                 hamradio-files or --country-file FILE), then by call\n"
          "  --call CALL[,CALL...]  only the contacts with these calls\n"
          "  --since YYYYMMDD, --until YYYYMMDD  only the contacts of these days\n"
+         "  --qsos-per-label N  up to N contacts (1..20, default 1) with the same call,\n"
+         "                 manager and station on one label, as many as the size holds\n"
+         "  --pse-tnx      PSE QSL on the label, or TNX QSL when the log has the card\n"
          "  --print-queue  print the whole queue at once, without the screen:\n"
          "    --user NAME    the operator file NAME.USR (default: the only .USR file here)\n"
          "    --size A..F    the label size (default A); F takes --rows 5..20 (default 8)\n"

@@ -2,6 +2,7 @@
 // queue (--print-queue) takes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 #include "model/label_settings.h"
 
 namespace torven {
+
+// The contacts one label may confirm with --qsos-per-label.
+inline constexpr std::size_t kQsosPerLabelMax = 20;
 
 // Where --print-queue sends the labels; --print-file takes the printer ports only.
 enum class QueueTarget : std::uint8_t { kLpt1, kLpt2, kQslFile };
@@ -30,8 +34,10 @@ struct LogOptions {
   QueueTarget target = QueueTarget::kLpt1;   // --to lpt1|lpt2|qsl (lpt1|lpt2: --print-file)
   char via = adif::kViaBureau;               // --via: QSL_SENT_VIA for a record that has none
   bool mark = true;                          // false with --no-mark
+  std::size_t qsosPerLabel = 1;              // --qsos-per-label N: contacts of one call a label
+  bool pseTnx = false;                       // --pse-tnx: PSE QSL or TNX QSL in the greeting
   bool sizeGiven = false, rowsGiven = false, fontGiven = false, targetGiven = false;
-  bool viaGiven = false, userGiven = false;
+  bool viaGiven = false, userGiven = false, perLabelGiven = false;
   adif::QueueOrder sort = adif::QueueOrder::kLog;        // --sort log|call|bureau
   adif::QueueFilter filter;                              // --call, --since, --until
   std::string countryFile{countries::kCountryFilePath};  // --country-file, for --sort bureau
@@ -42,9 +48,10 @@ struct LogOptions {
 /// is no log option. A bad value sets error.
 bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log, std::string& error);
 
-/// Why the log options cannot go together ("" when they can): the queue's options need --adif,
-/// the batch's need --print-queue, --rows and --font need --size F, --print-file takes --to
-/// lpt1|lpt2 alone, --country-file needs --sort bureau, --since may not be after --until.
+/// Why the log options cannot go together ("" when they can): the queue's options (--via,
+/// --no-mark, --qsos-per-label, --pse-tnx among them) need --adif, the batch's need --print-queue,
+/// --rows and --font need --size F, --print-file takes --to lpt1|lpt2 alone, --country-file needs
+/// --sort bureau, --since may not be after --until.
 std::string CheckLogOptions(const LogOptions& log);
 
 /// The lines --help shows for the log options.

@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
 #include "adif/text_decoding.h"
 #include "app/contact_form.h"
+#include "app/label_extras.h"
 #include "app/main_screen.h"
 #include "app/state.h"
 #include "labels/label_layout.h"
+#include "labels/print_job.h"
 #include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
@@ -91,6 +92,32 @@ void ShowLogMessage(const std::string& text) {
   ShowBox(kMessageTitle, kMessageTop, kMessageRowsMax, {Shown(text), "", "any key..."});
 }
 
+// The contacts a label of the current size confirms, and no more than the option allows.
+std::size_t ContactsPerLabel(const LogQueue& log) {
+  return std::min(log.options.qsosPerLabel, LabelCapacity(LabelShapeOf(State.Label)));
+}
+
+// The label at position at keeps what the current size holds; the rest follow it as labels.
+void FitLabelAt(LogQueue& log, std::size_t at) {
+  std::vector<adif::QueueLabel> parts = adif::SplitLabel(log.labels[at], ContactsPerLabel(log));
+  if (parts.size() < 2) return;
+  log.labels[at] = std::move(parts.front());
+  log.labels.insert(log.labels.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                    std::make_move_iterator(parts.begin() + 1),
+                    std::make_move_iterator(parts.end()));
+}
+
+// Copies of the contacts of label, as the journal and the label take them.
+std::vector<adif::QueuedContact> ContactsOf(const LogQueue& log, const adif::QueueLabel& label) {
+  std::vector<adif::QueuedContact> contacts;
+  for (std::size_t index : label) contacts.push_back(log.queue.contacts[index]);
+  return contacts;
+}
+
+LabelExtras ExtrasOf(const LogQueue& log, const adif::QueueLabel& label) {
+  return ExtrasOfLabel(ContactsOf(log, label), log.options.pseTnx);
+}
+
 }  // namespace
 
 std::string OpenLog(const LogOptions& options) {
@@ -126,9 +153,10 @@ bool HasLog() {
 
 void BuildLogQueue() {
   LogQueue& log = *State.Log;
-  log.queue = adif::BuildQslQueue(
-      log.file.text, log.file.log,
-      adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str(), log.options.filter});
+  log.queue =
+      adif::BuildQslQueue(log.file.text, log.file.log,
+                          adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str(),
+                                             log.options.filter, log.options.pseTnx});
   // With marking off, or a mark that went to the unmarked file, the log still has these queued.
   std::erase_if(log.queue.contacts, [&](const adif::QueuedContact& contact) {
     auto in = [&](const std::vector<std::size_t>& records) {
@@ -137,6 +165,7 @@ void BuildLogQueue() {
     return in(log.printed) || (log.options.mark && in(log.earlier.applied));
   });
   log.sorting->Order(log.queue);
+  log.labels = adif::QueueLabels(log.queue, ContactsPerLabel(log));
   log.next = 0;
   log.inForm.reset();
 }
@@ -154,16 +183,30 @@ void ShowLogReport() {
 
 void TakeNextQueued() {
   LogQueue& log = *State.Log;
-  if (!log.stopped && log.next < log.queue.contacts.size()) {
+  if (!log.stopped && log.next < log.labels.size()) {
+    FitLabelAt(log, log.next);
     log.inForm = log.next++;
-    State.Contact = log.queue.contacts[*log.inForm].Entry();
+    const adif::QueueLabel& label = log.labels[*log.inForm];
+    State.Contact = log.queue.contacts[label.front()].Entry();
+    State.QueuedExtras = ExtrasOf(log, label);
     // The preview shows the date as leaving the date field would have made it.
     State.PreviewDate = DashedDate(State.Contact.Date);
     ShowContactValues(State.Contact);
   } else {
     log.inForm.reset();
     State.Contact = ContactEntry{};
+    State.QueuedExtras = LabelExtras{};
   }
+  DrawSelectedPanel();
+}
+
+void FitQueuedLabel() {
+  LogQueue& log = *State.Log;
+  if (!log.inForm) return;
+  FitLabelAt(log, *log.inForm);
+  // The form's contact, corrected or not, stays; the others follow the label.
+  LabelExtras extras = ExtrasOf(log, log.labels[*log.inForm]);
+  State.QueuedExtras.others = std::move(extras.others);
   DrawSelectedPanel();
 }
 
@@ -171,7 +214,7 @@ bool NoteQueuedStarting() {
   LogQueue& log = *State.Log;
   if (!log.inForm || !log.marks) return true;
   std::string why;
-  if (log.marks->Starting(std::span(&log.queue.contacts[*log.inForm], 1), why)) return true;
+  if (log.marks->Starting(ContactsOf(log, log.labels[*log.inForm]), why)) return true;
   log.stopped = true;
   ShowLogMessage(why + ". The label is not printed, nor any further contact of the queue.");
   return false;
@@ -180,17 +223,26 @@ bool NoteQueuedStarting() {
 void MarkQueuedPrinted() {
   LogQueue& log = *State.Log;
   if (!log.inForm) return;
-  const adif::QueuedContact& contact = log.queue.contacts[*log.inForm];
-  log.printed.push_back(contact.record);
-  if (!log.marks) return;
-  adif::MarkResult result = log.marks->Mark(contact);
-  if (!result.kept) {
+  std::string unkept, told;
+  for (std::size_t index : log.labels[*log.inForm]) {
+    const adif::QueuedContact& contact = log.queue.contacts[index];
+    log.printed.push_back(contact.record);
+    if (!log.marks) continue;
+    adif::MarkResult result = log.marks->Mark(contact);
+    if (!result.kept) {
+      unkept = contact.Entry().HisCall;
+      told = result.write.message;
+    } else if (result.write.NeedsTelling() && told.empty()) {
+      told = result.write.message;
+    }
+  }
+  if (!unkept.empty()) {
     log.stopped = true;
-    ShowLogMessage("The card of " + contact.Entry().HisCall +
-                   " is printed, but its mark could be kept nowhere: " + result.write.message +
+    ShowLogMessage("The card of " + unkept +
+                   " is printed, but its mark could be kept nowhere: " + told +
                    ". Mark it sent in your logger; no further contact of the queue is printed.");
-  } else if (result.write.NeedsTelling()) {
-    ShowLogMessage(result.write.message);
+  } else if (!told.empty()) {
+    ShowLogMessage(told);
   }
 }
 
@@ -202,7 +254,7 @@ std::string FinishLog(bool stopping) {
 
 std::string QueueLine() {
   const LogQueue& log = *State.Log;
-  std::string total = std::to_string(log.queue.contacts.size());
+  std::string total = std::to_string(log.labels.size());
   if (log.next == 0) return " QUEUE : " + total + " to print";
   if (!log.inForm) return " QUEUE : done (" + total + ")";
   return " QUEUE : " + std::to_string(*log.inForm + 1) + " of " + total;

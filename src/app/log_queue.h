@@ -13,6 +13,7 @@
 #include "adif/log_file.h"
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
+#include "adif/queue_labels.h"
 #include "app/log_options.h"
 #include "app/queue_sorting.h"
 
@@ -25,9 +26,10 @@ struct LogQueue {
   std::unique_ptr<adif::LogMarks> marks;  // bound to file; none with --no-mark
   adif::EarlierRun earlier;               // what an earlier run left in the journal
   std::vector<std::string> opening;       // what the first write of the run had to say
+  std::vector<adif::QueueLabel> labels;   // the queue's contacts as their labels take them
   bool stopped = false;                   // a card could not be kept: no more from the queue
-  std::size_t next = 0;                   // the queued contact the form takes next
-  std::optional<std::size_t> inForm;      // the queued contact the form holds, if any
+  std::size_t next = 0;                   // the label the form takes next
+  std::optional<std::size_t> inForm;      // the label the form holds (its first contact), if any
   std::vector<std::size_t> printed;       // records whose label is out, never queued again
   std::unique_ptr<QueueSorting> sorting;  // the order --sort asks for
 };
@@ -41,7 +43,7 @@ std::string OpenLog(const LogOptions& options);
 bool HasLog();
 
 /// Builds the queue from the log for the chosen operator's call, without the contacts printed so
-/// far.
+/// far, and its labels.
 void BuildLogQueue();
 
 /// After another operator with another call is chosen: the queue built again for that call, its
@@ -53,26 +55,31 @@ void RequeueForOperator();
 /// time; it closes on a key.
 void ShowLogReport();
 
-/// Puts the next queued contact into the form, shown in the form's value cells, or, after the
-/// last one, an empty contact as without a log. Redraws the SELECTED panel.
+/// Puts the next label of the queue into the form: its first contact, shown in the form's value
+/// cells, and the rest in State.QueuedExtras; after the last one, an empty contact as without a
+/// log. Redraws the SELECTED panel.
 void TakeNextQueued();
 
-/// Notes the queued contact in the form as going out, before its label is printed; false, with a
-/// message the operator acknowledges, when the journal cannot take it: it must not be printed,
-/// and no further queued contact is.
+/// After the label size has changed: the label in the form keeps as many contacts as the size
+/// holds, the others go on the label after it.
+void FitQueuedLabel();
+
+/// Notes every contact of the label in the form as going out, before the label is printed;
+/// false, with a message the operator acknowledges, when the journal cannot take them: the label
+/// must not be printed, and no further label of the queue is.
 bool NoteQueuedStarting();
 
-/// Marks the card of the queued contact in the form sent (unless marking is off) and keeps it out
-/// of a queue built again. A log that cannot take the mark is reported in a pop-up with what was
-/// done instead; a mark that no file could keep stops the queue, with a message.
+/// Marks the card of every contact of the label in the form sent (unless marking is off) and
+/// keeps them out of a queue built again. A log that cannot take a mark is reported in a pop-up
+/// with what was done instead; a mark that no file could keep stops the queue, with a message.
 void MarkQueuedPrinted();
 
 /// Writes the run's marks into the log as the program ends (stopping: after a stop signal);
 /// what the operator must read afterwards, or "".
 std::string FinishLog(bool stopping);
 
-/// " QUEUE : 41 to print" before the first contact, " QUEUE : 3 of 41" while a queued contact is
-/// in the form, " QUEUE : done (41)" after the last.
+/// " QUEUE : 41 to print" before the first label, " QUEUE : 3 of 41" while a label of the queue
+/// is in the form, " QUEUE : done (41)" after the last, counting labels.
 std::string QueueLine();
 
 }  // namespace torven

@@ -19,7 +19,9 @@
 #include "adif/log_file.h"
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
+#include "adif/queue_labels.h"
 #include "app/batch_console.h"
+#include "app/label_extras.h"
 #include "app/queue_sorting.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
@@ -38,8 +40,7 @@ namespace torven {
 
 namespace {
 
-// Cards the journal notes as started with one sync. After a kill only the first unmarked one can
-// have been printed; after a power cut any of them may have been, and the next run says so.
+// Cards the journal notes as started with one sync, in whole labels.
 constexpr std::size_t kStartedAhead = 16;
 
 // The base name of the operator file: --user NAME, else the only ".USR" file of the folder; ""
@@ -85,16 +86,62 @@ std::vector<std::string> LeftOutLines(const adif::LogFile& file, const adif::Qsl
   return lines;
 }
 
+// The queue's contacts label by label, each label in its own contiguous run.
+struct LabelledQueue {
+  std::vector<adif::QueuedContact> contacts;
+  std::vector<std::size_t> starts;  // where each label's contacts begin, and the end at the back
+
+  std::size_t Labels() const { return starts.size() - 1; }
+  std::span<const adif::QueuedContact> Label(std::size_t n) const {
+    return std::span(contacts).subspan(starts[n], starts[n + 1] - starts[n]);
+  }
+  // The first contact of each of the first n labels: the one that names its destination.
+  std::vector<const adif::QueuedContact*> FirstContacts(std::size_t n) const {
+    std::vector<const adif::QueuedContact*> firsts;
+    for (std::size_t label = 0; label < n && label < Labels(); ++label)
+      firsts.push_back(&contacts[starts[label]]);
+    return firsts;
+  }
+};
+
+LabelledQueue LabelQueue(const adif::QslQueue& queue, std::size_t perLabel) {
+  LabelledQueue labelled;
+  labelled.contacts.reserve(queue.contacts.size());
+  for (const adif::QueueLabel& label : adif::QueueLabels(queue, perLabel)) {
+    labelled.starts.push_back(labelled.contacts.size());
+    for (std::size_t index : label) labelled.contacts.push_back(queue.contacts[index]);
+  }
+  labelled.starts.push_back(labelled.contacts.size());
+  return labelled;
+}
+
+// What the first line of a label adds in a listing: its manager and its request.
+std::string ListedExtras(const LabelExtras& extras) {
+  std::string text;
+  if (!extras.manager.empty()) text += "  via " + Cp437ToUtf8(extras.manager);
+  if (extras.request == CardRequest::kPlease) text += "  PSE QSL";
+  if (extras.request == CardRequest::kThanks) text += "  TNX QSL";
+  return text;
+}
+
 void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue,
-               const adif::EarlierRun& earlier) {
-  std::printf("%s\n", adif::QueueSummary(file.path, queue).c_str());
+               const LabelledQueue& labelled, const adif::EarlierRun& earlier, bool pseTnx) {
+  std::string summary = adif::QueueSummary(file.path, queue);
+  if (labelled.Labels() != queue.contacts.size())
+    summary += " on " + std::to_string(labelled.Labels()) + " labels";
+  std::printf("%s\n", summary.c_str());
   for (const std::string& line : earlier.Report()) std::printf("%s\n", line.c_str());
-  std::size_t n = 0;
-  for (const adif::QueuedContact& queued : queue.contacts) {
-    const ContactEntry c = queued.Entry();
-    std::printf("%4zu  %-13s  %-8s  %-4s  %-4s  %-4s  %s\n", ++n, Cp437ToUtf8(c.HisCall).c_str(),
-                DashedDate(c.Date).c_str(), c.Time.c_str(), Cp437ToUtf8(c.Band).c_str(),
-                Cp437ToUtf8(c.Mode).c_str(), Cp437ToUtf8(c.Rst).c_str());
+  for (std::size_t n = 0; n < labelled.Labels(); ++n) {
+    std::span<const adif::QueuedContact> label = labelled.Label(n);
+    std::string extras = ListedExtras(ExtrasOfLabel(label, pseTnx));
+    for (std::size_t i = 0; i < label.size(); ++i) {
+      const ContactEntry c = label[i].Entry();
+      std::string number = i == 0 ? std::to_string(n + 1) : "";
+      std::printf("%4s  %-13s  %-8s  %-4s  %-4s  %-4s  %s%s\n", number.c_str(),
+                  Cp437ToUtf8(c.HisCall).c_str(), DashedDate(c.Date).c_str(), c.Time.c_str(),
+                  Cp437ToUtf8(c.Band).c_str(), Cp437ToUtf8(c.Mode).c_str(),
+                  Cp437ToUtf8(c.Rst).c_str(), i == 0 ? extras.c_str() : "");
+    }
   }
   PrintLines(stdout, LeftOutLines(file, queue));
 }
@@ -177,53 +224,70 @@ struct LabelRun {
 };
 
 struct RunOutcome {
-  std::size_t done = 0;
+  std::size_t done = 0;      // labels
+  std::size_t contacts = 0;  // on them
   int status = kAllDone;
   std::vector<std::string> unkept;  // contacts printed whose marks no file could keep
 };
 
-// Prints the queue's labels in turn, each noted in the journal before it goes out and marked
-// once it is out, until the end, a stop, the printer or a mark that nothing could keep.
-RunOutcome PrintLabels(const adif::LogFile& file, const adif::QslQueue& queue, const LabelRun& run,
-                       adif::LogMarks* marks, Progress& progress, Teller& tell) {
+// Labels from label n on whose contacts the journal notes with one sync: about kStartedAhead
+// contacts, in whole labels. After a kill only the first unmarked label can have been printed;
+// after a power cut any of them may have been, and the next run says so.
+std::size_t NotedAheadEnd(const LabelledQueue& queue, std::size_t n) {
+  std::size_t end = n + 1;
+  while (end < queue.Labels() && queue.starts[end] - queue.starts[n] < kStartedAhead) ++end;
+  return end;
+}
+
+// Prints the queue's labels in turn, their contacts noted in the journal before the label goes
+// out and marked once it is out, until the end, a stop, the printer or a mark that nothing could
+// keep.
+RunOutcome PrintLabels(const adif::LogFile& file, const LabelledQueue& queue, const LabelRun& run,
+                       adif::LogMarks* marks, bool pseTnx, Progress& progress, Teller& tell) {
   RunOutcome outcome;
   BoundedString<8> labelDate;
   PrintedCalls printed;
-  std::size_t startedUpTo = 0;
+  std::size_t startedUpTo = 0;  // labels
   std::string error;
-  for (std::size_t i = 0; i < queue.contacts.size(); ++i) {
-    const adif::QueuedContact& queued = queue.contacts[i];
+  for (std::size_t n = 0; n < queue.Labels(); ++n) {
+    std::span<const adif::QueuedContact> label = queue.Label(n);
     if (StopRequested()) break;
     if (run.output.OutputKind == kToPrinter &&
         !WaitForPrinter(*run.port, run.output.PrinterDevice.str())) {
       outcome.status = kStopped;
       break;
     }
-    // The journal knows of a few cards ahead before their labels go out: one sync for them.
-    if (marks != nullptr && i >= startedUpTo) {
-      std::size_t ahead = std::min(queue.contacts.size() - i, kStartedAhead);
-      if (!marks->Starting(std::span(queue.contacts).subspan(i, ahead), error)) {
+    if (marks != nullptr && n >= startedUpTo) {
+      std::size_t end = NotedAheadEnd(queue, n);
+      std::span<const adif::QueuedContact> ahead =
+          std::span(queue.contacts).subspan(queue.starts[n], queue.starts[end] - queue.starts[n]);
+      if (!marks->Starting(ahead, error)) {
         tell(error + "; no further label is printed");
         outcome.status = kStopped;
         break;
       }
-      startedUpTo = i + ahead;
+      startedUpTo = end;
     }
-    const ContactEntry entry = queued.Entry();
-    PrintLabel(PrintSource{entry, run.users.Profile, run.label, run.output, run.users.QslFileName},
+    const ContactEntry entry = label.front().Entry();
+    const LabelExtras extras = ExtrasOfLabel(label, pseTnx);
+    PrintLabel(PrintSource{entry, run.users.Profile, run.label, run.output, run.users.QslFileName,
+                           &extras},
                PrintRecord{labelDate, printed});
     ++outcome.done;
+    outcome.contacts += label.size();
     if (marks != nullptr) {
-      adif::MarkResult result = marks->Mark(queued);
-      if (result.write.NeedsTelling()) tell(result.write.message);
-      if (!result.kept) {
-        outcome.unkept.push_back("line " + std::to_string(file.log.records[queued.record].line) +
-                                 "  " + entry.HisCall);
-        outcome.status = kStopped;
-        break;
+      for (const adif::QueuedContact& queued : label) {
+        adif::MarkResult result = marks->Mark(queued);
+        if (result.write.NeedsTelling()) tell(result.write.message);
+        if (!result.kept) {
+          outcome.unkept.push_back("line " + std::to_string(file.log.records[queued.record].line) +
+                                   "  " + queued.Entry().HisCall);
+          outcome.status = kStopped;
+        }
       }
+      if (outcome.status == kStopped) break;
     }
-    progress.Show(outcome.done, queue.contacts.size(), entry.HisCall);
+    progress.Show(outcome.done, queue.Labels(), entry.HisCall, label.size());
   }
   return outcome;
 }
@@ -249,23 +313,26 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   // Reading and queueing a large log take a while: a stop ends the batch between the steps.
   HaltIfStopRequested();
   adif::QslQueue queue = adif::BuildQslQueue(
-      file.text, file.log, adif::QueueOptions{log.all, users.Profile.OwnCall.str(), log.filter});
+      file.text, file.log,
+      adif::QueueOptions{log.all, users.Profile.OwnCall.str(), log.filter, log.pseTnx});
   HaltIfStopRequested();
   std::optional<Prepared> prepared = PrepareMarks(log, file);
   if (!prepared) return kBadSetting;
   HaltIfStopRequested();
   DropEarlier(queue, prepared->earlier);
   sorting.Order(queue);
+  LabelSettings label{log.labelSize, log.userRows, log.userFont, {}};
+  label.PrinterInit = PrinterInitFor(log.labelSize, log.userFont, options.lineSpacing);
+  const LabelledQueue labelled =
+      LabelQueue(queue, std::min(log.qsosPerLabel, LabelCapacity(LabelShapeOf(label))));
   if (log.dryRun) {
-    ListQueue(file, queue, prepared->earlier);
-    PrintBundles(stdout, sorting.Bundles(queue, queue.contacts.size()));
+    ListQueue(file, queue, labelled, prepared->earlier, log.pseTnx);
+    PrintBundles(stdout, sorting.Bundles(labelled.FirstContacts(labelled.Labels())));
     return kAllDone;
   }
   PrintLines(stderr, prepared->earlier.Report());
   PrintLines(stderr, LeftOutLines(file, queue));
 
-  LabelSettings label{log.labelSize, log.userRows, log.userFont, {}};
-  label.PrinterInit = PrinterInitFor(log.labelSize, log.userFont, options.lineSpacing);
   std::optional<OutputTarget> output = OutputOf(log);
   if (!output) return kBadSetting;
   if (output->OutputKind == kToFile) EnsureQslFile(users.QslFileName);
@@ -275,8 +342,9 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   Teller tell(progress);
   RunOutcome outcome;
   try {
-    outcome = PrintLabels(file, queue, LabelRun{users, label, *output, BoundPort(output->BiosPort)},
-                          marks, progress, tell);
+    outcome =
+        PrintLabels(file, labelled, LabelRun{users, label, *output, BoundPort(output->BiosPort)},
+                    marks, log.pseTnx, progress, tell);
   } catch (const ProgramHalt& halt) {
     progress.EndLine();
     if (marks != nullptr) FinishMarks(*marks, halt.code > kSignalExitBase, tell);
@@ -288,13 +356,18 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
                        : !outcome.unkept.empty()      ? ", not all marked sent (see above)"
                        : !inLog ? ", the marks kept in the journal (see above)"
                                 : ", marked sent in the log";
-  std::fprintf(stderr, "%zu of %zu labels printed%s%s\n", outcome.done, queue.contacts.size(),
-               adif::NarrowedNote(queue).c_str(), marked.c_str());
+  std::string counted =
+      std::to_string(outcome.done) + " of " + std::to_string(labelled.Labels()) + " labels printed";
+  if (labelled.Labels() != queue.contacts.size())
+    counted += " (" + std::to_string(outcome.contacts) + " of " +
+               std::to_string(queue.contacts.size()) + " contacts)";
+  std::fprintf(stderr, "%s%s%s\n", counted.c_str(), adif::NarrowedNote(queue).c_str(),
+               marked.c_str());
   if (!outcome.unkept.empty()) {
     std::fprintf(stderr, "torven: these cards are printed but could not be marked sent:\n");
     PrintLines(stderr, outcome.unkept);
   }
-  PrintBundles(stderr, sorting.Bundles(queue, outcome.done));
+  PrintBundles(stderr, sorting.Bundles(labelled.FirstContacts(outcome.done)));
   HaltIfStopRequested();
   return outcome.status;
 }

@@ -29,11 +29,10 @@ void QueueSorting::Order(adif::QslQueue& queue) {
   adif::OrderQueue(queue, order_, names_ ? &*names_ : nullptr);
 }
 
-std::string QueueSorting::Bundles(const adif::QslQueue& queue, std::size_t printed) const {
+std::string QueueSorting::Bundles(const std::vector<const adif::QueuedContact*>& labels) const {
   if (!names_) return "";
   std::vector<std::string> entities;
-  for (std::size_t i = 0; i < printed && i < queue.contacts.size(); ++i)
-    entities.push_back(names_->Of(queue.contacts[i]));
+  for (const adif::QueuedContact* first : labels) entities.push_back(names_->Of(*first));
   return adif::BundleLine(entities);
 }
 

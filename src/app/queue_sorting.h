@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "adif/bureau_bundles.h"
 #include "adif/qsl_queue.h"
@@ -28,9 +29,9 @@ class QueueSorting {
   const std::string& Note() const { return note_; }
   /// Orders queue as --sort says, naming its entities for Bundles.
   void Order(adif::QslQueue& queue);
-  /// "DL 12, G 4, JA 7" for the first printed contacts of the queue last ordered, printed one
-  /// label each; "" without --sort bureau or before Order.
-  std::string Bundles(const adif::QslQueue& queue, std::size_t printed) const;
+  /// "DL 12, G 4, JA 7" for labels printed, each given by the contact that names its destination,
+  /// of the queue last ordered; "" without --sort bureau or before Order.
+  std::string Bundles(const std::vector<const adif::QueuedContact*>& labels) const;
 
  private:
   adif::QueueOrder order_;

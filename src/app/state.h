@@ -6,6 +6,7 @@
 
 #include "app/log_queue.h"
 #include "entry/editor_state.h"
+#include "labels/print_job.h"
 #include "model/contact_entry.h"
 #include "model/label_settings.h"
 #include "model/printed_calls.h"
@@ -18,6 +19,8 @@ namespace torven {
 struct AppState {
   ContactEntry Contact;      // being typed in the form
   ContactEntry LastContact;  // last printed through the print question; F1 prints it again
+  LabelExtras QueuedExtras;  // what the queue's label in the form holds beyond Contact
+  LabelExtras LastExtras;    // what the label of LastContact held beyond it
   BoundedString<8> LabelDate;
   BoundedString<8> PreviewDate;
   UserFiles Users;  // UserProfile, UserFileName, QslFileName, UserFileSaved, UserFileChoice

@@ -2,7 +2,9 @@
 #include "labels/label_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <limits>
 
 #include "model/band_units.h"
 #include "model/label_settings.h"
@@ -17,8 +19,8 @@ constexpr std::string_view kCarriageReturn = "\r";  // back to the line's start,
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kMargin = "   ";  // left margin of the user-defined size
 constexpr std::string_view kCallPrefix = "To radio :      ";
-constexpr std::string_view kUnderCallPrefix = "                ";  // below the call prefix
-static_assert(kUnderCallPrefix.size() == kCallPrefix.size());
+// A call line that the manager makes too wide closes up the blanks before the call, down to one.
+constexpr std::size_t kCallPrefixMin = std::string_view("To radio : ").size();
 
 // Lines of the fixed sizes by label height: 1 inch (A, C), 1.5 inches (B, D), 2 inches (E).
 constexpr std::size_t kLinesOneInch = 8;
@@ -31,20 +33,56 @@ constexpr std::string_view kFigureCharacters = "0123456789.";  // of a band figu
 constexpr std::uint8_t kMaxShortRows = 10;
 constexpr std::uint8_t kMaxSplitRows = 15;
 
+// Characters of a printed line: 10 to the inch in the standard font on a 4-inch label, about 17
+// to the inch condensed on 3.5 (A, B) and 4 inches (C to F).
+constexpr std::size_t kWidthStandard = 40;
+constexpr std::size_t kWidthCondensedNarrow = 60;
+constexpr std::size_t kWidthCondensedWide = 68;
+constexpr std::size_t kNoWidthLimit = std::numeric_limits<std::size_t>::max();
+
+constexpr std::string_view kVia = " via ";
+constexpr std::string_view kGroupHeader = "Confirming 2-way contacts";
+constexpr std::string_view kColumnGap = "  ";
+constexpr std::string_view kTimeZone = "Z";
+// The greeting's request in full, then short for a greeting the full one makes too wide.
+constexpr std::string_view kPleaseFull = " PSE QSL";
+constexpr std::string_view kPleaseShort = " PSE";
+constexpr std::string_view kThanksFull = " TNX QSL";
+constexpr std::string_view kThanksShort = " TNX";
+// A label of several contacts keeps at least this many blank lines at its end.
+constexpr std::size_t kGroupBlanksAtEnd = 1;
+constexpr std::size_t kGroupedMin = 2;  // contacts that make a label of several
+constexpr std::size_t kRigLinesJoined = 1;
+constexpr std::size_t kRigLinesSplit = 2;
+
 std::string Concat(std::initializer_list<std::string_view> parts) {
   std::string line;
   for (std::string_view part : parts) line += part;
   return line;
 }
 
-std::string CallLine(const LabelContent& c) {
-  return Concat({kCallPrefix, c.HisCall});
+// The call line's text before the call: the whole prefix, or with the manager a line wider than
+// width, fewer blanks before the call.
+std::string_view CallPrefix(const LabelContent& c, std::size_t width) {
+  if (c.Manager.empty()) return kCallPrefix;
+  std::size_t line = kCallPrefix.size() + c.HisCall.size() + kVia.size() + c.Manager.size();
+  std::size_t over = line > width ? line - width : 0;
+  return kCallPrefix.substr(
+      0, std::max(kCallPrefixMin, kCallPrefix.size() - std::min(over, kCallPrefix.size())));
 }
 
-// The call three times on the same place, which an impact printer prints bold.
-std::string OverstruckCallLine(const LabelContent& c) {
-  std::string under = Concat({kCarriageReturn, kUnderCallPrefix, c.HisCall});
-  return CallLine(c) + under + under;
+std::string CallLine(const LabelContent& c, std::size_t width) {
+  std::string line = Concat({CallPrefix(c, width), c.HisCall});
+  if (!c.Manager.empty()) line += Concat({kVia, c.Manager});
+  return line;
+}
+
+// The call three times on the same place, which an impact printer prints bold; the manager
+// after it is printed once.
+std::string OverstruckCallLine(const LabelContent& c, std::size_t width) {
+  std::string under =
+      Concat({kCarriageReturn, std::string(CallPrefix(c, width).size(), ' '), c.HisCall});
+  return CallLine(c, width) + under + under;
 }
 
 std::string ModeLine(const LabelContent& c) {
@@ -63,8 +101,17 @@ std::string RigLineJoined(const LabelContent& c) {
   return Concat({"RIG: ", c.Rig, " ANT: ", c.Antenna});
 }
 
-std::string GreetingLine(const LabelContent& c) {
-  return Concat({"Vy 73 & GL de ", c.OwnName, " - ", c.OwnCall});
+// The greeting, with the request in full when the line stays within width characters, else
+// short when that does, else without it.
+std::string GreetingLine(const LabelContent& c, std::size_t width) {
+  std::string greeting = Concat({"Vy 73 & GL de ", c.OwnName, " - ", c.OwnCall});
+  if (c.Request == CardRequest::kNone) return greeting;
+  bool please = c.Request == CardRequest::kPlease;
+  for (std::string_view request :
+       {please ? kPleaseFull : kThanksFull, please ? kPleaseShort : kThanksShort}) {
+    if (greeting.size() + request.size() <= width) return greeting + std::string(request);
+  }
+  return greeting;
 }
 
 std::vector<std::string> BlockLines(const LabelContent& c) {
@@ -73,15 +120,52 @@ std::vector<std::string> BlockLines(const LabelContent& c) {
           Concat({"RS(T) : ", c.Rst}),       Concat({"MODE  : ", c.Mode})};
 }
 
+// One line per contact, its date, time, band, mode and report in columns as wide as the
+// widest entry of the label, so that the columns line up.
+std::vector<std::string> ContactLines(std::span<const LabelContact> contacts) {
+  constexpr std::size_t kColumns = 5;
+  auto columns = [](const LabelContact& c) {
+    return std::array<std::string, kColumns>{std::string(c.LabelDate), Concat({c.Time, kTimeZone}),
+                                             BandOnLabel(c.Band), std::string(c.Mode),
+                                             std::string(c.Rst)};
+  };
+  std::array<std::size_t, kColumns> widths{};
+  for (const LabelContact& contact : contacts) {
+    std::array<std::string, kColumns> row = columns(contact);
+    for (std::size_t i = 0; i < kColumns; ++i) widths[i] = std::max(widths[i], row[i].size());
+  }
+  std::vector<std::string> lines;
+  for (const LabelContact& contact : contacts) {
+    std::array<std::string, kColumns> row = columns(contact);
+    std::string line;
+    for (std::size_t i = 0; i < kColumns; ++i) {
+      if (i > 0) line += kColumnGap;
+      line += row[i];
+      if (i + 1 < kColumns) line.resize(line.size() + widths[i] - row[i].size(), ' ');
+    }
+    lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  }
+  return lines;
+}
+
 void Append(std::vector<std::string>& lines, std::vector<std::string> more) {
   lines.insert(lines.end(), more.begin(), more.end());
 }
 
-// The lines of block after the call line; a blank line is an empty string.
-std::vector<std::string> LinesBelowCall(const LabelContent& c, LabelBlock block) {
+bool HasBlankBelowCall(LabelBlock block) {
+  return block == LabelBlock::Split || block == LabelBlock::Block;
+}
+
+// The lines of block after the call line, the greeting within width; a blank line is an empty
+// string. With contacts, the header and their lines stand in place of the contact's lines.
+std::vector<std::string> LinesBelowCall(const LabelContent& c, LabelBlock block, std::size_t width,
+                                        std::span<const LabelContact> contacts = {}) {
   std::vector<std::string> lines;
-  if (block == LabelBlock::Split || block == LabelBlock::Block) lines.emplace_back();
-  if (block == LabelBlock::Block) {
+  if (HasBlankBelowCall(block)) lines.emplace_back();
+  if (!contacts.empty()) {
+    lines.emplace_back(kGroupHeader);
+    Append(lines, ContactLines(contacts));
+  } else if (block == LabelBlock::Block) {
     Append(lines, BlockLines(c));
   } else {
     lines.push_back(ModeLine(c));
@@ -92,7 +176,7 @@ std::vector<std::string> LinesBelowCall(const LabelContent& c, LabelBlock block)
   } else {
     Append(lines, RigLinesSplit(c));
   }
-  lines.push_back(GreetingLine(c));
+  lines.push_back(GreetingLine(c, width));
   return lines;
 }
 
@@ -106,6 +190,23 @@ std::size_t LineEndsOf(const LabelShape& shape) {
   if (shape.LabelSize == kSizeE) return kLinesTwoInch;
   if (shape.LabelSize == kSizeB || shape.LabelSize == kSizeD) return kLinesOneAndHalfInch;
   return kLinesOneInch;
+}
+
+// The contacts a label of shape writes one line each; none when it prints one contact.
+std::span<const LabelContact> GroupOf(const LabelContent& c, const LabelShape& shape) {
+  if (!ConfirmsSeveral(c, shape)) return {};
+  return c.Contacts.first(std::min(c.Contacts.size(), LabelCapacity(shape)));
+}
+
+// The characters a text line of shape may take, behind size F's margin.
+std::size_t TextWidth(const LabelShape& shape) {
+  return LabelWidth(shape) - (shape.LabelSize >= kSizeF ? kMargin.size() : 0);
+}
+
+std::vector<std::string> Margined(std::string callLine, std::vector<std::string> below) {
+  std::vector<std::string> lines{Concat({kMargin, callLine})};
+  for (std::string& line : below) lines.push_back(line.empty() ? line : Concat({kMargin, line}));
+  return lines;
 }
 
 std::string WithLineEnds(const std::vector<std::string>& lines, std::size_t lineEnds) {
@@ -130,21 +231,41 @@ LabelBlock BlockFor(const LabelShape& shape) {
 }
 
 std::vector<std::string> MarginedLines(const LabelContent& content, LabelBlock block) {
-  std::vector<std::string> lines{Concat({kMargin, CallLine(content)})};
-  for (std::string& line : LinesBelowCall(content, block)) {
-    lines.push_back(line.empty() ? line : Concat({kMargin, line}));
-  }
-  return lines;
+  return Margined(CallLine(content, kNoWidthLimit), LinesBelowCall(content, block, kNoWidthLimit));
+}
+
+std::vector<std::string> MarginedLines(const LabelContent& content, const LabelShape& shape) {
+  return Margined(
+      CallLine(content, TextWidth(shape)),
+      LinesBelowCall(content, BlockFor(shape), TextWidth(shape), GroupOf(content, shape)));
 }
 
 std::string WriteLabel(const LabelContent& content, const LabelShape& shape) {
-  LabelBlock block = BlockFor(shape);
   if (shape.LabelSize >= kSizeF) {
-    return WithLineEnds(MarginedLines(content, block), LineEndsOf(shape));
+    return WithLineEnds(MarginedLines(content, shape), LineEndsOf(shape));
   }
-  std::vector<std::string> lines{OverstruckCallLine(content)};
-  Append(lines, LinesBelowCall(content, block));
+  std::vector<std::string> lines{OverstruckCallLine(content, TextWidth(shape))};
+  Append(lines,
+         LinesBelowCall(content, BlockFor(shape), TextWidth(shape), GroupOf(content, shape)));
   return WithLineEnds(lines, LineEndsOf(shape));
+}
+
+std::size_t LabelCapacity(const LabelShape& shape) {
+  LabelBlock block = BlockFor(shape);
+  constexpr std::size_t kCallAndHeaderAndGreeting = 3;
+  std::size_t fixed = kCallAndHeaderAndGreeting + (HasBlankBelowCall(block) ? 1 : 0) +
+                      (block == LabelBlock::Short ? kRigLinesJoined : kRigLinesSplit);
+  std::size_t room = LineEndsOf(shape) - kGroupBlanksAtEnd;
+  return room >= fixed + kGroupedMin ? room - fixed : 1;
+}
+
+bool ConfirmsSeveral(const LabelContent& content, const LabelShape& shape) {
+  return content.Contacts.size() >= kGroupedMin && LabelCapacity(shape) >= kGroupedMin;
+}
+
+std::size_t LabelWidth(const LabelShape& shape) {
+  if (shape.LabelSize <= kSizeB) return kWidthCondensedNarrow;
+  return shape.UserFont == kFontCondensed ? kWidthCondensedWide : kWidthStandard;
 }
 
 std::string BandOnLabel(std::string_view band) {

@@ -77,9 +77,11 @@ void WriteLineEnds(int count) {
   for (int i = 0; i < count; ++i) WriteLineEnd();
 }
 
-void WriteLines(const std::vector<std::string>& lines, bool endLastLine) {
+// Each line cut one short of the window's width, so that none wraps or fills its row.
+void WriteLines(const std::vector<std::string>& lines, bool endLastLine, const PreviewPlan& plan) {
+  std::size_t room = static_cast<std::size_t>(plan.right - plan.left - 2);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    WriteText(lines[i]);
+    WriteText(std::string_view(lines[i]).substr(0, room));
     if (i + 1 < lines.size() || endLastLine) WriteLineEnd();
   }
 }
@@ -96,12 +98,14 @@ void WaitAndClose() {
 
 void ShowLabelPreview(PreviewMode mode, const LabelContent& content, const LabelShape& shape,
                       std::uint8_t userFont) {
-  std::vector<std::string> lines = MarginedLines(content, BlockFor(shape));
+  std::vector<std::string> lines = MarginedLines(content, shape);
   PreviewPlan plan = PlanFor(shape, userFont, lines.size());
+  // A label of several contacts fills the window as it fills the label, from its first line.
+  if (ConfirmsSeveral(content, shape)) plan.blanksAbove = plan.blanksBelow = 0;
   OpenPopup(plan.left, plan.top, plan.right, plan.bottom, plan.title, kTitleAttr, kFrameAttr);
   ClearWindow();
   WriteLineEnds(plan.blanksAbove);
-  WriteLines(lines, plan.endLastLine);
+  WriteLines(lines, plan.endLastLine, plan);
   WriteLineEnds(plan.blanksBelow);
   if (mode == PreviewMode::WaitForKey) WaitAndClose();
 }

@@ -2,7 +2,10 @@
 // printer status check, the printer initialisation and the beep.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "labels/label_layout.h"
 #include "model/contact_entry.h"
@@ -24,13 +27,21 @@ struct LabelJob {
   std::string_view qslFileName;    // an existing ".QSL" file of the current folder
 };
 
-// What the print of one contact reads: the contact, the operator, the label and the target.
+// What a label of the log's queue holds beyond its first contact.
+struct LabelExtras {
+  std::vector<ContactEntry> others;  // the label's further contacts, in the order printed
+  std::string manager;               // the QSL manager's call; "" for none
+  CardRequest request = CardRequest::kNone;
+};
+
+// What the print of one label reads: the contact, the operator, the label and the target.
 struct PrintSource {
   const ContactEntry& contact;
   const UserProfile& profile;
   const LabelSettings& label;
   const OutputTarget& output;
-  std::string_view qslFileName;  // an existing ".QSL" file of the current folder
+  std::string_view qslFileName;         // an existing ".QSL" file of the current folder
+  const LabelExtras* extras = nullptr;  // none for a label of one contact as the form holds it
 };
 
 // What the print of one contact changes: the label's date and the list of printed calls.
@@ -43,12 +54,24 @@ struct PrintRecord {
 LabelContent LabelContentOf(const ContactEntry& contact, const UserProfile& profile,
                             std::string_view date);
 
+// The contacts of a label whose first is contact, dated firstDate: contact and the others of
+// extras, in that order, each date dashed; dates holds their dates and must outlive the result.
+// Empty without others.
+std::vector<LabelContact> LabelContactsOf(const ContactEntry& contact, std::string_view firstDate,
+                                          const LabelExtras& extras,
+                                          std::vector<std::string>& dates);
+
+// content with the manager, the request and contacts of extras (nullptr adds nothing).
+void AddExtras(LabelContent& content, const LabelExtras* extras,
+               std::span<const LabelContact> contacts);
+
 // The size and rows of label.
 LabelShape LabelShapeOf(const LabelSettings& label);
 
-// Prints the contact of source on its target: the label's date follows the contact's (an empty
-// date keeps the date of the label before), the call is recorded in printed, then the label goes
-// out. A failed open, write or close ends the program with a run-time error.
+// Prints the label of source on its target: the label's date follows the contact's (an empty
+// date keeps the date of the label before), the call is recorded in printed once, then the label
+// goes out with the extras' contacts, manager and request. A failed open, write or close ends the
+// program with a run-time error.
 void PrintLabel(const PrintSource& source, PrintRecord record);
 
 // Checks the printer on biosPort up to three times, each check followed by a 200 Hz tone of

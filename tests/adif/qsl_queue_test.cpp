@@ -245,5 +245,21 @@ TEST(QslQueueTest, WithoutAnOwnCallNoStationIsLeftOut) {
             (std::vector<std::string>{"K1AA"}));
 }
 
+TEST(QslQueueTest, ACardOfTheCallAnywhereInTheLogCountsAsIn) {
+  const std::string text = Contact("K1AA", "1000", {{"QSL_SENT", "R"}}) +
+                           Contact("k1aa", "0900", {{"QSL_SENT", "Y"}, {"QSL_RCVD", "y"}}) +
+                           Contact("K1AB", "1001", {{"QSL_SENT", "R"}, {"QSL_RCVD", "Y"}}) +
+                           Contact("K1AC", "1002", {{"QSL_SENT", "R"}, {"QSL_RCVD", "N"}}) +
+                           Contact("K1AD", "1003", {{"QSL_SENT", "R"}});
+  QslQueue queue =
+      Queue(text, QueueOptions{.all = false, .ownCall = "", .filter = {}, .cardsInLog = true});
+  ASSERT_EQ(QueuedCalls(queue), (std::vector<std::string>{"K1AA", "K1AB", "K1AC", "K1AD"}));
+  std::vector<bool> in;
+  for (const adif::QueuedContact& contact : queue.contacts) in.push_back(contact.cardInLog);
+  EXPECT_EQ(in, (std::vector<bool>{true, true, false, false}));
+  // Without the option nobody asks: the log's cards are not looked for.
+  EXPECT_FALSE(Queue(text).contacts[0].cardInLog);
+}
+
 }  // namespace
 }  // namespace torven::testing

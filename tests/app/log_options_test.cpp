@@ -18,10 +18,28 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string& error) 
 
 TEST(LogOptionsTest, ABatchTakesItsSettings) {
   std::string error;
-  std::optional<Options> options = Parse(
-      {"--adif", "wsjtx_log.adi", "--print-queue", "--user", "HOME", "--size", "f", "--rows", "12",
-       "--font", "condensed", "--to", "qsl", "--via", "d", "--adif-all", "--line-spacing", "6"},
-      error);
+  std::optional<Options> options = Parse({"--adif",
+                                          "wsjtx_log.adi",
+                                          "--print-queue",
+                                          "--user",
+                                          "HOME",
+                                          "--size",
+                                          "f",
+                                          "--rows",
+                                          "12",
+                                          "--font",
+                                          "condensed",
+                                          "--to",
+                                          "qsl",
+                                          "--via",
+                                          "d",
+                                          "--adif-all",
+                                          "--qsos-per-label",
+                                          "20",
+                                          "--pse-tnx",
+                                          "--line-spacing",
+                                          "6"},
+                                         error);
   ASSERT_TRUE(options) << error;
   const LogOptions& log = options->log;
   EXPECT_EQ(log.adifPath, "wsjtx_log.adi");
@@ -33,6 +51,8 @@ TEST(LogOptionsTest, ABatchTakesItsSettings) {
   EXPECT_EQ(log.target, QueueTarget::kQslFile);
   EXPECT_EQ(log.via, 'D');
   EXPECT_EQ(options->lineSpacing, LineSpacing::kSixthInch);
+  EXPECT_EQ(log.qsosPerLabel, 20u);
+  EXPECT_TRUE(log.pseTnx);
   EXPECT_EQ(options->ports[0], kDefaultLpt1);
 }
 
@@ -47,6 +67,8 @@ TEST(LogOptionsTest, TheDefaultsAreThoseOfTheMenus) {
   EXPECT_EQ(options->log.via, 'B');
   EXPECT_EQ(options->lineSpacing, LineSpacing::kEighthInch);
   EXPECT_EQ(Parse({"--line-spacing", "8"}, error)->lineSpacing, LineSpacing::kEighthInch);
+  EXPECT_EQ(options->log.qsosPerLabel, 1u);
+  EXPECT_FALSE(options->log.pseTnx);
   EXPECT_FALSE(Parse({}, error)->log.printQueue);
 }
 
@@ -96,6 +118,12 @@ TEST(LogOptionsTest, BadValuesAndCombinationsAreRefusedWithTheReason) {
        "--print-file goes with no log option but --to lpt1|lpt2"},
       {{"--print-file", "T.QSL", "--no-mark"},
        "--print-file goes with no log option but --to lpt1|lpt2"},
+      {{"--adif", "l.adi", "--qsos-per-label", "0"},
+       "--qsos-per-label takes a number from 1 to 20"},
+      {{"--adif", "l.adi", "--qsos-per-label", "21"},
+       "--qsos-per-label takes a number from 1 to 20"},
+      {{"--qsos-per-label", "4"}, "--qsos-per-label and --pse-tnx need --adif FILE"},
+      {{"--pse-tnx"}, "--qsos-per-label and --pse-tnx need --adif FILE"},
   };
   for (const Case& c : cases) {
     std::string error;

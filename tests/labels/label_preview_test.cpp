@@ -198,5 +198,20 @@ TEST_F(LabelPreviewTest, KeepOpenLeavesTheWindowOnTopAsItsInside) {
   EXPECT_TRUE(Video().cells == before_);
 }
 
+TEST_F(LabelPreviewTest, ALabelOfSeveralContactsFillsTheWindowFromItsFirstRowAsItPrints) {
+  const LabelContact contacts[] = {{"12-03-94", "1405", "14", "SSB", "59"},
+                                   {"13-03-94", "0730", "7", "CW", "599"}};
+  LabelContent content = kSampleLabel;
+  content.Contacts = contacts;
+  const Rows lines = {kCall, "   Confirming 2-way contacts", "   12-03-94  1405Z  14Mc  SSB  59",
+                      "   13-03-94  0730Z  7Mc   CW   599"};
+  ShowLabelPreview(PreviewMode::KeepOpen, content, LabelShape{kA, 8}, 0);
+  ExpectWindow(16, 5, 64, " V I E W   1 X 3.5 ", Join({lines, {kRig, kAnt, kGreeting}, Blank(1)}));
+  ClosePopup();
+  // Size F with seven rows holds two; its short block keeps the joined rig line.
+  ShowLabelPreview(PreviewMode::KeepOpen, content, LabelShape{kF, 7}, 0);
+  ExpectWindow(15, 9, 65, " USER DEFINED ", Join({lines, {kJoined, kGreeting}, Blank(1)}));
+}
+
 }  // namespace
 }  // namespace torven::testing

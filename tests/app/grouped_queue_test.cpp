@@ -1,0 +1,121 @@
+// The queue's labels of several contacts in the program: the preview and the print of the whole
+// label, every contact of it marked, a correction in the form, and a size that holds fewer.
+#include <string>
+
+#include "app/command_loop.h"
+#include "app/log_queue.h"
+#include "app/startup.h"
+#include "app/state.h"
+#include "support/app_fixture.h"
+#include "support/key_script.h"
+
+namespace torven::testing {
+namespace {
+
+// Q1AA three times, not in time order, and Q2BBB between them.
+constexpr char kLog[] =
+    "<CALL:4>Q1AA<QSO_DATE:8>20261220<TIME_ON:4>1405<BAND:3>20m<MODE:3>SSB<RST_SENT:2>59"
+    "<QSL_SENT:1>R<EOR>\n"
+    "<CALL:5>Q2BBB<QSO_DATE:8>20261221<TIME_ON:4>0930<BAND:3>40m<MODE:2>CW<RST_SENT:3>579"
+    "<QSL_SENT:1>R<QSL_RCVD:1>Y<EOR>\n"
+    "<CALL:4>Q1AA<QSO_DATE:8>20261219<TIME_ON:4>0800<BAND:3>40m<MODE:2>CW<RST_SENT:3>599"
+    "<QSL_SENT:1>R<EOR>\n"
+    "<CALL:4>Q1AA<QSO_DATE:8>20261222<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<RST_SENT:2>57"
+    "<QSL_SENT:1>R<EOR>\n";
+
+const std::string kSix = std::string(6, '\r');  // through the six fields to the print question
+
+class GroupedQueueTest : public AppTest {
+ protected:
+  void SetUp() override {
+    WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
+    folder.Write("log.adi", kLog);
+    LogOptions options;
+    options.adifPath = "log.adi";
+    options.qsosPerLabel = 4;  // size A, the start's, holds two
+    options.pseTnx = true;
+    ASSERT_EQ(OpenLog(options), "");
+    devices.Type("B\r");
+    devices.Press(kEnter);  // closes the report
+    StartUp();
+  }
+
+  void RunLoop() {
+    try {
+      CommandLoop();
+    } catch (const KeysExhausted&) {
+    }
+  }
+
+  std::string QueueLine() const { return ScreenText(2, 21, 16); }
+  // How many records of the log are marked sent, once the program's end has written the marks.
+  std::size_t MarkedRecords() const {
+    EXPECT_EQ(FinishLog(false), "");
+    std::string log = folder.Read("log.adi");
+    std::size_t count = 0;
+    for (std::size_t at = log.find("<QSL_SENT:1>Y"); at != std::string::npos;
+         at = log.find("<QSL_SENT:1>Y", at + 1))
+      ++count;
+    return count;
+  }
+};
+
+TEST_F(GroupedQueueTest, TheLabelInTheFormIsPreviewedAndPrintedWholeAndEachContactMarked) {
+  devices.Type(kSix);
+  RunLoop();
+  // The earliest of Q1AA in the form, the label's preview under the question.
+  EXPECT_EQ(State.Contact, (ContactEntry{"Q1AA", "191226", "0800", "7", "CW", "599"}));
+  EXPECT_EQ(QueueLine(), " QUEUE : 1 of 3 ");
+  EXPECT_EQ(ScreenText(17, 7, 34), "   Confirming 2-way contacts      ");
+  EXPECT_EQ(ScreenText(17, 8, 34), "   19-12-26  0800Z  7Mc   CW   599");
+  EXPECT_EQ(ScreenText(17, 9, 34), "   20-12-26  1405Z  14Mc  SSB  59 ");
+
+  devices.Type(kSix + "Y");  // the loop starts at the call field again
+  RunLoop();
+  EXPECT_EQ(lpt1.deviceBytes,
+            "To radio :      Q1AA\r                Q1AA\r                Q1AA\r\n"
+            "Confirming 2-way contacts\r\n"
+            "19-12-26  0800Z  7Mc   CW   599\r\n"
+            "20-12-26  1405Z  14Mc  SSB  59\r\n"
+            "RIG :  IC-7300\r\nANT :  DIPOLE\r\n"
+            "Vy 73 & GL de Ann - DL1ABC PSE QSL\r\n\r\n");
+  EXPECT_EQ(State.Printed.PrintedCount, 1);  // the call once a label
+  EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
+  EXPECT_EQ(QueueLine(), " QUEUE : 2 of 3 ");
+
+  // F1 repeats the whole label, while Q2BBB stays in the form.
+  lpt1.deviceBytes.clear();
+  devices.Press(kF1);
+  RunLoop();
+  EXPECT_NE(lpt1.deviceBytes.find("20-12-26  1405Z  14Mc  SSB  59"), std::string::npos);
+  EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
+  EXPECT_EQ(MarkedRecords(), 2u);
+}
+
+TEST_F(GroupedQueueTest, ACorrectionInTheFormChangesItsContactsLineAndTheOthersStay) {
+  devices.Press(Keys("\r\r\r\r\r", kBackspace, kBackspace, kBackspace, "589\rY"));
+  RunLoop();
+  EXPECT_NE(lpt1.deviceBytes.find("19-12-26  0800Z  7Mc   CW   589\r\n"
+                                  "20-12-26  1405Z  14Mc  SSB  59\r\n"),
+            std::string::npos)
+      << lpt1.deviceBytes;
+  EXPECT_EQ(MarkedRecords(), 2u);
+}
+
+TEST_F(GroupedQueueTest, ASizeThatHoldsOneLeavesTheOthersToTheNextLabel) {
+  devices.Type(kSix);
+  RunLoop();
+  State.Label.LabelSize = kSizeF;
+  State.Label.UserRows = 5;
+  FitQueuedLabel();
+  EXPECT_TRUE(State.QueuedExtras.others.empty());
+  EXPECT_EQ(QueueLine(), " QUEUE : 1 of 4 ");
+  devices.Type(kSix + "Y");
+  RunLoop();
+  EXPECT_EQ(MarkedRecords(), 1u);
+  // The label's other contact comes next, before Q2BBB.
+  EXPECT_EQ(State.Contact, (ContactEntry{"Q1AA", "201226", "1405", "14", "SSB", "59"}));
+}
+
+}  // namespace
+}  // namespace torven::testing
