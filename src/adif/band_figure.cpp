@@ -19,6 +19,22 @@ struct Band {
   std::string_view lowerEdge;
 };
 
+// Where a band's card figure is not its lower edge: on the microwave bands operators give the
+// narrow-band part where they meet, in MHz.
+struct CardFigure {
+  std::string_view name;
+  std::string_view mhz;
+};
+constexpr std::array<CardFigure, 7> kCardFigures = {{
+    {"70cm", "432"},
+    {"33cm", "903"},
+    {"23cm", "1296"},
+    {"13cm", "2320"},
+    {"9cm", "3400"},
+    {"6cm", "5760"},
+    {"3cm", "10368"},
+}};
+
 // The ADIF bands and their lower edges in MHz.
 constexpr std::array<Band, 33> kBands = {{
     {"2190m", "0.1357"}, {"630m", "0.472"},   {"560m", "0.501"},   {"160m", "1.8"},
@@ -94,9 +110,17 @@ std::string BandFigure(std::string_view mhz) {
   return "";
 }
 
+std::optional<std::string> BandNameFigure(std::string_view band) {
+  std::optional<std::string_view> edge = BandLowerEdge(band);
+  if (!edge) return std::nullopt;
+  std::string wanted = UpperCaseAscii(TrimmedAscii(band));
+  for (const CardFigure& entry : kCardFigures)
+    if (UpperCaseAscii(entry.name) == wanted) return BandFigure(entry.mhz);
+  return BandFigure(*edge);
+}
+
 std::string TypedBandFigure(std::string_view typed) {
-  std::optional<std::string_view> edge = BandLowerEdge(typed);
-  return edge ? BandFigure(*edge) : std::string(typed);
+  return BandNameFigure(typed).value_or(std::string(typed));
 }
 
 }  // namespace torven::adif

@@ -22,8 +22,13 @@ std::optional<std::string_view> BandOfFrequency(std::string_view mhz);
 /// "T" from 1000 GHz ("7.5T"); "" for text that is no frequency above 0 or beyond 9.9 THz.
 std::string BandFigure(std::string_view mhz);
 
-/// The band figure for a band typed by its name ("40M", "2m", "70CM"): the figure of the band's
-/// lower edge ("7", "144", "420"); any other text as it is.
+/// The figure a card shows for an ADIF band name ("40m", any case): its lower edge ("7", "144"),
+/// but on the microwave bands where operators meet ("70cm" -> "432", "23cm" -> "1296", "3cm" ->
+/// "10G"); nullopt for a name that is no band.
+std::optional<std::string> BandNameFigure(std::string_view band);
+
+/// The band figure for a band typed by its name ("40M", "2m", "70CM"), as BandNameFigure gives
+/// it ("7", "144", "432"); any other text as it is.
 std::string TypedBandFigure(std::string_view typed);
 
 }  // namespace torven::adif

@@ -136,10 +136,7 @@ MappedContact MapToContact(const AdifFields& record) {
   entry.Date = *date;
   entry.Time = *time;
   entry.Band = BandFigure(record.Value(kFreq));
-  if (entry.Band.empty()) {
-    std::optional<std::string_view> edge = BandLowerEdge(record.Value(kBand));
-    if (edge.has_value()) entry.Band = BandFigure(*edge);
-  }
+  if (entry.Band.empty()) entry.Band = BandNameFigure(record.Value(kBand)).value_or("");
   entry.Mode = LabelMode(Cp437(record.Value(kMode)), Cp437(record.Value(kSubmode)));
   entry.Rst = Cp437(TrimmedAscii(record.Value(kRstSent))).substr(0, kRstMax);
   return {entry, ""};

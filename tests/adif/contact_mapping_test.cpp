@@ -137,7 +137,7 @@ const std::vector<Row> kRows = {
            {"TIME_ON", "1423"},
            {"BAND", "70cm"},
            {"FREQ", "n/a"}}),
-     {"W1AW", "150324", "1423", "420", "", ""},
+     {"W1AW", "150324", "1423", "432", "", ""},
      ""},
     {"band from 10 GHz in its short form",
      With({{"CALL", "W1AW"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}, {"BAND", "3cm"}}),
@@ -249,15 +249,16 @@ TEST(ContactMappingTest, EveryBandEdgeFitsTheColumn) {
   EXPECT_EQ(adif::BandLowerEdge("11m"), std::nullopt);
 }
 
-TEST(ContactMappingTest, ABandTypedByItsNameBecomesTheFigureOfItsLowerEdge) {
+TEST(ContactMappingTest, ABandTypedByItsNameBecomesItsCardFigure) {
   struct {
     const char* typed;
     const char* figure;
   } const cases[] = {
-      {"40M", "7"},    {"40m", "7"},   {"2M", "144"},  {"70CM", "420"}, {"23cm", "1240"},
-      {"160M", "1.8"}, {"80M", "3.5"}, {"6M", "50"},   {"3CM", "10G"},  {"1MM", "241G"},
-      {"14", "14"},    {"7", "7"},     {"10G", "10G"}, {"", ""},        {"40", "40"},
-      {"M", "M"},      {"11M", "11M"}, {"2.5", "2.5"}, {"X", "X"},
+      {"40M", "7"},     {"40m", "7"},      {"2M", "144"}, {"70CM", "432"}, {"23cm", "1296"},
+      {"160M", "1.8"},  {"80M", "3.5"},    {"6M", "50"},  {"3CM", "10G"},  {"1MM", "241G"},
+      {"13cm", "2320"}, {"1.25cm", "24G"}, {"14", "14"},  {"7", "7"},      {"10G", "10G"},
+      {"", ""},         {"40", "40"},      {"M", "M"},    {"11M", "11M"},  {"2.5", "2.5"},
+      {"X", "X"},
   };
   for (const auto& c : cases) EXPECT_EQ(adif::TypedBandFigure(c.typed), c.figure) << c.typed;
 }

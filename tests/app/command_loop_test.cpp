@@ -129,7 +129,7 @@ TEST_F(CommandLoopTest, ABandTypedByItsNameIsItsFigureOnceTheFieldIsLeft) {
     std::string band, cells;
   };
   const Case cases[] = {
-      {"40m", Keys(kEnter), "7", "7  \xB0"},   {"70CM", Keys(kDown), "420", "420 "},
+      {"40m", Keys(kEnter), "7", "7  \xB0"},   {"70CM", Keys(kDown), "432", "432 "},
       {"2m", Keys(kUp), "144", "144\xB0"},     {"10g", Keys(kEnter), "10G", "10G\xB0"},
       {"11M", Keys(kEnter), "11M", "11M\xB0"},
   };
