@@ -122,9 +122,9 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
 std::string CheckLogOptions(const LogOptions& log) {
   if (log.adifPath.empty() && (log.all || log.printQueue || !log.mark || log.viaGiven))
     return "--adif-all, --print-queue, --via and --no-mark need --adif FILE";
-  if (!log.printQueue && (log.dryRun || log.userGiven || log.sizeGiven || log.rowsGiven ||
-                          log.fontGiven || log.targetGiven))
-    return "--dry-run, --user, --size, --rows, --font and --to need --print-queue";
+  if (!log.printQueue &&
+      (log.dryRun || log.sizeGiven || log.rowsGiven || log.fontGiven || log.targetGiven))
+    return "--dry-run, --size, --rows, --font and --to need --print-queue";
   if (log.labelSize != kSizeF && (log.rowsGiven || log.fontGiven))
     return "--rows and --font need --size F";
   return "";
@@ -136,8 +136,9 @@ std::string_view LogUsageText() {
          "  --adif-all     take every record of the log, not only the queue\n"
          "  --via B|D      QSL_SENT_VIA for a record that has none (default B, bureau)\n"
          "  --no-mark      leave the log as it is\n"
+         "  --user NAME    start with the operator file NAME.USR, without its menu (with\n"
+         "                 --print-queue: default the only .USR file here)\n"
          "  --print-queue  print the whole queue at once, without the screen:\n"
-         "    --user NAME    the operator file NAME.USR (default: the only .USR file here)\n"
          "    --size A..F    the label size (default A); F takes --rows 5..20 (default 8)\n"
          "                   and --font standard|condensed (default standard)\n"
          "    --to lpt1|lpt2|qsl  the printer port or the operator's .QSL file (default\n"

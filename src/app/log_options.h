@@ -19,7 +19,7 @@ struct LogOptions {
   bool all = false;         // --adif-all: every record, not only the queue
   bool printQueue = false;  // --print-queue: no screen, every queued label in one command
   bool dryRun = false;      // --dry-run: list what --print-queue would print, change nothing
-  std::string user;         // --user NAME: NAME.USR; empty takes the only ".USR" file
+  std::string user;         // --user NAME: NAME.USR; empty: the menu, or the batch's only file
   std::uint8_t labelSize = kSizeA;           // --size A..F
   std::uint8_t userRows = kDefaultUserRows;  // --rows, size F only
   std::uint8_t userFont = kFontStandard;     // --font, size F only
@@ -35,7 +35,7 @@ struct LogOptions {
 bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log, std::string& error);
 
 /// Why the log options cannot go together ("" when they can): the queue's options need --adif,
-/// the batch's need --print-queue, --rows and --font need --size F.
+/// the batch's settings need --print-queue, --rows and --font need --size F.
 std::string CheckLogOptions(const LogOptions& log);
 
 /// The lines --help shows for the log options.

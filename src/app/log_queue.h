@@ -27,6 +27,7 @@ struct LogQueue {
   bool stopped = false;                   // a card could not be kept: no more from the queue
   std::size_t next = 0;                   // the queued contact the form takes next
   std::optional<std::size_t> inForm;      // the queued contact the form holds, if any
+  bool correcting = false;                // the operator edits it in the form, not yet asked again
   std::vector<std::size_t> printed;       // records whose label is out, never queued again
 };
 
@@ -48,11 +49,12 @@ void RequeueForOperator();
 
 /// The pop-up shown before the first contact of a queue: the records the log holds, how many are
 /// queued, and each record left out and each problem of the file with its reason, a page at a
-/// time; it closes on a key.
+/// time, and the keys that answer for each queued contact; it closes on a key.
 void ShowLogReport();
 
-/// Puts the next queued contact into the form, shown in the form's value cells, or, after the
-/// last one, an empty contact as without a log. Redraws the SELECTED panel.
+/// Puts the next queued contact into the form, shown in the form's value cells and waiting for
+/// the print question, or, after the last one, an empty contact as without a log. Redraws the
+/// SELECTED panel.
 void TakeNextQueued();
 
 /// Notes the queued contact in the form as going out, before its label is printed; false, with a

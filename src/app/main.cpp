@@ -12,6 +12,7 @@
 #include "app/queue_batch.h"
 #include "app/sheet_binding.h"
 #include "app/startup.h"
+#include "app/state.h"
 #include "app/version.h"
 #include "platform/console.h"
 #include "platform/curses_terminal.h"
@@ -23,6 +24,7 @@
 #include "platform/signals.h"
 #include "platform/standard_descriptors.h"
 #include "platform/work_folder.h"
+#include "records/user_file_choice.h"
 #include "sheets/sheet_geometry.h"
 
 namespace {
@@ -87,6 +89,15 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     return kBadCommandLine;
   }
   if (options.log.printQueue) return Ended(RunBatch(options, devices), ports, true);
+  // An operator file named on the command line is there before the screen starts.
+  if (options.log.userGiven) {
+    if (std::string why = NamedUserFileProblem(options.log.user); !why.empty()) {
+      std::fprintf(stderr, "torven: --user %s: %s\n", options.log.user.c_str(), why.c_str());
+      return kBadCommandLine;
+    }
+    State.UserAtStart = options.log.user;
+  }
+  State.PortsNamed = options.portGiven[0] || options.portGiven[1] || !options.sheet.empty();
   // A log that cannot be read is reported before the screen starts.
   if (!options.log.adifPath.empty()) {
     if (std::string error = OpenLog(options.log); !error.empty()) {

@@ -60,12 +60,8 @@ class NoScreen : public Terminal, public Clock, public Speaker {
 // with error set when there is none to take.
 std::string OperatorBase(const LogOptions& log, std::string& error) {
   if (log.userGiven) {
-    if (!FitsDosName(log.user) || log.user.find(kExtensionDot) != std::string::npos ||
-        FileLookup(UserFileNameOf(log.user)).empty()) {
-      error = "no operator file " + UserFileNameOf(log.user) + " in this folder";
-      return "";
-    }
-    return log.user;
+    error = NamedUserFileProblem(log.user);
+    return error.empty() ? log.user : "";
   }
   UserFiles users;
   ScanUserFiles(users);
@@ -78,14 +74,6 @@ std::string OperatorBase(const LogOptions& log, std::string& error) {
     error = "several operator files here (" + names + "): choose one with --user NAME";
   }
   return "";
-}
-
-std::string NotReadyReason(std::uint8_t status) {
-  if ((status & kStatusPaperOut) != 0) return "out of paper";
-  if ((status & kStatusIoError) != 0) return "in error";
-  if ((status & kStatusSelected) == 0) return "off line or switched off";
-  if ((status & kStatusTimeOut) != 0) return "not answering";
-  return "busy";
 }
 
 // Waits for one byte of the operator's answer, or for a stop signal: the wake pipe holds the
@@ -136,7 +124,7 @@ bool WaitForPrinter(PrinterPort& port, std::string_view device) {
     if (status == kStatusReady) return true;
     std::fprintf(stderr, "\ntorven: the printer on %.*s (%s) is %s. Enter tries again, q stops: ",
                  static_cast<int>(device.size()), device.data(), port.Target().c_str(),
-                 NotReadyReason(status).c_str());
+                 std::string(NotReadyText(status)).c_str());
     std::fflush(stderr);
     if (!AskToTryAgain()) return false;
   }

@@ -9,6 +9,10 @@ void Halt(int code, std::string_view farewell) {
   throw ProgramHalt{code, std::string(farewell), false};
 }
 
+void HaltWithReason(int code, std::string_view reason) {
+  throw ProgramHalt{code, std::string(reason), true};
+}
+
 void RunError(int code, std::string_view where, std::string_view what) {
   std::string message = "Runtime error " + std::to_string(code) + " at " + std::string(where);
   if (!what.empty()) message += ": " + std::string(what);

@@ -33,6 +33,9 @@ enum DosError : int {
 // Ends the program with code, leaving farewell (if any) on the user's terminal.
 [[noreturn]] void Halt(int code, std::string_view farewell = {});
 
+// Ends the program with code, leaving reason (one line) on the user's standard error.
+[[noreturn]] void HaltWithReason(int code, std::string_view reason);
+
 // Ends the program with "Runtime error CODE at WHERE: WHAT" on stderr and CODE as exit code.
 [[noreturn]] void RunError(int code, std::string_view where, std::string_view what);
 

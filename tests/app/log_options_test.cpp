@@ -69,9 +69,9 @@ TEST(LogOptionsTest, BadValuesAndCombinationsAreRefusedWithTheReason) {
       {{"--print-queue"}, "--adif-all, --print-queue, --via and --no-mark need --adif FILE"},
       {{"--no-mark"}, "--adif-all, --print-queue, --via and --no-mark need --adif FILE"},
       {{"--adif", "l.adi", "--dry-run"},
-       "--dry-run, --user, --size, --rows, --font and --to need --print-queue"},
+       "--dry-run, --size, --rows, --font and --to need --print-queue"},
       {{"--adif", "l.adi", "--size", "B"},
-       "--dry-run, --user, --size, --rows, --font and --to need --print-queue"},
+       "--dry-run, --size, --rows, --font and --to need --print-queue"},
       {{"--adif", "l.adi", "--print-queue", "--rows", "9"}, "--rows and --font need --size F"},
   };
   for (const Case& c : cases) {
