@@ -37,12 +37,12 @@ template <typename Run>
 torven::ProgramHalt Guarded(std::string_view where, Run run) {
   using namespace torven;
   try {
-    return ProgramHalt{run(), "", false};
+    return ProgramHalt{run(), "", false, {}};
   } catch (const ProgramHalt& ended) {
     return ended;
   } catch (const std::bad_alloc&) {
     return ProgramHalt{kHeapOverflow,
-                       "Runtime error 203 at " + std::string(where) + ": heap overflow", true};
+                       "Runtime error 203 at " + std::string(where) + ": heap overflow", true, {}};
   }
 }
 
@@ -59,6 +59,10 @@ int Ended(torven::ProgramHalt halt,
   }
   if (!halt.message.empty())
     std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
+  if (!halt.reason.empty()) {
+    std::fflush(stdout);  // the reason follows the farewell on a shared terminal
+    std::fprintf(stderr, "%s\n", halt.reason.c_str());
+  }
   return halt.code;
 }
 

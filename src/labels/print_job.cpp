@@ -116,7 +116,7 @@ void CheckPrinterOrEnd(int biosPort, bool& printerError) {
   WriteLineEnd();
   // The screen is gone with the terminal: the reason stays after it, and the caller's script
   // learns that the label is not out.
-  HaltWithReason(kPrinterFailed, "torven: " + NotReadyLine(biosPort, status));
+  HaltWithReason(kPrinterFailed, kPrinterFailure, "torven: " + NotReadyLine(biosPort, status));
 }
 
 bool CheckPrinter(int biosPort) {

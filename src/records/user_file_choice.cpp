@@ -143,10 +143,15 @@ std::string NamedUserFileProblem(std::string_view base) {
 void TakeUserFileAtStartUp(UserFiles& users, std::string_view base, std::uint8_t outputKind) {
   RemoveStaleTemporaries();
   ScanUserFiles(users);
-  for (int i = 0; i < users.List.Count; ++i)
-    if (SameFileName(users.List.Names[i].str(), base))
+  // Named as the list names it, so that the ".QSL" file is the one the menu's choice would give.
+  std::string named = UpperCaseAscii(base);
+  for (int i = 0; i < users.List.Count; ++i) {
+    if (SameFileName(users.List.Names[i].str(), base)) {
       users.UserFileChoice = static_cast<std::uint8_t>(i + 1);
-  UseFile(users, std::string(base), outputKind);
+      named = users.List.Names[i].str();
+    }
+  }
+  UseFile(users, named, outputKind);
 }
 
 void ChangeUserFile(UserFiles& users, std::uint8_t outputKind, bool reload) {

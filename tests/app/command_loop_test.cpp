@@ -205,8 +205,8 @@ TEST_F(CommandLoopTest, PrinterThatStaysNotReadyEndsAfterThreeChecks) {
   devices.Press(Keys("Y", kEsc, kEsc, kEsc));
   ProgramHalt halt = RunToEnd();
   EXPECT_EQ(halt.code, 1);
-  EXPECT_EQ(halt.message, "torven: printer error on LPT1: fake printer: busy");
-  EXPECT_TRUE(halt.toStderr);
+  EXPECT_EQ(halt.message, "Program terminated - printer error !");
+  EXPECT_EQ(halt.reason, "torven: printer error on LPT1: fake printer: busy");
   EXPECT_EQ(ScreenText(1, 1, 36), "Program terminated - printer error !");
   EXPECT_EQ(devices.Tones().size(), 3u);
   EXPECT_EQ(lpt1.deviceBytes, "");
