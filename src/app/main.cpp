@@ -41,8 +41,8 @@ torven::ProgramHalt Guarded(std::string_view where, Run run) {
   } catch (const ProgramHalt& ended) {
     return ended;
   } catch (const std::bad_alloc&) {
-    return ProgramHalt{kHeapOverflow,
-                       "Runtime error 203 at " + std::string(where) + ": heap overflow", true, {}};
+    return ProgramHalt{
+        kHeapOverflow, "Runtime error 203 at " + std::string(where) + ": heap overflow", true, {}};
   }
 }
 

@@ -43,8 +43,8 @@ std::string NotReadyLine(int biosPort, std::uint8_t status) {
   PrinterPort* port = BoundPort(biosPort);
   if (port == nullptr) return line + "no printer is bound to it";
   std::string failure = port->Failure();
-  return line + (failure.empty() ? port->Target() + ": " + std::string(NotReadyText(status))
-                                 : failure);
+  return line +
+         (failure.empty() ? port->Target() + ": " + std::string(NotReadyText(status)) : failure);
 }
 
 [[noreturn]] void PortFailed(int err, std::string_view subject) {

@@ -39,8 +39,8 @@ std::uint8_t CupsPort::Status() {
   if (!response) {
     bool unknown = name.empty() || Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
     failure_ += queue_.empty() && name.empty() ? "the CUPS server names no default queue"
-                : unknown ? "the CUPS server has no such queue"
-                          : "the CUPS server does not answer";
+                : unknown                      ? "the CUPS server has no such queue"
+                                               : "the CUPS server does not answer";
     return kStatusQueueUnreachable;
   }
   ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), kStateAttribute, IPP_TAG_ENUM);

@@ -122,8 +122,8 @@ TEST_F(LogProgramTest, EachKeyAtTheQueuesQuestion) {
 }
 
 // The first queued contact opened in the form, its call corrected and every field left.
-const KeyScript kCorrected = Keys("E", KeyScript(4, kBackspace), "Q1AB", kEnter, kEnter, kEnter,
-                                  kEnter, kEnter, kEnter);
+const KeyScript kCorrected =
+    Keys("E", KeyScript(4, kBackspace), "Q1AB", kEnter, kEnter, kEnter, kEnter, kEnter, kEnter);
 
 TEST_F(LogQueueTest, ACorrectedContactIsAskedAboutAgain) {
   devices.Press(kCorrected);

@@ -199,8 +199,8 @@ TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMa
 // the form to correct its call, E opens Q5EE. No key of the queue reaches a field, and each mark
 // goes on the record its label came from. --user takes HOME.USR without the menu.
 TEST_F(LogQueueE2eTest, TheQueuesKeysPassCorrectAndPrintEachOnItsRecord) {
-  VtermSession session(folder_.Path(), {"--lpt1", (folder_.Path() / "LPT1.PRN").string(),
-                                        "--adif", kLog, "--user", "home"});
+  VtermSession session(folder_.Path(), {"--lpt1", (folder_.Path() / "LPT1.PRN").string(), "--adif",
+                                        kLog, "--user", "home"});
   ASSERT_TRUE(session.WaitForText("log.adi: 5 records, 3 to print", kStartMs));
   EXPECT_TRUE(
       session.WaitForText("Y/Enter prints each label, N passes it by, E/Up corrects it; any key"));
@@ -255,14 +255,14 @@ TEST_F(LogQueueE2eTest, APrinterThatFailsEndsSayingWhyAndTheContactStaysQueued) 
   ASSERT_TRUE(session.WaitForText(kPreviewCall, kToRadio + "Q1AA "));
   session.SendKeys("Y");
   for (int check = 1; check <= 3; ++check) {
-    ASSERT_TRUE(session.WaitUntil("the printer error box", [&] {
-      return session.ScreenText().find(" Printer error - ") != std::string::npos;
-    })) << "check " << check;
+    ASSERT_TRUE(session.WaitUntil(
+        "the printer error box",
+        [&] { return session.ScreenText().find(" Printer error - ") != std::string::npos; }))
+        << "check " << check;
     session.SendKeys(kEsc);
     static_cast<void>(session.WaitUntil(
         "the error box closed",
-        [&] { return session.ScreenText().find(" Printer error - ") == std::string::npos; },
-        300));
+        [&] { return session.ScreenText().find(" Printer error - ") == std::string::npos; }, 300));
   }
   EXPECT_EQ(session.WaitForExit(kWaitMs), 1) << session.ScreenText();
   std::string rows;

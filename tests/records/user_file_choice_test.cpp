@@ -299,7 +299,8 @@ TEST_F(UserFileChoiceTest, ANamedFileThatIsNotThereIsRefusedWithTheReason) {
   EXPECT_EQ(NamedUserFileProblem("HOME"), "");
   EXPECT_EQ(NamedUserFileProblem("home"), "");
   for (const char* name : {"CLUB", "HOME.USR", "TOOLONGNAME", ""})
-    EXPECT_EQ(NamedUserFileProblem(name), "no operator file " + UserFileNameOf(name) + " in this folder")
+    EXPECT_EQ(NamedUserFileProblem(name),
+              "no operator file " + UserFileNameOf(name) + " in this folder")
         << name;
 }
 
