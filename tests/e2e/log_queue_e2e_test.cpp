@@ -259,6 +259,11 @@ TEST_F(LogQueueE2eTest, APrinterThatFailsEndsSayingWhyAndTheContactStaysQueued) 
         "the printer error box",
         [&] { return session.ScreenText().find(" Printer error - ") != std::string::npos; }))
         << "check " << check;
+    // The check comes before the journal hears of the card: a kill now leaves nothing to doubt.
+    if (check == 1) {
+      ASSERT_TRUE(folder_.Exists(".log.adi.journal"));
+      EXPECT_EQ(folder_.Read(".log.adi.journal").find("Q1AA"), std::string::npos);
+    }
     session.SendKeys(kEsc);
     static_cast<void>(session.WaitUntil(
         "the error box closed",
@@ -272,8 +277,6 @@ TEST_F(LogQueueE2eTest, APrinterThatFailsEndsSayingWhyAndTheContactStaysQueued) 
             std::string::npos)
       << session.ScreenText();
   EXPECT_EQ(folder_.Read(kLog), Log());
-  std::string journal = folder_.Exists(".log.adi.journal") ? folder_.Read(".log.adi.journal") : "";
-  EXPECT_EQ(journal.find("\nS "), std::string::npos) << journal;
 }
 
 TEST_F(LogQueueE2eTest, ABatchPrintsTheQueueToTheQslFileAndToThePrinter) {
