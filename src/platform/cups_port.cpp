@@ -28,6 +28,7 @@ std::uint8_t CupsPort::Status() {
   failure_ = Target() + ": ";
   CupsConnection connection;
   if (connection.get() == nullptr) {
+    HaltIfStopRequested();  // a stop may be what cut the connection short
     failure_ += "the CUPS server cannot be reached";
     return kStatusQueueUnreachable;
   }
