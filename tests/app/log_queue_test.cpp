@@ -1,6 +1,7 @@
-// The log's queue in the command loop: the form filled with each queued contact, N passing one
-// by, F1 leaving the queued contact in the form, each printed card marked in the log at once, and
-// the queue built again for an operator with another call.
+// The log's queue in the command loop: each queued contact brought up with the print question
+// and what every key there does, a corrected contact printed and its record marked, F1 leaving
+// the queued contact in the form, each printed card marked in the log at once, and the queue
+// built again for an operator with another call.
 #include "app/log_queue.h"
 
 #include <signal.h>

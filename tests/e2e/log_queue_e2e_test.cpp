@@ -1,6 +1,6 @@
-// The real program with a log: the queue's labels printed from the form, in one command and in a
-// dry run, byte for byte as the same contacts typed by hand, and the log changed only by the
-// marks.
+// The real program with a log: the queue's labels printed from the print question, passed by and
+// corrected there, in one command and in a dry run, byte for byte as the same contacts typed by
+// hand, and the log changed only by the marks; a printer that fails ends saying why.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
