@@ -20,15 +20,6 @@ namespace {
 constexpr char kStopAnswer = 'q';
 constexpr std::size_t kProgressWidth = 40;  // clears what a longer line before left
 
-// What a status other than ready says of the printer, in the words of the prompt.
-std::string NotReadyReason(std::uint8_t status) {
-  if ((status & kStatusPaperOut) != 0) return "out of paper";
-  if ((status & kStatusIoError) != 0) return "in error";
-  if ((status & kStatusSelected) == 0) return "off line or switched off";
-  if ((status & kStatusTimeOut) != 0) return "not answering";
-  return "busy";
-}
-
 // Waits for one byte of the operator's answer, or for a stop signal: the wake pipe holds the
 // signal even when it came before the wait began, which a plain read of the input would miss.
 // False at the end of the input, on a failed read and on a stop.
@@ -79,7 +70,7 @@ bool WaitForPrinter(PrinterPort& port, std::string_view device) {
     if (status == kStatusReady) return true;
     std::fprintf(stderr, "\ntorven: the printer on %.*s (%s) is %s. Enter tries again, q stops: ",
                  static_cast<int>(device.size()), device.data(), port.Target().c_str(),
-                 NotReadyReason(status).c_str());
+                 std::string(NotReadyText(status)).c_str());
     std::fflush(stderr);
     if (!AskToTryAgain()) return false;
   }

@@ -35,6 +35,7 @@ constexpr int kDateField = 2;
 constexpr std::uint8_t kQuestionTitleAttr = kLightRed;
 constexpr std::uint8_t kQuestionFrameAttr = kYellow;
 constexpr char kArrowUp = 24;
+constexpr char kCorrectKey = 'E';  // beside the up arrow, the queue's key to correct a contact
 
 void RefreshPreviewDate() {
   if (!State.Contact.Date.empty()) State.PreviewDate = DashedDate(State.Contact.Date);
@@ -45,6 +46,16 @@ bool HasQueuedContact() {
   return HasLog() && State.Log->inForm.has_value();
 }
 
+// Whether the queued contact in the form waits for its answer, not for the operator's corrections.
+bool QueuedQuestionDue() {
+  return HasQueuedContact() && !State.Log->correcting;
+}
+
+// The SELECTED panel after a label, when it tells where the next one lands.
+void ShowNextPlace() {
+  if (State.PortsNamed) DrawSelectedPanel();
+}
+
 // F1: the last contact printed from the question goes out again at once. A queued contact in the
 // form stays there, so that the next answer to the print question is about it.
 void RepeatLastPrint() {
@@ -52,6 +63,7 @@ void RepeatLastPrint() {
   if (HasQueuedContact()) queued = State.Contact;
   RestoreLastContact(State.LastContact, State.Contact);
   PrintLabel(State.LastExtras);
+  ShowNextPlace();
   if (!queued) return;
   State.Contact = *queued;
   ShowContactValues(State.Contact);
@@ -97,6 +109,7 @@ int Carry(EditCommand command, int field) {
       ChangeUserFile(State.Users, State.Output.OutputKind, field > 1);
       DrawCommandsPanel();
       DrawUserInfoPanel();
+      ShowNextPlace();  // the ".QSL" file is the operator's
       // The queue holds the contacts of the station that was chosen; another call has its own.
       if (HasLog() && State.Users.Profile.OwnCall.str() != call) RequeueForOperator();
       return 1;
@@ -149,16 +162,12 @@ void PrintFromQuestion() {
     TakeNextQueued();
   else
     State.Contact.HisCall.clear();
+  ShowNextPlace();
 }
 
-}  // namespace
-
-void CommandLoop() {
-  int field = 1;
-  for (;;) field = Carry(EditContactField(field), field);
-}
-
-void ConfirmPrint() {
+// The preview and the print question over it; the first byte of the key that answers. The form
+// shows its placeholders afterwards.
+std::uint8_t AskPrintQuestion() {
   ShowCurrentPreview(PreviewMode::KeepOpen);
   SetBackground(kVariablePanel.background);
   OpenPopup(22, 22, 62, 24, " PRINT ? ", kQuestionTitleAttr, kQuestionFrameAttr);
@@ -171,18 +180,60 @@ void ConfirmPrint() {
   ClosePopup();
   ClosePopup();
   DrawContactForm();
+  return key;
+}
+
+// The answer about a queued contact: a key of the queue is never typed into a field. Y or Enter
+// prints and marks it, N passes it by, E opens it in the form for correcting, and so does an
+// extended key (the up arrow among them), dropped as without a log; after any other key, and the
+// exit question declined, it is asked again.
+void AnswerForQueued(std::uint8_t key) {
+  bool correct = false;
+  if (key == 0) {
+    WaitKey();  // its scan code
+    correct = true;
+  } else if (key == kKeyEsc) {
+    ConfirmExit();
+  } else if (key == kKeyEnter || UpperCaseKey(key) == 'Y') {
+    PrintFromQuestion();
+    return;
+  } else if (UpperCaseKey(key) == 'N') {
+    TakeNextQueued();
+    return;
+  } else {
+    correct = UpperCaseKey(key) == kCorrectKey;
+  }
+  State.Log->correcting = correct;
+  ShowContactValues(State.Contact);
+}
+
+}  // namespace
+
+void CommandLoop() {
+  int field = 1;
+  for (;;) {
+    if (QueuedQuestionDue()) {
+      ConfirmPrint();
+      field = 1;
+      continue;
+    }
+    field = Carry(EditContactField(field), field);
+  }
+}
+
+void ConfirmPrint() {
+  std::uint8_t key = AskPrintQuestion();
+  if (HasQueuedContact()) {
+    AnswerForQueued(key);
+    return;
+  }
   if (key == 0) {
     WaitKey();  // the scan code of an extended key: no answer
   } else if (key == kKeyEsc) {
     ConfirmExit();
   } else if (key == kKeyEnter || UpperCaseKey(key) == 'Y') {
     PrintFromQuestion();
-    return;
-  } else if (HasQueuedContact()) {
-    TakeNextQueued();  // no: the queued contact is left unprinted
-    return;
   }
-  if (HasQueuedContact()) ShowContactValues(State.Contact);
 }
 
 void ConfirmExit() {

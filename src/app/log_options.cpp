@@ -148,9 +148,9 @@ std::string CheckLogOptions(const LogOptions& log) {
     return "--adif-all, --print-queue, --via and --no-mark need --adif FILE";
   if (log.adifPath.empty() && (log.perLabelGiven || log.pseTnx))
     return "--qsos-per-label and --pse-tnx need --adif FILE";
-  if (!log.printQueue && (log.dryRun || log.userGiven || log.sizeGiven || log.rowsGiven ||
-                          log.fontGiven || log.targetGiven))
-    return "--dry-run, --user, --size, --rows, --font and --to need --print-queue";
+  if (!log.printQueue &&
+      (log.dryRun || log.sizeGiven || log.rowsGiven || log.fontGiven || log.targetGiven))
+    return "--dry-run, --size, --rows, --font and --to need --print-queue";
   if (log.labelSize != kSizeF && (log.rowsGiven || log.fontGiven))
     return "--rows and --font need --size F";
   return CheckOrderOptions(log);
@@ -162,6 +162,8 @@ std::string_view LogUsageText() {
          "  --adif-all     take every record of the log, not only the queue\n"
          "  --via B|D      QSL_SENT_VIA for a record that has none (default B, bureau)\n"
          "  --no-mark      leave the log as it is\n"
+         "  --user NAME    start with the operator file NAME.USR, without its menu (with\n"
+         "                 --print-queue: default the only .USR file here)\n"
          "  --sort log|call|bureau  print in the log's order (default), by call, or by the\n"
          "                 bureau's entities (DXCC, named by the country file cty.dat of\n"
          "                 hamradio-files or --country-file FILE), then by call\n"
@@ -171,7 +173,6 @@ std::string_view LogUsageText() {
          "                 manager and station on one label, as many as the size holds\n"
          "  --pse-tnx      PSE QSL on the label, or TNX QSL when the log has the card\n"
          "  --print-queue  print the whole queue at once, without the screen:\n"
-         "    --user NAME    the operator file NAME.USR (default: the only .USR file here)\n"
          "    --size A..F    the label size (default A); F takes --rows 5..20 (default 8)\n"
          "                   and --font standard|condensed (default standard)\n"
          "    --to lpt1|lpt2|qsl  the printer port or the operator's .QSL file (default\n"

@@ -27,7 +27,7 @@ struct LogOptions {
   bool printQueue = false;  // --print-queue: no screen, every queued label in one command
   bool dryRun = false;      // --dry-run: list what --print-queue would print, change nothing
   std::string printFile;    // --print-file FILE: no screen, the labels of a .QSL file printed
-  std::string user;         // --user NAME: NAME.USR; empty takes the only ".USR" file
+  std::string user;         // --user NAME: NAME.USR; empty: the menu, or the batch's only file
   std::uint8_t labelSize = kSizeA;           // --size A..F
   std::uint8_t userRows = kDefaultUserRows;  // --rows, size F only
   std::uint8_t userFont = kFontStandard;     // --font, size F only

@@ -38,6 +38,10 @@ constexpr std::string_view kReportTitle = " LOG ";
 constexpr int kMessageTop = 9;
 constexpr int kMessageRowsMax = kWholeScreen.bottom - kMessageTop - 1;
 constexpr std::string_view kMessageTitle = " LOG NOT MARKED ";
+constexpr std::string_view kAnyKey = "any key...";
+constexpr std::string_view kQueueKeys =
+    "Y/Enter prints each label, N passes it by, E/Up corrects it; any key...";
+static_assert(kQueueKeys.size() < kBoxWidth, "the keys take one row of the report");
 
 // Text of the file system (UTF-8 as a rule) as the screen shows it.
 std::string Shown(std::string_view text) {
@@ -89,7 +93,7 @@ void ShowBox(std::string_view title, int top, int rowsMax, const std::vector<std
 }
 
 void ShowLogMessage(const std::string& text) {
-  ShowBox(kMessageTitle, kMessageTop, kMessageRowsMax, {Shown(text), "", "any key..."});
+  ShowBox(kMessageTitle, kMessageTop, kMessageRowsMax, {Shown(text), "", std::string(kAnyKey)});
 }
 
 // The contacts a label of the current size confirms, and no more than the option allows.
@@ -168,6 +172,7 @@ void BuildLogQueue() {
   log.labels = adif::QueueLabels(log.queue, ContactsPerLabel(log));
   log.next = 0;
   log.inForm.reset();
+  log.correcting = false;
 }
 
 void RequeueForOperator() {
@@ -178,11 +183,15 @@ void RequeueForOperator() {
 }
 
 void ShowLogReport() {
-  ShowBox(kReportTitle, kReportTop, kReportRowsMax, ReportLines(*State.Log));
+  std::vector<std::string> lines = ReportLines(*State.Log);
+  // Each queued contact comes up with the print question, whose keys differ from the form's.
+  lines.emplace_back(State.Log->queue.contacts.empty() ? kAnyKey : kQueueKeys);
+  ShowBox(kReportTitle, kReportTop, kReportRowsMax, lines);
 }
 
 void TakeNextQueued() {
   LogQueue& log = *State.Log;
+  log.correcting = false;
   if (!log.stopped && log.next < log.labels.size()) {
     FitLabelAt(log, log.next);
     log.inForm = log.next++;

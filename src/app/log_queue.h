@@ -30,6 +30,7 @@ struct LogQueue {
   bool stopped = false;                   // a card could not be kept: no more from the queue
   std::size_t next = 0;                   // the label the form takes next
   std::optional<std::size_t> inForm;      // the label the form holds (its first contact), if any
+  bool correcting = false;                // the operator edits it in the form, not yet asked again
   std::vector<std::size_t> printed;       // records whose label is out, never queued again
   std::unique_ptr<QueueSorting> sorting;  // the order --sort asks for
 };
@@ -52,12 +53,12 @@ void RequeueForOperator();
 
 /// The pop-up shown before the first contact of a queue: the records the log holds, how many are
 /// queued, and each record left out and each problem of the file with its reason, a page at a
-/// time; it closes on a key.
+/// time, and the keys that answer for each queued contact; it closes on a key.
 void ShowLogReport();
 
 /// Puts the next label of the queue into the form: its first contact, shown in the form's value
-/// cells, and the rest in State.QueuedExtras; after the last one, an empty contact as without a
-/// log. Redraws the SELECTED panel.
+/// cells and waiting for the print question, and the rest in State.QueuedExtras; after the last
+/// one, an empty contact as without a log. Redraws the SELECTED panel.
 void TakeNextQueued();
 
 /// After the label size has changed: the label in the form keeps as many contacts as the size

@@ -25,6 +25,7 @@
 #include "platform/signals.h"
 #include "platform/standard_descriptors.h"
 #include "platform/work_folder.h"
+#include "records/user_file_choice.h"
 #include "sheets/sheet_geometry.h"
 
 namespace {
@@ -37,12 +38,12 @@ template <typename Run>
 torven::ProgramHalt Guarded(std::string_view where, Run run) {
   using namespace torven;
   try {
-    return ProgramHalt{run(), "", false};
+    return ProgramHalt{run(), "", false, {}};
   } catch (const ProgramHalt& ended) {
     return ended;
   } catch (const std::bad_alloc&) {
-    return ProgramHalt{kHeapOverflow,
-                       "Runtime error 203 at " + std::string(where) + ": heap overflow", true};
+    return ProgramHalt{
+        kHeapOverflow, "Runtime error 203 at " + std::string(where) + ": heap overflow", true, {}};
   }
 }
 
@@ -59,6 +60,10 @@ int Ended(torven::ProgramHalt halt,
   }
   if (!halt.message.empty())
     std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
+  if (!halt.reason.empty()) {
+    std::fflush(stdout);  // the reason follows the farewell on a shared terminal
+    std::fprintf(stderr, "%s\n", halt.reason.c_str());
+  }
   return halt.code;
 }
 
@@ -91,6 +96,15 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
   }
   if (options.log.printQueue || !options.log.printFile.empty())
     return Ended(RunBatch(options, devices), ports, true);
+  // An operator file named on the command line is there before the screen starts.
+  if (options.log.userGiven) {
+    if (std::string why = NamedUserFileProblem(options.log.user); !why.empty()) {
+      std::fprintf(stderr, "torven: --user %s: %s\n", options.log.user.c_str(), why.c_str());
+      return kBadCommandLine;
+    }
+    State.UserAtStart = options.log.user;
+  }
+  State.PortsNamed = options.portGiven[0] || options.portGiven[1] || !options.sheet.empty();
   // A log that cannot be read is reported before the screen starts.
   if (!options.log.adifPath.empty()) {
     if (std::string error = OpenLog(options.log); !error.empty()) {

@@ -13,6 +13,8 @@
 #include "model/panels.h"
 #include "platform/colours.h"
 #include "platform/console.h"
+#include "platform/devices.h"
+#include "platform/printer_port.h"
 #include "screen/menu.h"
 
 namespace torven {
@@ -31,6 +33,19 @@ constexpr char kBoxHorizontal = static_cast<char>(196);
 constexpr char kBoxVertical = static_cast<char>(179);
 constexpr char kArrowLeft = 27;
 constexpr char kArrowRight = 26;
+
+// The SELECTED panel's rows begin in its second column; the last row leaves its last cell free,
+// which would scroll the window.
+constexpr int kSelectedColumn = 2;
+constexpr int kTargetRow = 2;
+constexpr int kLabelRow = 3;
+constexpr int kDestinationRow = 4;
+constexpr std::size_t kDestinationRoom =
+    kSelectedPanel.Inner().right - kSelectedPanel.Inner().left + 1 - kSelectedColumn;
+constexpr std::string_view kDestinationArrow = "-> ";
+constexpr std::string_view kCutMark = "..";  // stands for the front of a target cut to fit
+constexpr std::string_view kStandardShort = " STD";
+constexpr std::string_view kCondensedShort = " COND";
 
 // Block letters of the banner, three columns each, their bottoms on the sixth row.
 constexpr char kFull = static_cast<char>(0xDB);   // full block
@@ -67,6 +82,33 @@ std::string BannerRow(int row) {
     }
   }
   return text;
+}
+
+// path in at most room characters: whole, else ".." and the last folders and the file name that
+// fit, else ".." and the end of the file name.
+std::string CutToFit(const std::string& path, std::size_t room) {
+  if (path.size() <= room) return path;
+  std::size_t keep = room - kCutMark.size();
+  std::size_t slash = path.find('/', path.size() - keep);
+  if (slash == std::string::npos) return std::string(kCutMark) + path.substr(path.size() - keep);
+  return std::string(kCutMark) + path.substr(slash);
+}
+
+// Where the labels of the selected target go ("-> labels.pdf 5/21"), the front of a long target
+// cut off; "" for a port bound to nothing.
+std::string DestinationLine() {
+  std::string target, place;
+  if (State.Output.OutputKind == kToFile) {
+    target = State.Users.QslFileName.str();
+  } else if (const PrinterPort* port = BoundPort(State.Output.BiosPort)) {
+    target = port->Target();
+    place = port->NextPlace();
+  } else {
+    return "";
+  }
+  if (!place.empty()) place.insert(0, " ");
+  return std::string(kDestinationArrow) +
+         CutToFit(target, kDestinationRoom - kDestinationArrow.size() - place.size()) + place;
 }
 
 void DrawTitlePanel() {
@@ -124,21 +166,30 @@ void DrawSelectedPanel() {
   ClearWindow();
   SetForeground(kLightRed);
   if (HasLog()) WriteText(QueueLine());  // the row is blank without a log
-  MoveCursor(2, 2);
+  MoveCursor(kSelectedColumn, kTargetRow);
   if (State.Output.OutputKind == kToFile)
     WriteText("TARGET: FILE");
   else
     WriteText("TARGET: PRINTER (" + State.Output.PrinterDevice.str() + ")");
-  MoveCursor(2, 3);
+  MoveCursor(kSelectedColumn, kLabelRow);
   if (label.LabelSize < kSizeF) {
     WriteText(kFixedSizes[label.LabelSize]);
   } else {
     WriteText("LABEL : ");
     WriteNumber(label.UserRows);
     WriteText(" ROW`s");
-    WriteLineEnd();
-    WriteText(" FONT  : ");
-    WriteText(label.UserFont == kFontCondensed ? "CONDENSED" : "STANDARD");
+    if (State.PortsNamed) {
+      // The last row tells where the labels go: the font shares the row of the size.
+      WriteText(label.UserFont == kFontCondensed ? kCondensedShort : kStandardShort);
+    } else {
+      WriteLineEnd();
+      WriteText(" FONT  : ");
+      WriteText(label.UserFont == kFontCondensed ? "CONDENSED" : "STANDARD");
+    }
+  }
+  if (State.PortsNamed) {
+    MoveCursor(kSelectedColumn, kDestinationRow);
+    WriteText(DestinationLine());
   }
   State.Label.PrinterInit = PrinterInitFor(label.LabelSize, label.UserFont, State.Spacing);
 }

@@ -73,7 +73,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
 std::string UsageText() {
   return std::string(
              "Usage: torven [-C DIR] [--lpt1 TARGET] [--lpt2 TARGET]\n"
-             "              [--adif FILE [--print-queue]]\n"
+             "              [--adif FILE [--print-queue]] [--user NAME]\n"
              "              [--sheet SHEET [--start N] [--offset X,Y] [--sheet-outline]]\n"
              "              [--line-spacing 8|6]\n"
              "Prints QSL confirmation labels on an Epson ESC/P printer, into a .QSL file or\n"

@@ -47,12 +47,8 @@ constexpr std::size_t kStartedAhead = 16;
 // with error set when there is none to take.
 std::string OperatorBase(const LogOptions& log, std::string& error) {
   if (log.userGiven) {
-    if (!FitsDosName(log.user) || log.user.find(kExtensionDot) != std::string::npos ||
-        FileLookup(UserFileNameOf(log.user)).empty()) {
-      error = "no operator file " + UserFileNameOf(log.user) + " in this folder";
-      return "";
-    }
-    return log.user;
+    error = NamedUserFileProblem(log.user);
+    return error.empty() ? log.user : "";
   }
   UserFiles users;
   ScanUserFiles(users);

@@ -40,7 +40,10 @@ void StartUp() {
   State.Output.OutputKind = kToPrinter;
   State.Users.UserFileSaved = true;
 
-  ChooseUserFileAtStartUp(State.Users, State.Output.OutputKind);
+  if (State.UserAtStart.empty())
+    ChooseUserFileAtStartUp(State.Users, State.Output.OutputKind);
+  else
+    TakeUserFileAtStartUp(State.Users, State.UserAtStart, State.Output.OutputKind);
   if (HasLog()) BuildLogQueue();
 
   State.Printed = PrintedCalls{};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/log_queue.h"
 #include "entry/editor_state.h"
@@ -33,6 +34,8 @@ struct AppState {
   EditorState Editor;
   std::uint8_t LastPrintedRows = 0;
   std::unique_ptr<LogQueue> Log;  // with --adif only
+  std::string UserAtStart;        // --user NAME: NAME.USR taken at start, without the menu
+  bool PortsNamed = false;        // --lpt1, --lpt2 or --sheet: the panel says where labels go
 };
 
 extern AppState State;

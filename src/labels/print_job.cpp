@@ -28,6 +28,24 @@ constexpr std::uint16_t kCheckToneHz = 200;
 constexpr std::uint32_t kCheckToneMs = 100;
 constexpr int kPrinterChecks = 3;
 constexpr char kPrinterFailure[] = "Program terminated - printer error !";
+constexpr int kPrinterFailed = 1;  // the exit code: a label the operator asked for is not out
+
+// Whether the printer of port (none when not bound) is ready; its status byte in status.
+bool PortReady(PrinterPort* port, std::uint8_t& status) {
+  status = port != nullptr ? port->Status() : kStatusNoDevice;
+  return status == kStatusReady;
+}
+
+// Why the printer on biosPort is not ready, with status its last status byte: the port's own
+// reason when it has one.
+std::string NotReadyLine(int biosPort, std::uint8_t status) {
+  std::string line = "printer error on LPT" + std::to_string(biosPort + 1) + ": ";
+  PrinterPort* port = BoundPort(biosPort);
+  if (port == nullptr) return line + "no printer is bound to it";
+  std::string failure = port->Failure();
+  return line +
+         (failure.empty() ? port->Target() + ": " + std::string(NotReadyText(status)) : failure);
+}
 
 [[noreturn]] void PortFailed(int err, std::string_view subject) {
   RunError(DosErrorFromErrno(err, false), kSendPrinterInitWhere,
@@ -100,8 +118,10 @@ void PrintLabel(const PrintSource& source, PrintRecord record) {
 }
 
 void CheckPrinterOrEnd(int biosPort, bool& printerError) {
+  std::uint8_t status = 0;
   for (int check = 0; check < kPrinterChecks; ++check) {
-    printerError = !CheckPrinter(biosPort);
+    printerError = !PortReady(BoundPort(biosPort), status);
+    if (printerError) ShowError(kPrinterErrorMessage);
     Tone(kCheckToneHz);
     Pause(kCheckToneMs);
     ToneOff();
@@ -112,12 +132,14 @@ void CheckPrinterOrEnd(int biosPort, bool& printerError) {
   ClearWindow();
   WriteText(kPrinterFailure);
   WriteLineEnd();
-  Halt(0, kPrinterFailure);
+  // The screen is gone with the terminal: the reason stays after it, and the caller's script
+  // learns that the label is not out.
+  HaltWithReason(kPrinterFailed, kPrinterFailure, "torven: " + NotReadyLine(biosPort, status));
 }
 
 bool CheckPrinter(int biosPort) {
-  PrinterPort* port = BoundPort(biosPort);
-  bool ready = port != nullptr && port->Status() == kStatusReady;
+  std::uint8_t status = 0;
+  bool ready = PortReady(BoundPort(biosPort), status);
   if (!ready) ShowError(kPrinterErrorMessage);
   return ready;
 }

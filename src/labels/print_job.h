@@ -76,7 +76,8 @@ void PrintLabel(const PrintSource& source, PrintRecord record);
 
 // Checks the printer on biosPort up to three times, each check followed by a 200 Hz tone of
 // 100 ms, until it is ready; printerError keeps the last answer. A printer still not ready after
-// the third check ends the program with code 0 and "Program terminated - printer error !".
+// the third check ends the program with "Program terminated - printer error !" on the screen,
+// code 1, and why (the port's reason, else its status) on stderr once the terminal is restored.
 void CheckPrinterOrEnd(int biosPort, bool& printerError);
 
 // Whether the printer on biosPort is ready: status 90h exactly. When it is not, shows the

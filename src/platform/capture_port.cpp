@@ -20,6 +20,8 @@ namespace torven {
 namespace {
 
 constexpr int kNoWait = 0;
+constexpr std::string_view kNoReader = ": nobody reads it";
+constexpr std::string_view kReaderStalled = ": its reader takes nothing";
 
 // Whether a FIFO, socket or terminal would take a byte now.
 bool TakesBytes(int fd) {
@@ -64,15 +66,21 @@ int CapturePort::OpenFile(int& fd, bool& regular) const {
 }
 
 std::uint8_t CapturePort::Status() {
-  if (fd_ >= 0) return regular_ || TakesBytes(fd_) ? kStatusReady : kStatusNoDevice;
+  failure_.clear();
+  auto notReady = [this](std::string_view why) {
+    failure_ = path_ + std::string(why);
+    return kStatusNoDevice;
+  };
+  if (fd_ >= 0) return regular_ || TakesBytes(fd_) ? kStatusReady : notReady(kReaderStalled);
   int fd = -1;
   bool regular = false;
   int err = OpenFile(fd, regular);
-  if (err == ENXIO || err == kNotRegularFile) return kStatusNoDevice;  // a FIFO nobody reads
+  if (err == ENXIO) return notReady(kNoReader);
+  if (err == kNotRegularFile) return notReady(": " + PortErrorText(err));
   if (err != 0) return kStatusReady;  // the failure is reported by the write
   bool takes = regular || TakesBytes(fd);
-  if (CloseChecked(fd) != 0) return kStatusNoDevice;
-  return takes ? kStatusReady : kStatusNoDevice;
+  if (int closed = CloseChecked(fd); closed != 0) return notReady(": " + PortErrorText(closed));
+  return takes ? kStatusReady : notReady(kReaderStalled);
 }
 
 int CapturePort::PrintByte(std::uint8_t byte) {

@@ -36,7 +36,7 @@ class CapturePort : public PrinterPort {
   CapturePort& operator=(const CapturePort&) = delete;
 
   // kStatusReady, but kStatusNoDevice for a FIFO without a reader or one whose reader takes
-  // nothing.
+  // nothing, keeping why.
   std::uint8_t Status() override;
   // Appends byte: held for the next job on a regular file (which is opened to check it can be),
   // written at once to anything else.
@@ -52,6 +52,8 @@ class CapturePort : public PrinterPort {
   void Abandon() override;
   // The capture file's path.
   std::string Target() const override { return path_; }
+  // A FIFO nobody reads, or one whose reader takes nothing.
+  std::string Failure() const override { return failure_; }
 
  private:
   // Opens the capture file into fd; regular says whether it is a regular file. 0 or the errno.
@@ -65,6 +67,7 @@ class CapturePort : public PrinterPort {
   bool regular_ = false;            // the open file is a regular file: bytes are held
   bool waitingForReader_ = false;   // opened while the FIFO had no reader: tried again at a write
   std::vector<std::uint8_t> held_;  // the job's bytes, for a regular file
+  std::string failure_;             // why the last status was not ready
 };
 
 }  // namespace torven

@@ -25,18 +25,39 @@ std::uint8_t QueueStatus(int state, bool accepting) {
 CupsPort::CupsPort(std::string_view queue) : queue_(queue) {}
 
 std::uint8_t CupsPort::Status() {
+  failure_ = Target() + ": ";
   CupsConnection connection;
-  std::string name = connection.get() != nullptr ? ResolveQueue(connection, queue_) : "";
+  if (connection.get() == nullptr) {
+    HaltIfStopRequested();  // a stop may be what cut the connection short
+    failure_ += "the CUPS server cannot be reached";
+    return kStatusQueueUnreachable;
+  }
+  std::string name = ResolveQueue(connection, queue_);
   IppPtr response =
       !name.empty() ? AskPrinterAttributes(connection, name, {kStateAttribute, kAcceptingAttribute})
                     : nullptr;
   HaltIfStopRequested();
-  if (!response) return kStatusQueueUnreachable;
+  if (!response) {
+    bool unknown = name.empty() || Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+    failure_ += queue_.empty() && name.empty() ? "the CUPS server names no default queue"
+                : unknown                      ? "the CUPS server has no such queue"
+                                               : "the CUPS server does not answer";
+    return kStatusQueueUnreachable;
+  }
   ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), kStateAttribute, IPP_TAG_ENUM);
   ipp_attribute_t* accepting =
       Cups().ippFindAttribute(response.get(), kAcceptingAttribute, IPP_TAG_BOOLEAN);
-  if (state == nullptr || accepting == nullptr) return kStatusQueueUnreachable;
-  return QueueStatus(Cups().ippGetInteger(state, 0), Cups().ippGetBoolean(accepting, 0) != 0);
+  if (state == nullptr || accepting == nullptr) {
+    failure_ += "the CUPS server does not tell the queue's state";
+    return kStatusQueueUnreachable;
+  }
+  std::uint8_t status =
+      QueueStatus(Cups().ippGetInteger(state, 0), Cups().ippGetBoolean(accepting, 0) != 0);
+  if (status == kStatusReady)
+    failure_.clear();
+  else
+    failure_ += "the queue is stopped or refuses jobs";
+  return status;
 }
 
 int CupsPort::PrintByte(std::uint8_t byte) {

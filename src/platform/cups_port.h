@@ -37,7 +37,8 @@ class CupsPort : public PrinterPort {
   CupsPort(const CupsPort&) = delete;
   CupsPort& operator=(const CupsPort&) = delete;
 
-  // kStatusReady, kStatusQueueOffline or kStatusQueueUnreachable, asked of the server each time.
+  // kStatusReady, kStatusQueueOffline or kStatusQueueUnreachable, asked of the server each time;
+  // keeps why it is not ready.
   std::uint8_t Status() override;
   // Holds byte for the next job; always 0.
   int PrintByte(std::uint8_t byte) override;
@@ -55,11 +56,14 @@ class CupsPort : public PrinterPort {
   }
   // The target as bound: "cups:" and the queue's name.
   std::string Target() const override;
+  // The server not reached or not answering, no such queue, or the queue stopped.
+  std::string Failure() const override { return failure_; }
 
  private:
   std::string queue_;
   bool open_ = false;
   std::vector<std::uint8_t> pending_;
+  std::string failure_;  // why the last status was not ready
 };
 
 }  // namespace torven

@@ -142,14 +142,18 @@ void RefuseUnusableTerminal() {
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK)
     throw ProgramHalt{
-        kCannotWork, "torven: the terminal " + name + " is not known here; set TERM (xterm, linux)",
-        true};
+        kCannotWork,
+        "torven: the terminal " + name + " is not known here; set TERM (xterm, linux)",
+        true,
+        {}};
   bool addressable = Capability("cup") != nullptr && tigetflag("hc") <= 0;
   if (!addressable) {
     static_cast<void>(del_curterm(cur_term));
     throw ProgramHalt{
         kCannotWork,
-        "torven: the terminal " + name + " cannot place the cursor; use a full-screen one", true};
+        "torven: the terminal " + name + " cannot place the cursor; use a full-screen one",
+        true,
+        {}};
   }
 }
 

@@ -6,13 +6,17 @@
 namespace torven {
 
 void Halt(int code, std::string_view farewell) {
-  throw ProgramHalt{code, std::string(farewell), false};
+  throw ProgramHalt{code, std::string(farewell), false, {}};
+}
+
+void HaltWithReason(int code, std::string_view farewell, std::string_view reason) {
+  throw ProgramHalt{code, std::string(farewell), false, std::string(reason)};
 }
 
 void RunError(int code, std::string_view where, std::string_view what) {
   std::string message = "Runtime error " + std::to_string(code) + " at " + std::string(where);
   if (!what.empty()) message += ": " + std::string(what);
-  throw ProgramHalt{code, message, true};
+  throw ProgramHalt{code, message, true, {}};
 }
 
 int DosErrorFromErrno(int err, bool reading) {

@@ -11,6 +11,7 @@ struct ProgramHalt {
   int code = 0;
   std::string message;    // printed after the terminal is restored; empty prints nothing
   bool toStderr = false;  // run-time errors go to stderr, farewells to stdout
+  std::string reason;     // why the program ended, a line on stderr after the message; or empty
 };
 
 // DOS run-time error numbers used in the report and as the exit code.
@@ -32,6 +33,10 @@ enum DosError : int {
 
 // Ends the program with code, leaving farewell (if any) on the user's terminal.
 [[noreturn]] void Halt(int code, std::string_view farewell = {});
+
+// Ends the program with code, leaving farewell on the user's terminal and after it reason (one
+// line) on the standard error.
+[[noreturn]] void HaltWithReason(int code, std::string_view farewell, std::string_view reason);
 
 // Ends the program with "Runtime error CODE at WHERE: WHAT" on stderr and CODE as exit code.
 [[noreturn]] void RunError(int code, std::string_view where, std::string_view what);

@@ -40,11 +40,34 @@ bool IsUsbPrinter(int fd) {
   return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) == kUsbLpMajor;
 }
 
-// The status of the printer behind fd; kStatusNoDevice when fd is no printer.
-std::uint8_t StatusOf(int fd) {
+// The status of the printer behind fd; kStatusNoDevice, with why, when fd is no printer.
+std::uint8_t StatusOf(int fd, std::string& why) {
   int raw = 0;
-  if (ioctl(fd, LPGETSTATUS, &raw) != 0) return kStatusNoDevice;
-  return IsUsbPrinter(fd) ? UsbStatus(raw) : ParallelStatus(raw);
+  if (ioctl(fd, LPGETSTATUS, &raw) != 0) {
+    why = "no printer: its status cannot be read";
+    return kStatusNoDevice;
+  }
+  std::uint8_t status = IsUsbPrinter(fd) ? UsbStatus(raw) : ParallelStatus(raw);
+  if (status != kStatusReady) why = NotReadyText(status);
+  return status;
+}
+
+// Why a node cannot be opened, as the operator would look for the cause.
+std::string OpeningFailure(const std::string& path, int err) {
+  switch (err) {
+    case ENOENT:
+      return path + " does not exist: unplugged or switched off?";
+    case ENODEV:
+    case ENXIO:
+      return path + ": no printer answers: unplugged or switched off?";
+    case EBUSY:
+      return path + ": in use by another program (CUPS?)";
+    case EACCES:
+    case EPERM:
+      return path + ": not allowed to write to it (are you in the group lp?)";
+    default:
+      return path + ": " + PortErrorText(err);
+  }
 }
 
 }  // namespace
@@ -68,13 +91,26 @@ LpDevicePort::~LpDevicePort() {
 }
 
 std::uint8_t LpDevicePort::Status() {
+  failure_.clear();
+  std::string why;
+  std::uint8_t status = kStatusNoDevice;
   // The drivers allow one opening at a time, so an open handle has to answer for itself.
-  if (fd_ >= 0) return StatusOf(fd_);
-  int fd = -1;
-  // Without waiting, so that a driver told to refuse openings of a faulty printer still answers.
-  if (OpenWithoutWaiting(path_, O_WRONLY, fd) != 0) return kStatusNoDevice;
-  std::uint8_t status = StatusOf(fd);
-  if (CloseChecked(fd) != 0) return kStatusNoDevice;
+  if (fd_ >= 0) {
+    status = StatusOf(fd_, why);
+  } else {
+    int fd = -1;
+    // Without waiting, so that a driver told to refuse openings of a faulty printer still answers.
+    if (int err = OpenWithoutWaiting(path_, O_WRONLY, fd); err != 0) {
+      failure_ = OpeningFailure(path_, err);
+      return kStatusNoDevice;
+    }
+    status = StatusOf(fd, why);
+    if (int err = CloseChecked(fd); err != 0) {
+      why = PortErrorText(err);
+      status = kStatusNoDevice;
+    }
+  }
+  if (status != kStatusReady) failure_ = path_ + ": " + why;
   return status;
 }
 

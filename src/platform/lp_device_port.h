@@ -27,7 +27,8 @@ class LpDevicePort : public PrinterPort {
   LpDevicePort(const LpDevicePort&) = delete;
   LpDevicePort& operator=(const LpDevicePort&) = delete;
 
-  // The printer's PC status byte, through the open handle or a short opening of its own.
+  // The printer's PC status byte, through the open handle or a short opening of its own; keeps
+  // why it is not ready.
   std::uint8_t Status() override;
   // Writes byte, through the open handle or else by opening the node for this byte alone.
   int PrintByte(std::uint8_t byte) override;
@@ -42,6 +43,8 @@ class LpDevicePort : public PrinterPort {
   int Close() override;
   // The node's path.
   std::string Target() const override { return path_; }
+  // The node missing, refused or in use, no printer, or the printer's own status.
+  std::string Failure() const override { return failure_; }
 
  private:
   // Opens the node now; 0 or the errno.
@@ -50,6 +53,7 @@ class LpDevicePort : public PrinterPort {
   std::string path_;
   bool opened_ = false;  // Open was called and Close not yet
   int fd_ = -1;          // the node, once it could be opened
+  std::string failure_;  // why the last status was not ready
 };
 
 }  // namespace torven

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace torven {
 
@@ -19,6 +20,15 @@ inline constexpr std::uint8_t kStatusReady = kStatusNotBusy | kStatusSelected;
 
 // A printer that cannot be reached (switched off, no reader, no answer): time-out and I/O error.
 inline constexpr std::uint8_t kStatusNoDevice = kStatusTimeOut | kStatusIoError;
+
+// What a status byte that is not kStatusReady says of the printer, in words for the operator.
+inline std::string_view NotReadyText(std::uint8_t status) {
+  if ((status & kStatusPaperOut) != 0) return "out of paper";
+  if ((status & kStatusIoError) != 0) return "in error";
+  if ((status & kStatusSelected) == 0) return "off line or switched off";
+  if ((status & kStatusTimeOut) != 0) return "not answering";
+  return "busy";
+}
 
 class PrinterPort {
  public:
@@ -38,6 +48,12 @@ class PrinterPort {
   virtual void Abandon() { static_cast<void>(Close()); }
   // What the port is bound to, for error reports ("LPT1.PRN", "/dev/usb/lp0").
   virtual std::string Target() const = 0;
+  // Why the last Status was not ready, in one line that names the target ("/dev/usb/lp0 does not
+  // exist: unplugged or switched off?"); "" after a ready status or when the port cannot tell.
+  virtual std::string Failure() const { return ""; }
+  // Where the next label lands inside the target ("5/21", the place on a sheet of 21); "" when
+  // the target has no places.
+  virtual std::string NextPlace() const { return ""; }
 };
 
 }  // namespace torven

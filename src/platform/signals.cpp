@@ -134,7 +134,7 @@ void HaltIfStopRequested() {
 }
 
 void HaltBySignal(int signo) {
-  throw ProgramHalt{kSignalExitBase + signo, {}, false};
+  throw ProgramHalt{kSignalExitBase + signo, {}, false, {}};
 }
 
 bool StopRequested() {

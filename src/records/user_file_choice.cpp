@@ -74,13 +74,16 @@ std::uint8_t PickRow(const UserFiles& users, bool atStartUp) {
   }
 }
 
-void UseListedFile(UserFiles& users, std::uint8_t row, std::uint8_t outputKind) {
-  const std::string base = users.List.Names[row - 1].str();
+void UseFile(UserFiles& users, const std::string& base, std::uint8_t outputKind) {
   users.UserFileSaved = true;
   users.UserFileName = UserFileNameOf(base);
   users.QslFileName = QslFileNameOf(base);
   if (outputKind == kToFile) EnsureQslFile(users.QslFileName);
   LoadUserFile(users);
+}
+
+void UseListedFile(UserFiles& users, std::uint8_t row, std::uint8_t outputKind) {
+  UseFile(users, users.List.Names[row - 1].str(), outputKind);
 }
 
 }  // namespace
@@ -128,6 +131,27 @@ void ChooseUserFileAtStartUp(UserFiles& users, std::uint8_t outputKind) {
   RemoveStaleTemporaries();  // a save killed before its rename leaves nothing for good
   ScanUserFiles(users);
   ChooseUserFile(users, outputKind, true);
+}
+
+std::string NamedUserFileProblem(std::string_view base) {
+  if (FitsDosName(base) && base.find(kExtensionDot) == std::string_view::npos &&
+      !FileLookup(UserFileNameOf(base)).empty())
+    return "";
+  return "no operator file " + UserFileNameOf(base) + " in this folder";
+}
+
+void TakeUserFileAtStartUp(UserFiles& users, std::string_view base, std::uint8_t outputKind) {
+  RemoveStaleTemporaries();
+  ScanUserFiles(users);
+  // Named as the list names it, so that the ".QSL" file is the one the menu's choice would give.
+  std::string named = UpperCaseAscii(base);
+  for (int i = 0; i < users.List.Count; ++i) {
+    if (SameFileName(users.List.Names[i].str(), base)) {
+      users.UserFileChoice = static_cast<std::uint8_t>(i + 1);
+      named = users.List.Names[i].str();
+    }
+  }
+  UseFile(users, named, outputKind);
 }
 
 void ChangeUserFile(UserFiles& users, std::uint8_t outputKind, bool reload) {

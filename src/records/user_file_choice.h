@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "model/user_profile.h"
 
@@ -21,6 +23,15 @@ void ChooseUserFile(UserFiles& users, std::uint8_t outputKind, bool atStartUp);
 // Start-up: removes the temporary files of saves that were killed, lists the folder's operator
 // files and lets the operator pick or create one.
 void ChooseUserFileAtStartUp(UserFiles& users, std::uint8_t outputKind);
+
+// Why base cannot name an operator file of the current folder (no DOS base name, or no
+// base.USR there), one line for the user; "" when it can.
+std::string NamedUserFileProblem(std::string_view base);
+
+// Start-up with an operator file named on the command line: removes the temporary files of saves
+// that were killed and takes base.USR (checked by NamedUserFileProblem) without the menu, which
+// offers it first after F3.
+void TakeUserFileAtStartUp(UserFiles& users, std::string_view base, std::uint8_t outputKind);
 
 // F3: lists the folder's operator files again and lets the operator pick another; reload also
 // reads the chosen file again, when it exists (data typed for a file not saved stays in use).

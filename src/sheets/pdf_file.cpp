@@ -66,6 +66,10 @@ std::string WriteUnsent(std::string_view pdf, int& err) {
 }
 
 int CanReplace(const std::string& path) {
+  // access() would call a file in the folder's place a folder one may not enter.
+  struct stat folder {};
+  if (stat(FolderOf(path).c_str(), &folder) != 0) return errno;
+  if (!S_ISDIR(folder.st_mode)) return ENOTDIR;
   if (access(FolderOf(path).c_str(), W_OK | X_OK) != 0) return errno;
   if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) return errno;
   return 0;

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
+#include <utility>
 
+#include "platform/fd_write.h"
 #include "platform/file_replace.h"
 #include "sheets/cups_pdf_job.h"
 #include "sheets/escp_text.h"
@@ -84,6 +87,15 @@ SheetSlot SheetPort::NextSlot() const {
   return {next_ / perPage, next_ % perPage};
 }
 
+std::string SheetPort::NextPlace() const {
+  return std::to_string(NextSlot().place + 1) + "/" + std::to_string(PlacesPerPage(layout_.sheet));
+}
+
+std::uint8_t SheetPort::NoteStatus(std::uint8_t status, std::string failure) {
+  failure_ = status == kStatusReady ? "" : std::move(failure);
+  return status;
+}
+
 void SheetPort::ContinueAfter(SheetSlot slot) {
   next_ = slot.page * PlacesPerPage(layout_.sheet) + slot.place + 1;
 }
@@ -94,8 +106,10 @@ SheetFilePort::SheetFilePort(const SheetLayout& layout, std::string_view path)
 }
 
 std::uint8_t SheetFilePort::Status() {
-  if (!Font().Ok() || CanReplace(path_) != 0) return kStatusSheetFailed;
-  return kStatusReady;
+  if (!Font().Ok()) return NoteStatus(kStatusSheetFailed, FailureLine(Font().Error()));
+  if (int err = CanReplace(path_); err != 0)
+    return NoteStatus(kStatusSheetFailed, FailureLine(PortErrorText(err)));
+  return NoteStatus(kStatusReady, "");
 }
 
 int SheetFilePort::LabelAdded() {
@@ -135,8 +149,10 @@ SheetCupsPort::~SheetCupsPort() {
 }
 
 std::uint8_t SheetCupsPort::Status() {
-  if (!problem_.empty() || !Font().Ok()) return kStatusSheetFailed;
-  return state_.Status();
+  if (!problem_.empty()) return NoteStatus(kStatusSheetFailed, problem_);
+  if (!Font().Ok()) return NoteStatus(kStatusSheetFailed, FailureLine(Font().Error()));
+  std::uint8_t status = state_.Status();
+  return NoteStatus(status, state_.Failure());  // it names the queue as this port does
 }
 
 int SheetCupsPort::LabelAdded() {

@@ -43,6 +43,10 @@ class SheetPort : public PrinterPort {
   void Abandon() override;
   // The target as bound.
   std::string Target() const override { return target_; }
+  // Why the last status was not ready.
+  std::string Failure() const override { return failure_; }
+  // The next label's place on its sheet and the places of a sheet: "5/21".
+  std::string NextPlace() const override;
 
   // Sends what is still held, partly filled page included, and puts what cannot go out into
   // torven-unsent-N.pdf; returns the messages for the user, "" when everything went out. Later
@@ -64,6 +68,10 @@ class SheetPort : public PrinterPort {
   SheetSlot NextSlot() const;
   // Lets the next label follow slot on its page, in place of the layout's start.
   void ContinueAfter(SheetSlot slot);
+  // Gives status, keeping failure (a line that names the target) as why it is not ready.
+  std::uint8_t NoteStatus(std::uint8_t status, std::string failure);
+  // The line of a failure of the target: the target, then why.
+  std::string FailureLine(std::string_view why) const { return target_ + ": " + std::string(why); }
 
  private:
   SheetLayout layout_;
@@ -73,6 +81,7 @@ class SheetPort : public PrinterPort {
   int next_ = 0;  // the place of the next label, counted from the first page's first place
   std::vector<std::uint8_t> bytes_;
   std::vector<PlacedLabel> labels_;
+  std::string failure_;
 };
 
 // A PDF file holding every page so far, rewritten whole and atomically after every label: a

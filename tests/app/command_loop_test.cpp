@@ -250,8 +250,9 @@ TEST_F(CommandLoopTest, PrinterThatStaysNotReadyEndsAfterThreeChecks) {
   TypeContact("Q1AA");
   devices.Press(Keys("Y", kEsc, kEsc, kEsc));
   ProgramHalt halt = RunToEnd();
-  EXPECT_EQ(halt.code, 0);
+  EXPECT_EQ(halt.code, 1);
   EXPECT_EQ(halt.message, "Program terminated - printer error !");
+  EXPECT_EQ(halt.reason, "torven: printer error on LPT1: fake printer: busy");
   EXPECT_EQ(ScreenText(1, 1, 36), "Program terminated - printer error !");
   EXPECT_EQ(devices.Tones().size(), 3u);
   EXPECT_EQ(lpt1.deviceBytes, "");

@@ -23,8 +23,6 @@ constexpr char kLog[] =
     "<CALL:4>Q1AA<QSO_DATE:8>20261222<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<RST_SENT:2>57"
     "<QSL_SENT:1>R<EOR>\n";
 
-const std::string kSix = std::string(6, '\r');  // through the six fields to the print question
-
 class GroupedQueueTest : public AppTest {
  protected:
   void SetUp() override {
@@ -61,7 +59,6 @@ class GroupedQueueTest : public AppTest {
 };
 
 TEST_F(GroupedQueueTest, TheLabelInTheFormIsPreviewedAndPrintedWholeAndEachContactMarked) {
-  devices.Type(kSix);
   RunLoop();
   // The earliest of Q1AA in the form, the label's preview under the question.
   EXPECT_EQ(State.Contact, (ContactEntry{"Q1AA", "191226", "0800", "7", "CW", "599"}));
@@ -70,7 +67,7 @@ TEST_F(GroupedQueueTest, TheLabelInTheFormIsPreviewedAndPrintedWholeAndEachConta
   EXPECT_EQ(ScreenText(17, 8, 34), "   19-12-26  0800Z  7Mc   CW   599");
   EXPECT_EQ(ScreenText(17, 9, 34), "   20-12-26  1405Z  14Mc  SSB  59 ");
 
-  devices.Type(kSix + "Y");  // the loop starts at the call field again
+  devices.Type("Y");
   RunLoop();
   EXPECT_EQ(lpt1.deviceBytes,
             "To radio :      Q1AA\r                Q1AA\r                Q1AA\r\n"
@@ -83,8 +80,9 @@ TEST_F(GroupedQueueTest, TheLabelInTheFormIsPreviewedAndPrintedWholeAndEachConta
   EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
   EXPECT_EQ(QueueLine(), " QUEUE : 2 of 3 ");
 
-  // F1 repeats the whole label, while Q2BBB stays in the form.
+  // F1 in the form repeats the whole label, while Q2BBB stays there; the first F1 opens the form.
   lpt1.deviceBytes.clear();
+  devices.Press(kF1);
   devices.Press(kF1);
   RunLoop();
   EXPECT_NE(lpt1.deviceBytes.find("20-12-26  1405Z  14Mc  SSB  59"), std::string::npos);
@@ -93,7 +91,7 @@ TEST_F(GroupedQueueTest, TheLabelInTheFormIsPreviewedAndPrintedWholeAndEachConta
 }
 
 TEST_F(GroupedQueueTest, ACorrectionInTheFormChangesItsContactsLineAndTheOthersStay) {
-  devices.Press(Keys("\r\r\r\r\r", kBackspace, kBackspace, kBackspace, "589\rY"));
+  devices.Press(Keys("E\r\r\r\r\r", kBackspace, kBackspace, kBackspace, "589\rY"));
   RunLoop();
   EXPECT_NE(lpt1.deviceBytes.find("19-12-26  0800Z  7Mc   CW   589\r\n"
                                   "20-12-26  1405Z  14Mc  SSB  59\r\n"),
@@ -103,14 +101,13 @@ TEST_F(GroupedQueueTest, ACorrectionInTheFormChangesItsContactsLineAndTheOthersS
 }
 
 TEST_F(GroupedQueueTest, ASizeThatHoldsOneLeavesTheOthersToTheNextLabel) {
-  devices.Type(kSix);
   RunLoop();
   State.Label.LabelSize = kSizeF;
   State.Label.UserRows = 5;
   FitQueuedLabel();
   EXPECT_TRUE(State.QueuedExtras.others.empty());
   EXPECT_EQ(QueueLine(), " QUEUE : 1 of 4 ");
-  devices.Type(kSix + "Y");
+  devices.Type("Y");
   RunLoop();
   EXPECT_EQ(MarkedRecords(), 1u);
   // The label's other contact comes next, before Q2BBB.

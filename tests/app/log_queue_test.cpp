@@ -1,6 +1,7 @@
-// The log's queue in the command loop: the form filled with each queued contact, N passing one
-// by, F1 leaving the queued contact in the form, each printed card marked in the log at once, and
-// the queue built again for an operator with another call.
+// The log's queue in the command loop: each queued contact brought up with the print question
+// and what every key there does, a corrected contact printed and its record marked, F1 leaving
+// the queued contact in the form, each printed card marked in the log at once, and the queue
+// built again for an operator with another call.
 #include "app/log_queue.h"
 
 #include <signal.h>
@@ -62,23 +63,115 @@ class LogQueueTest : public LogProgramTest {
   std::string Log() const { return folder.Read("log.adi"); }
 };
 
-TEST_F(LogQueueTest, TheFormStartsWithTheFirstQueuedContactAndTheReport) {
-  RunLoop();
+TEST_F(LogQueueTest, TheFirstQueuedContactComesUpAsItsLabelWithThePrintQuestion) {
+  RunLoop();  // the keys run out at the question
   EXPECT_EQ(State.Contact, (ContactEntry{"Q1AA", "201226", "1405", "14", "SSB", "59"}));
-  EXPECT_EQ(FormCall(), "Q1AA\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0");
+  EXPECT_EQ(ScreenText(17, 7, 23), "   To radio :      Q1AA");
+  EXPECT_EQ(ScreenText(27, 23, 18), "Print this label ?");
+  EXPECT_EQ(ScreenText(43, 18, 3), "59\xB0");  // the form below holds it too
   EXPECT_EQ(QueueLine(), " QUEUE : 1 of 2 ");
   EXPECT_EQ(State.PreviewDate.str(), "20-12-26");
 }
 
+// What each key at the question does with the first queued contact: printed, passed by, opened
+// in the form or asked about again; never typed into a field.
+TEST_F(LogProgramTest, EachKeyAtTheQueuesQuestion) {
+  enum class Then { kPrinted, kPassedBy, kInTheForm, kAskedAgain };
+  struct Case {
+    const char* name;
+    KeyScript keys;
+    Then then;
+  };
+  const Case cases[] = {
+      {"Y", Keys("Y"), Then::kPrinted},
+      {"y", Keys("y"), Then::kPrinted},
+      {"Enter", Keys(kEnter), Then::kPrinted},
+      {"N", Keys("N"), Then::kPassedBy},
+      {"n", Keys("n"), Then::kPassedBy},
+      {"E", Keys("E"), Then::kInTheForm},
+      {"e", Keys("e"), Then::kInTheForm},
+      {"Up", Keys(kUp), Then::kInTheForm},
+      {"F2, dropped", Keys(kF2), Then::kInTheForm},
+      {"Ctrl+Left, dropped", Keys(kCtrlLeft), Then::kInTheForm},
+      {"another letter", Keys("Q"), Then::kAskedAgain},
+      {"a digit", Keys("7"), Then::kAskedAgain},
+      {"ESC, quitting declined", Keys(kEsc, "N"), Then::kAskedAgain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetState();  // and a fresh folder, without the journal of the case before
+    CloseAllPopups();
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      std::filesystem::remove(entry.path());
+    lpt1.deviceBytes.clear();
+    Start(kLog);
+    devices.Press(c.keys);
+    RunLoop();
+    bool printed = lpt1.deviceBytes.find("Q1AA") != std::string::npos;
+    EXPECT_EQ(printed, c.then == Then::kPrinted);
+    EXPECT_EQ(folder.Read("log.adi") != kLog, c.then == Then::kPrinted);
+    bool second = c.then == Then::kPrinted || c.then == Then::kPassedBy;
+    EXPECT_EQ(State.Contact.HisCall, second ? "Q2BBB" : "Q1AA");
+    EXPECT_EQ(QueueLine(), second ? " QUEUE : 2 of 2 " : " QUEUE : 1 of 2 ");
+    bool asked = ScreenText(27, 23, 18) == "Print this label ?";
+    EXPECT_EQ(asked, c.then != Then::kInTheForm);
+    if (c.then == Then::kInTheForm) {
+      EXPECT_EQ(ScreenText(43, 13, 5), "Q1AA\xB0");  // the call field, waiting for its keys
+      EXPECT_EQ(devices.ShownCursor().row + 1, 13);
+    }
+  }
+}
+
+// The first queued contact opened in the form, its call corrected and every field left.
+const KeyScript kCorrected =
+    Keys("E", KeyScript(4, kBackspace), "Q1AB", kEnter, kEnter, kEnter, kEnter, kEnter, kEnter);
+
+TEST_F(LogQueueTest, ACorrectedContactIsAskedAboutAgain) {
+  devices.Press(kCorrected);
+  RunLoop();
+  EXPECT_EQ(ScreenText(27, 23, 18), "Print this label ?");
+  EXPECT_EQ(ScreenText(17, 7, 23), "   To radio :      Q1AB");
+  EXPECT_EQ(QueueLine(), " QUEUE : 1 of 2 ");
+  EXPECT_TRUE(lpt1.deviceBytes.empty());
+}
+
+// Its label goes out as corrected, and the mark goes on the record it came from.
+TEST_F(LogQueueTest, ACorrectedContactIsPrintedAsCorrectedAndItsRecordMarked) {
+  devices.Press(Keys(kCorrected, "Y"));
+  RunLoop();
+  EXPECT_NE(lpt1.deviceBytes.find("Q1AB"), std::string::npos);
+  EXPECT_EQ(lpt1.deviceBytes.find("Q1AA"), std::string::npos);
+  std::string log = Log();
+  EXPECT_LT(log.find("<QSL_SENT:1>Y"), log.find("Q2BBB")) << log;
+  EXPECT_NE(log.find("<QSL_SENT:1>Q"), std::string::npos) << log;
+  EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
+  EXPECT_EQ(QueueLine(), " QUEUE : 2 of 2 ");
+}
+
+TEST_F(LogProgramTest, TheReportEndsWithTheKeysOfTheQueue) {
+  WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
+  folder.Write("log.adi", kLog);
+  LogOptions options;
+  options.adifPath = "log.adi";
+  ASSERT_EQ(OpenLog(options), "");
+  devices.Type("B\r");
+  try {
+    StartUp();
+  } catch (const KeysExhausted&) {  // while the report waits for its key
+  }
+  EXPECT_EQ(ScreenText(4, 5, 71),
+            "Y/Enter prints each label, N passes it by, E/Up corrects it; any key...");
+}
+
 TEST_F(LogQueueTest, NoPassesTheContactByUnprintedAndYesPrintsAndMarksIt) {
-  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "N"));
+  devices.Press(Keys("N"));
   RunLoop();
   EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
   EXPECT_EQ(QueueLine(), " QUEUE : 2 of 2 ");
   EXPECT_EQ(State.Printed.PrintedCount, 0);
   EXPECT_EQ(Log(), kLog);
 
-  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  devices.Press(Keys("Y"));
   RunLoop();
   EXPECT_EQ(State.Printed.PrintedCount, 1);
   EXPECT_NE(lpt1.deviceBytes.find("Q2BBB"), std::string::npos);
@@ -90,11 +183,11 @@ TEST_F(LogQueueTest, NoPassesTheContactByUnprintedAndYesPrintsAndMarksIt) {
 }
 
 TEST_F(LogQueueTest, RepeatingTheLastPrintKeepsTheQueuedContactInTheForm) {
-  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  devices.Press(Keys("Y"));
   RunLoop();
   ASSERT_EQ(State.Contact.HisCall, "Q2BBB");
   lpt1.deviceBytes.clear();
-  devices.Press(kF1);
+  devices.Press(Keys(kF1, kF1));  // the first one at the question opens the form
   RunLoop();
   EXPECT_NE(lpt1.deviceBytes.find("Q1AA"), std::string::npos);
   EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
@@ -113,10 +206,11 @@ TEST_F(LogProgramTest, ALongModeAndAGigahertzBandShowWholeAndEditInTheForm) {
   EXPECT_EQ(ScreenText(43, 16, 3), "10G");
   EXPECT_EQ(ScreenText(43, 17, 6), "MSK144");
   // The mode field, which takes four typed characters, edits the six it was given.
-  devices.Press(Keys(kDown, kDown, kDown, kDown, kBackspace, kEnter));
+  devices.Press(Keys("E", kDown, kDown, kDown, kDown, kBackspace, kEnter));
   RunLoop();
   EXPECT_EQ(State.Contact.Mode, "MSK14");
   EXPECT_EQ(ScreenText(43, 17, 7), "MSK14  ");
+  // The loop starts again at the first field; leaving the last one asks again.
   devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
   RunLoop();
   EXPECT_NE(lpt1.deviceBytes.find("Confirming 2-way MSK14 contact\r\n"), std::string::npos);
@@ -138,7 +232,7 @@ TEST_F(LogProgramTest, TheMessageOfAMarkNotWrittenStaysOnTheScreen) {
   std::string edited = kLog;
   edited.replace(edited.find("Q2BBB"), 5, "Q2XYZ");
   folder.Write(deep + "log.adi", edited);
-  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  devices.Press(Keys("Y"));
   RunLoop();                                // the keys run out while the message waits
   EXPECT_EQ(ScreenText(3, 9, 1), "\xC9");   // its frame, from row 9
   EXPECT_EQ(ScreenText(3, 25, 1), "\xC8");  // to the last row of the screen
@@ -168,7 +262,7 @@ TEST_F(LogQueueTest, AStopDuringTheToneOfALabelInTheQslFileStillMarksIt) {
   InstallSignalHandlers(nullptr);
   State.Output.OutputKind = kToFile;  // as the device menu leaves it
   EnsureQslFile(State.Users.QslFileName);
-  stopping.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  stopping.Press(Keys("Y"));
   bool endedAtTheTone = false;
   try {
     CommandLoop();
@@ -236,7 +330,7 @@ class FullJournalTest : public LogQueueTest {
 
 TEST_F(FullJournalTest, TheCardIsNotPrintedAndTheOperatorIsTold) {
   FileSizeLimit full(journal_);
-  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y"));
+  devices.Press(Keys("Y"));
   RunLoop();  // the keys run out while the message waits
   EXPECT_EQ(lpt1.deviceBytes.find("Q1AA"), std::string::npos);
   EXPECT_NE(ScreenText(4, 10, 74).find("cannot note the next card"), std::string::npos)
@@ -245,7 +339,7 @@ TEST_F(FullJournalTest, TheCardIsNotPrintedAndTheOperatorIsTold) {
 
 TEST_F(FullJournalTest, NoFurtherContactOfTheQueueComes) {
   FileSizeLimit full(journal_);
-  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y", kEnter));
+  devices.Press(Keys("Y", kEnter));
   RunLoop();
   EXPECT_EQ(State.Printed.PrintedCount, 0);
   EXPECT_EQ(State.Contact, ContactEntry{});
@@ -266,13 +360,14 @@ class OperatorChangeTest : public LogProgramTest {
   void SetUp() override { WriteUserFile("PORT.USR", "DL2XYZ", "FT-818", "WHIP", "Ann"); }
 };
 
-const KeyScript kPrintIt = Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "Y");
-const KeyScript kToPort = Keys(kF3, "C\r", kEnter);  // Enter closes the new queue's report
-const KeyScript kToHome = Keys(kF3, "B\r", kEnter);
+const KeyScript kPrintIt = Keys("Y");
+// The first F3 at the question opens the form; Enter closes the new queue's report.
+const KeyScript kToPort = Keys(kF3, kF3, "C\r", kEnter);
+const KeyScript kToHome = Keys(kF3, kF3, "B\r", kEnter);
 
 TEST_F(OperatorChangeTest, AnotherCallShowsTheReportOfItsQueue) {
   Start(kTwoStationsLog);
-  devices.Press(Keys(kF3, "C\r"));
+  devices.Press(Keys(kF3, kF3, "C\r"));
   RunLoop();  // the keys run out while the report waits for its key
   EXPECT_EQ(ScreenText(4, 4, 30), "log.adi: 3 records, 1 to print");
 }
@@ -282,7 +377,7 @@ TEST_F(OperatorChangeTest, AnotherCallTakesItsOwnStationsQueue) {
   devices.Press(kToPort);
   RunLoop();
   EXPECT_EQ(State.Contact.HisCall, "Q3CC");
-  EXPECT_EQ(ScreenText(43, 13, 5), "Q3CC\xB0");
+  EXPECT_EQ(ScreenText(17, 7, 23), "   To radio :      Q3CC");
   EXPECT_EQ(QueueLine(), " QUEUE : 1 of 1 ");
 
   devices.Press(kPrintIt);
@@ -306,7 +401,7 @@ TEST_F(OperatorChangeTest, AContactPrintedBeforeIsNotQueuedAgainEvenUnmarked) {
 
 TEST_F(OperatorChangeTest, TheSameCallKeepsTheQueueWhereItWas) {
   Start(kTwoStationsLog);
-  devices.Press(Keys(kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, "N", kF3, "B\r"));
+  devices.Press(Keys("N", "E", kF3, "B\r"));
   RunLoop();
   EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
   EXPECT_EQ(QueueLine(), " QUEUE : 2 of 2 ");

@@ -217,6 +217,55 @@ TEST_F(MainScreenTest, SelectedPanelNamesTheChosenPort) {
   EXPECT_EQ(ScreenText(3, 22, 22), "TARGET: PRINTER (LPT2)");
 }
 
+// A port as the command line binds it, with a place for its next label or none.
+class NamedPort : public FakePrinterPort {
+ public:
+  std::string target, place;
+  std::string Target() const override { return target; }
+  std::string NextPlace() const override { return place; }
+};
+
+// With a port named on the command line the last row tells where the selected target's labels
+// go, cut to fit; the size F font then shares the row of the size.
+TEST_F(MainScreenTest, WithAPortNamedTheLastRowSaysWhereTheLabelsGo) {
+  struct Case {
+    std::string target, place;
+    std::uint8_t kind, size, font;
+    std::string row3, row4;
+  };
+  const Case cases[] = {
+      {"/dev/usb/lp0", "", kToPrinter, kSizeA, kFontStandard, "LABEL : 1 \" x 3.5 \"",
+       "-> /dev/usb/lp0"},
+      {"labels.pdf", "5/21", kToPrinter, kSizeA, kFontStandard, "LABEL : 1 \" x 3.5 \"",
+       "-> labels.pdf 5/21"},
+      {"cups:EPSON", "", kToPrinter, kSizeF, kFontCondensed, "LABEL : 8 ROW`s COND",
+       "-> cups:EPSON"},
+      {"cups:EPSON", "", kToPrinter, kSizeF, kFontStandard, "LABEL : 8 ROW`s STD", "-> cups:EPSON"},
+      {"/home/ann/qsl/2026/dec.pdf", "12/21", kToPrinter, kSizeA, kFontStandard,
+       "LABEL : 1 \" x 3.5 \"", "-> ../dec.pdf 12/21"},
+      {"/srv/a-very-long-printer-file-name.prn", "", kToPrinter, kSizeA, kFontStandard,
+       "LABEL : 1 \" x 3.5 \"", "-> ..ter-file-name.prn"},
+      {"/srv/qsl/labels.pdf", "3/21", kToFile, kSizeA, kFontStandard, "LABEL : 1 \" x 3.5 \"",
+       "-> HOME.QSL"},
+  };
+  NamedPort port;
+  InstallDevices(Devices{&devices, &devices, &devices, {&port, nullptr}});
+  State.PortsNamed = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    port.target = c.target;
+    port.place = c.place;
+    State.Output.OutputKind = c.kind;
+    State.Label.LabelSize = c.size;
+    State.Label.UserRows = 8;
+    State.Label.UserFont = c.font;
+    DrawSelectedPanel();
+    auto padded = [](std::string text) { return text + Repeat(23 - text.size(), ' '); };
+    EXPECT_EQ(ScreenText(3, 23, 23), padded(c.row3));
+    EXPECT_EQ(ScreenText(3, 24, 23), padded(c.row4));
+  }
+}
+
 TEST_F(MainScreenTest, StartUpSetsDefaultsAndOpensThePrinterOnce) {
   EXPECT_EQ(State.Label.LabelSize, kSizeA);
   EXPECT_EQ(State.Label.UserRows, 8);

@@ -103,8 +103,12 @@ TEST_F(CupsE2eTest, LabelIsOneRawJobAndAStoppedQueueEndsTheProgram) {
     static_cast<void>(session_->WaitUntil(
         "the error box closed", [&] { return !ErrorBoxShown(); }, kGapMs));
   }
-  EXPECT_EQ(session_->WaitForExit(kWaitMs), 0) << Screen();
+  EXPECT_EQ(session_->WaitForExit(kWaitMs), 1) << Screen();
   EXPECT_NE(Screen().find(kPrinterFailure), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("torven: printer error on LPT1: cups:" + std::string(kQueue) +
+                          ": the queue is stopped or refuses jobs"),
+            std::string::npos)
+      << Screen();
   EXPECT_EQ(AllJobs(), 1);
   EXPECT_EQ(server_.OutputOf(kQueue), firstLabel);
 }

@@ -123,8 +123,11 @@ TEST_F(FaultsE2eTest, AFifoWithoutAReaderIsAPrinterThatIsNotReady) {
   ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, fifo.string()));
   AnswerYes(kFirstContact);
   EscapeThePrinterChecks(kWaitMs);
-  EXPECT_EQ(session_->WaitForExit(kWaitMs), 0) << Screen();
+  EXPECT_EQ(session_->WaitForExit(kWaitMs), 1) << Screen();
   EXPECT_NE(Rows().find(kPrinterFailure), std::string::npos) << Screen();
+  EXPECT_NE(Rows().find("torven: printer error on LPT1: " + fifo.string() + ": nobody reads it"),
+            std::string::npos)
+      << Screen();
   ExpectTerminalGivenBack(*session_);
 }
 
@@ -176,8 +179,11 @@ class HungCupsE2eTest : public FaultsE2eTest {
 TEST_F(HungCupsE2eTest, IsAPrinterThatIsNotReadyWithinSeconds) {
   AnswerYes(kFirstContact);
   EscapeThePrinterChecks(kHungServerMs);
-  EXPECT_EQ(session_->WaitForExit(kWaitMs), 0) << Screen();
+  EXPECT_EQ(session_->WaitForExit(kWaitMs), 1) << Screen();
   EXPECT_NE(Rows().find(kPrinterFailure), std::string::npos) << Screen();
+  EXPECT_NE(Rows().find("torven: printer error on LPT1: cups:LABELS: the CUPS server"),
+            std::string::npos)
+      << Screen();
   ExpectTerminalGivenBack(*session_);
 }
 

@@ -100,9 +100,8 @@ TEST_F(LabelsE2eTest, UserSizeLabelsRepeatedAndListed) {
   session_->SendKeys("H\r");  // 12 rows
   ASSERT_TRUE(session_->WaitForText("B. CONDENSED"));
   ASSERT_TRUE(ChooseAndClose(*session_, "B\r"));
-  EXPECT_NE(session_->ScreenText().find("FONT  : CONDENSED"), std::string::npos)
-      << session_->ScreenText();
-  EXPECT_NE(session_->ScreenText().find("LABEL : 12 ROW`s"), std::string::npos)
+  // LPT1 is named on the command line: the last row says where the labels go.
+  EXPECT_NE(session_->ScreenText().find("LABEL : 12 ROW`s COND"), std::string::npos)
       << session_->ScreenText();
   ChooseFileTarget();
 

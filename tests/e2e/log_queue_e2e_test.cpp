@@ -1,6 +1,6 @@
-// The real program with a log: the queue's labels printed from the form, in one command and in a
-// dry run, byte for byte as the same contacts typed by hand, and the log changed only by the
-// marks.
+// The real program with a log: the queue's labels printed from the print question, passed by and
+// corrected there, in one command and in a dry run, byte for byte as the same contacts typed by
+// hand, and the log changed only by the marks; a printer that fails ends saying why.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +18,7 @@
 #include "model/label_settings.h"
 #include "started_session.h"
 #include "vterm_session.h"
+#include "xterm_keys.h"
 
 namespace torven::e2e {
 namespace {
@@ -29,6 +30,9 @@ constexpr char kLog[] = "log.adi";
 constexpr ScreenPos kQueueLine{2, 21};  // the SELECTED panel's first row
 constexpr int kFormColumn = 43;         // the call field's first cell
 constexpr int kFormRow = 13;
+constexpr ScreenPos kPreviewCall{17, 7};  // the preview's row of the call, inside its frame
+constexpr ScreenPos kQuestion{27, 23};
+const std::string kToRadio = "   To radio :      ";
 
 // Five records: three queued (R, Q, R), one made by another station, one sent already.
 const std::string kRecords[] = {
@@ -53,12 +57,14 @@ std::string Log() {
   return log;
 }
 
-// The log after the three queued cards were printed today: only their marks are new.
-std::string MarkedLog() {
+// The log after the three queued cards were printed today (the first one passed by, unless
+// firstMarked): only their marks are new.
+std::string MarkedLog(bool firstMarked = true) {
   std::string date = adif::AdifDateUtc(std::time(nullptr));
   std::string r1 = kRecords[0], r2 = kRecords[1], r5 = kRecords[4];
-  r1.replace(r1.find("<QSL_SENT:1>R<EOR>"), 18,
-             "<QSL_SENT:1>Y<QSLSDATE:8>" + date + "<QSL_SENT_VIA:1>B<EOR>");
+  if (firstMarked)
+    r1.replace(r1.find("<QSL_SENT:1>R<EOR>"), 18,
+               "<QSL_SENT:1>Y<QSLSDATE:8>" + date + "<QSL_SENT_VIA:1>B<EOR>");
   r2.replace(r2.find("<qsl_sent:1>Q <qsl_sent_via:1>D <eor>"), 37,
              "<qsl_sent:1>Y <qsl_sent_via:1>D <qslsdate:8>" + date + " <eor>");
   r5.replace(r5.find("<QSL_SENT:1>R<EOR>"), 18,
@@ -73,6 +79,14 @@ struct Typed {
 const Typed kQueued[] = {{"Q1AA", "201226", "1405", "14", "FT4", "-08"},
                          {"Q2BBB", "211226", "0930", "7", "SSB", "59"},
                          {"Q5EE", "231226", "1200", "144", "CW", "599"}};
+
+// The label of size A, as WriteLabel makes it for the typed contact.
+std::string LabelOf(const Typed& t) {
+  std::string date = DashedDate(t.date);
+  LabelContent content{t.call, date,      t.time,   t.band, t.mode,
+                       t.rst,  "IC-7300", "DIPOLE", "Ann",  "DL1ABC"};
+  return WriteLabel(content, LabelShape{kSizeA, kDefaultUserRows});
+}
 
 // The three labels of size A, as WriteLabel makes them for the typed contacts.
 std::vector<std::string> Labels() {
@@ -143,12 +157,12 @@ TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMa
   for (int n = 0; n < 3; ++n) {
     const Typed& t = kQueued[n];
     SCOPED_TRACE(t.call);
-    ASSERT_TRUE(session->WaitForText({kFormColumn, kFormRow}, t.call));
+    // Each comes up as its label with the question; the form below holds it too.
+    ASSERT_TRUE(session->WaitForText(kPreviewCall, kToRadio + t.call + " "));
+    ASSERT_TRUE(session->WaitForText(kQuestion, "Print this label ?"));
     ASSERT_TRUE(session->WaitForText(kQueueLine, " QUEUE : " + std::to_string(n + 1) + " of 3"));
-    EXPECT_EQ(session->TextAt(kFormColumn, kFormRow + 1, 6), t.date);
+    EXPECT_EQ(session->TextAt(kFormColumn, kFormRow + 2, 4), t.time);
     EXPECT_EQ(session->TextAt(kFormColumn, kFormRow + 5, static_cast<int>(t.rst.size())), t.rst);
-    session->SendKeys("\r\r\r\r\r\r");
-    ASSERT_TRUE(session->WaitForText("Print this label ?"));
     session->SendKeys("Y");
     ASSERT_TRUE(session->WaitForText({61, 17 + n}, "  " + std::to_string(n + 1) + ". " + t.call));
   }
@@ -181,6 +195,90 @@ TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMa
   }
   EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes());
   EXPECT_EQ(kInitCondensed + Labels()[0] + byHand.Read("LPT1.PRN"), folder_.Read("LPT1.PRN"));
+}
+
+// The queue's keys: N passes Q1AA by, ESC declined brings the question back, Up opens Q2BBB in
+// the form to correct its call, E opens Q5EE. No key of the queue reaches a field, and each mark
+// goes on the record its label came from. --user takes HOME.USR without the menu.
+TEST_F(LogQueueE2eTest, TheQueuesKeysPassCorrectAndPrintEachOnItsRecord) {
+  VtermSession session(folder_.Path(), {"--lpt1", (folder_.Path() / "LPT1.PRN").string(), "--adif",
+                                        kLog, "--user", "home"});
+  ASSERT_TRUE(session.WaitForText("log.adi: 5 records, 3 to print", kStartMs));
+  EXPECT_TRUE(
+      session.WaitForText("Y/Enter prints each label, N passes it by, E/Up corrects it; any key"));
+  session.SendKeys(" ");
+  ASSERT_TRUE(session.WaitForText(kPreviewCall, kToRadio + "Q1AA "));
+  session.SendKeys("N");
+  ASSERT_TRUE(session.WaitForText(kPreviewCall, kToRadio + "Q2BBB"));
+  ASSERT_TRUE(session.WaitForText(kQueueLine, " QUEUE : 2 of 3"));
+  session.SendKeys(kEsc);
+  ASSERT_TRUE(session.WaitForText("Do you really want to quit ?"));
+  session.SendKeys("N");
+  ASSERT_TRUE(session.WaitForText(kQuestion, "Print this label ?"));
+  EXPECT_EQ(session.TextAt(kPreviewCall.column, kPreviewCall.row, 24), kToRadio + "Q2BBB");
+
+  session.SendKeys(kUp);  // the cursor after the call, as the field editor shows it
+  ASSERT_TRUE(session.WaitForCursor({kFormColumn + 5, kFormRow}));
+  EXPECT_EQ(session.TextAt(kFormColumn, kFormRow, 5), "Q2BBB");
+  session.SendKeys(std::string(5, '\x7f') + "Q2BBC\r\r\r\r\r\r");
+  ASSERT_TRUE(session.WaitForText(kPreviewCall, kToRadio + "Q2BBC"));
+  ASSERT_TRUE(session.WaitForText(kQuestion, "Print this label ?"));
+  EXPECT_EQ(session.TextAt(kQueueLine.column, kQueueLine.row, 15), " QUEUE : 2 of 3");
+  session.SendKeys("Y");
+  ASSERT_TRUE(session.WaitForText({61, 17}, "  1. Q2BBC"));
+
+  ASSERT_TRUE(session.WaitForText(kPreviewCall, kToRadio + "Q5EE "));
+  session.SendKeys("E");
+  ASSERT_TRUE(session.WaitForCursor({kFormColumn + 4, kFormRow}));
+  session.SendKeys("\r\r\r\r\r\r");
+  ASSERT_TRUE(session.WaitForText(kQuestion, "Print this label ?"));
+  session.SendKeys("Y");
+  ASSERT_TRUE(session.WaitForText({61, 18}, "  2. Q5EE"));
+  ASSERT_TRUE(session.WaitForText(kQueueLine, " QUEUE : done (3)"));
+  session.SendKeys(kEsc);
+  ASSERT_TRUE(session.WaitForText("Do you really want to quit ?"));
+  session.SendKeys("Y");
+  EXPECT_EQ(session.WaitForExit(kWaitMs), 0);
+
+  Typed corrected = kQueued[1];
+  corrected.call = "Q2BBC";
+  EXPECT_EQ(folder_.Read("LPT1.PRN"),
+            kInitCondensed + LabelOf(corrected) + kInitCondensed + LabelOf(kQueued[2]));
+  EXPECT_EQ(folder_.Read(kLog), MarkedLog(false));
+}
+
+// A printer that fails: the end says why once the terminal is given back, with exit status 1,
+// and the contact stays queued, never noted in the journal as started.
+TEST_F(LogQueueE2eTest, APrinterThatFailsEndsSayingWhyAndTheContactStaysQueued) {
+  constexpr char kMissing[] = "/dev/torven-no-such-printer";
+  VtermSession session(folder_.Path(), {"--lpt1", kMissing, "--adif", kLog, "--user", "HOME"});
+  ASSERT_TRUE(session.WaitForText("log.adi: 5 records, 3 to print", kStartMs));
+  session.SendKeys(" ");
+  ASSERT_TRUE(session.WaitForText(kPreviewCall, kToRadio + "Q1AA "));
+  session.SendKeys("Y");
+  for (int check = 1; check <= 3; ++check) {
+    ASSERT_TRUE(session.WaitUntil(
+        "the printer error box",
+        [&] { return session.ScreenText().find(" Printer error - ") != std::string::npos; }))
+        << "check " << check;
+    // The check comes before the journal hears of the card: a kill now leaves nothing to doubt.
+    if (check == 1) {
+      ASSERT_TRUE(folder_.Exists(".log.adi.journal"));
+      EXPECT_EQ(folder_.Read(".log.adi.journal").find("Q1AA"), std::string::npos);
+    }
+    session.SendKeys(kEsc);
+    static_cast<void>(session.WaitUntil(
+        "the error box closed",
+        [&] { return session.ScreenText().find(" Printer error - ") == std::string::npos; }, 300));
+  }
+  EXPECT_EQ(session.WaitForExit(kWaitMs), 1) << session.ScreenText();
+  std::string rows;
+  for (int row = 1; row <= VtermSession::kRows; ++row) rows += session.Row(row);
+  EXPECT_NE(rows.find("torven: printer error on LPT1: " + std::string(kMissing) +
+                      " does not exist: unplugged or switched off?"),
+            std::string::npos)
+      << session.ScreenText();
+  EXPECT_EQ(folder_.Read(kLog), Log());
 }
 
 TEST_F(LogQueueE2eTest, ABatchPrintsTheQueueToTheQslFileAndToThePrinter) {

@@ -85,6 +85,9 @@ TEST_F(SheetsE2eTest, APdfTargetHoldsEveryLabelAsSoonAsItIsPrinted) {
   ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, pdf.string())) << Screen();
   EXPECT_TRUE(MapsLibrary(session_->Pid(), "libcairo.so"));  // loaded for the sheet's binding
   for (int n = 0; n < 3; ++n) {
+    // The SELECTED panel's last row tells the file and the place of the next label.
+    ASSERT_TRUE(
+        session_->WaitForText({3, 24}, "-> ../labels.pdf " + std::to_string(n + 1) + "/30"));
     PrintContact(n);
     std::string document = ReadWholeFile(pdf);
     for (int shown = 0; shown <= n; ++shown) EXPECT_TRUE(HasWord(document, kCalls[shown])) << n;

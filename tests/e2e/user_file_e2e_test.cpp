@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "batch_child.h"
 #include "started_session.h"
 #include "vterm_session.h"
 
@@ -45,6 +46,29 @@ TEST(UserFileE2eTest, CreatedInAnEmptyFolderAndPickedAtTheNextStart) {
   again.SendKeys("B\r");
   ASSERT_TRUE(again.WaitForText("NAME :  Ann"));
   Quit(again);
+}
+
+// --user NAME takes NAME.USR at start, without the menu, whatever the case of the name.
+TEST(UserFileE2eTest, NamedOnTheCommandLineItIsTakenWithoutTheMenu) {
+  TempFolder folder;
+  folder.Write("HOME.USR", kHomeUserText);
+  folder.Write("CLUB.USR", "K1ABC\r\nFT-817\r\nWIRE\r\nBob\r\n");
+  VtermSession session(folder.Path(),
+                       {"--lpt1", (folder.Path() / "LPT1.PRN").string(), "--user", "club"});
+  ASSERT_TRUE(session.WaitForText("CALL :  K1ABC", kStartMs));
+  EXPECT_EQ(session.ScreenText().find("NEW FILE..."), std::string::npos);
+  EXPECT_NE(session.ScreenText().find("Name of the .QSL file:   CLUB.QSL"), std::string::npos);
+  Quit(session);
+}
+
+// A name without its file is refused in one line before the screen starts.
+TEST(UserFileE2eTest, ANamedFileThatIsNotThereIsRefusedAtStart) {
+  TempFolder folder;
+  folder.Write("HOME.USR", kHomeUserText);
+  BatchChild program(folder.Path(), {"--user", "club"});
+  EXPECT_EQ(program.Wait(), 2);
+  EXPECT_EQ(program.Err(), "torven: --user club: no operator file club.USR in this folder\n");
+  EXPECT_FALSE(folder.Exists("LPT1.PRN"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ inline constexpr char kEnter[] = "\r";
 inline constexpr char kEsc[] = "\x1b";
 inline constexpr char kBackspace[] = "\x7f";
 inline constexpr char kHome[] = "\x1b[H";
+inline constexpr char kUp[] = "\x1b[A";
 inline constexpr char kF1[] = "\x1bOP";
 inline constexpr char kF2[] = "\x1bOQ";
 inline constexpr char kF4[] = "\x1bOS";

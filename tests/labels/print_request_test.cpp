@@ -96,11 +96,34 @@ TEST_F(PrintRequestTest, APrinterNotReadyThreeTimesEndsTheProgram) {
   for (int i = 0; i < 3; ++i) devices.Press(kEsc);
   bool printerError = false;
   ProgramHalt halt = ExpectHalt([&] { CheckPrinterOrEnd(0, printerError); });
-  EXPECT_EQ(halt.code, 0);
+  EXPECT_EQ(halt.code, 1);
   EXPECT_EQ(halt.message, "Program terminated - printer error !");
+  EXPECT_EQ(halt.reason, "torven: printer error on LPT1: fake printer: busy");
   EXPECT_TRUE(printerError);
   EXPECT_EQ(devices.Tones().size(), 3u);
   EXPECT_EQ(ScreenText(1, 1, 36), "Program terminated - printer error !");
+}
+
+// A port that tells why it is not ready: the line after the end is its reason, and an unbound
+// port is said to be one.
+class TellingPort : public FakePrinterPort {
+ public:
+  TellingPort() { status = kStatusNoDevice; }
+  std::string Failure() const override {
+    return "/dev/usb/lp0 does not exist: unplugged or switched off?";
+  }
+};
+
+TEST_F(PrintRequestTest, TheLineAfterTheEndIsThePortsOwnReason) {
+  TellingPort port;
+  InstallDevices(Devices{&devices, &devices, &devices, {&port, nullptr}});
+  for (int i = 0; i < 6; ++i) devices.Press(kEsc);
+  bool printerError = false;
+  EXPECT_EQ(ExpectHalt([&] { CheckPrinterOrEnd(0, printerError); }).reason,
+            "torven: printer error on LPT1: /dev/usb/lp0 does not exist: unplugged or switched "
+            "off?");
+  EXPECT_EQ(ExpectHalt([&] { CheckPrinterOrEnd(1, printerError); }).reason,
+            "torven: printer error on LPT2: no printer is bound to it");
 }
 
 TEST_F(PrintRequestTest, LastPrintedLinesAreNumberedAndScrollOnceThePanelIsFull) {

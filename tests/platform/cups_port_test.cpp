@@ -64,6 +64,7 @@ TEST_F(UnreachableServerTest, IsNotReadyAndFailsTheJobWithoutEndingTheProgram) {
   for (std::string_view queue : {"EPSON", ""}) {
     CupsPort port(queue);
     EXPECT_EQ(port.Status(), kStatusQueueUnreachable) << queue;
+    EXPECT_EQ(port.Failure(), port.Target() + ": the CUPS server cannot be reached");
     SendInit(port);
     ASSERT_EQ(port.Open(), 0);
     EXPECT_EQ(port.Write(Bytes("LABEL\r\n")), 0);
@@ -151,8 +152,10 @@ TEST_F(CupsServerTest, StoppedOrRejectingQueueIsNotReady) {
   CupsPort port(kQueue);
   ASSERT_TRUE(server_.Admin("cupsdisable", kQueue));
   EXPECT_EQ(port.Status(), kStatusQueueOffline);
+  EXPECT_EQ(port.Failure(), port.Target() + ": the queue is stopped or refuses jobs");
   ASSERT_TRUE(server_.Admin("cupsenable", kQueue));
   EXPECT_EQ(port.Status(), kStatusReady);
+  EXPECT_EQ(port.Failure(), "");
   ASSERT_TRUE(server_.Admin("cupsreject", kQueue));
   EXPECT_EQ(port.Status(), kStatusQueueOffline);
 
@@ -162,7 +165,9 @@ TEST_F(CupsServerTest, StoppedOrRejectingQueueIsNotReady) {
   EXPECT_EQ(port.Close(), EIO);
   EXPECT_EQ(server_.CompletedJobs(kQueue), 0);
 
-  EXPECT_EQ(CupsPort("NOSUCH").Status(), kStatusQueueUnreachable);
+  CupsPort unknown("NOSUCH");
+  EXPECT_EQ(unknown.Status(), kStatusQueueUnreachable);
+  EXPECT_EQ(unknown.Failure(), "cups:NOSUCH: the CUPS server has no such queue");
 }
 
 }  // namespace

@@ -68,12 +68,14 @@ TEST_F(FaultTest, AFifoWithoutAReaderIsNotReadyAndNeverBlocks) {
   ASSERT_EQ(mkfifo("p.fifo", 0600), 0);
   CapturePort named("p.fifo", CaptureOrigin::kOperator);
   EXPECT_EQ(named.Status(), kStatusNoDevice);
+  EXPECT_EQ(named.Failure(), "p.fifo: nobody reads it");
   EXPECT_EQ(named.PrintByte('x'), ENXIO);
   EXPECT_EQ(named.Open(), 0);  // like a printer switched off: the write finds out
   EXPECT_EQ(named.Write(Bytes("label")), ENXIO);
   EXPECT_EQ(named.Close(), 0);
   CapturePort own("p.fifo", CaptureOrigin::kOwnFolder);
   EXPECT_EQ(own.Status(), kStatusNoDevice);
+  EXPECT_EQ(own.Failure(), "p.fifo: not a regular file");
   EXPECT_EQ(own.Open(), kNotRegularFile);
   EXPECT_EQ(own.PrintByte('x'), kNotRegularFile);
 }

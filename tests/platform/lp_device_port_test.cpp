@@ -58,6 +58,7 @@ TEST(LpDevicePortTest, MissingNodeIsNotReadyAndFailsOnlyWhenWrittenTo) {
   LpDevicePort port("/dev/no-such-printer-node");
   EXPECT_EQ(port.Target(), "/dev/no-such-printer-node");
   EXPECT_EQ(port.Status(), kStatusNoDevice);
+  EXPECT_EQ(port.Failure(), "/dev/no-such-printer-node does not exist: unplugged or switched off?");
   EXPECT_NE(kStatusNoDevice, kStatusReady);
   EXPECT_EQ(port.Write(Bytes("x")), EBADF);
   EXPECT_EQ(port.Open(), 0);
@@ -78,8 +79,10 @@ TEST(LpDevicePortTest, NodeThatCannotBeWrittenFailsAtOnce) {
 TEST(LpDevicePortTest, NodeThatIsNoPrinterIsNotReadyButTakesWrites) {
   LpDevicePort port("/dev/null");
   EXPECT_EQ(port.Status(), kStatusNoDevice);
+  EXPECT_EQ(port.Failure(), "/dev/null: no printer: its status cannot be read");
   ASSERT_EQ(port.Open(), 0);
   EXPECT_EQ(port.Status(), kStatusNoDevice);  // through the open handle
+  EXPECT_EQ(port.Failure(), "/dev/null: no printer: its status cannot be read");
   EXPECT_EQ(port.Write(Bytes("label\r\n")), 0);
   EXPECT_EQ(port.PrintByte('x'), 0);
   EXPECT_EQ(port.Close(), 0);

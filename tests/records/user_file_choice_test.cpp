@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "model/file_names.h"
 #include "model/label_settings.h"
 #include "platform/video_bios.h"
 #include "screen/popup.h"
@@ -275,6 +276,32 @@ TEST_F(UserFileChoiceTest, EscAfterF3KeepsEverythingAsItWas) {
   EXPECT_EQ(users.Profile.OwnCall, "DL1XYZ");
   EXPECT_EQ(Video().cells, before);
   EXPECT_FALSE(folder.Exists("NEW.QSL"));
+}
+
+// ---- An operator file named on the command line ----
+
+TEST_F(UserFileChoiceTest, ANamedFileIsTakenWithoutTheWindowAndOfferedFirstAfterF3) {
+  WriteUserFile("HOME.USR", "W1AW");
+  WriteUserFile("CLUB.USR", "K1ABC");
+  const CellGrid before = Video().cells;
+  TakeUserFileAtStartUp(users, "home", kToFile);  // no key: no window waits for one
+  EXPECT_EQ(users.UserFileChoice, 2);
+  EXPECT_EQ(users.UserFileName, "HOME.USR");
+  EXPECT_EQ(users.QslFileName, "HOME.QSL");
+  EXPECT_TRUE(users.UserFileSaved);
+  EXPECT_EQ(users.Profile.OwnCall, "W1AW");
+  EXPECT_EQ(Video().cells, before);
+  EXPECT_TRUE(folder.Exists("HOME.QSL"));
+}
+
+TEST_F(UserFileChoiceTest, ANamedFileThatIsNotThereIsRefusedWithTheReason) {
+  WriteUserFile("HOME.USR", "W1AW");
+  EXPECT_EQ(NamedUserFileProblem("HOME"), "");
+  EXPECT_EQ(NamedUserFileProblem("home"), "");
+  for (const char* name : {"CLUB", "HOME.USR", "TOOLONGNAME", ""})
+    EXPECT_EQ(NamedUserFileProblem(name),
+              "no operator file " + UserFileNameOf(name) + " in this folder")
+        << name;
 }
 
 }  // namespace

@@ -67,10 +67,13 @@ class SheetFilePortTest : public ::testing::Test {
 TEST_F(SheetFilePortTest, TheFileHoldsEveryLabelAfterEachOneAndNothingBeside) {
   SheetFilePort port(L7160(21), "labels.pdf");
   EXPECT_EQ(port.Status(), kStatusReady);
+  EXPECT_EQ(port.Failure(), "");
   EXPECT_EQ(port.Target(), "labels.pdf");
+  EXPECT_EQ(port.NextPlace(), "21/21");
   EXPECT_FALSE(fs::exists("labels.pdf"));
   SendLabel(port, "W1AW");
   EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
+  EXPECT_EQ(port.NextPlace(), "1/21");  // of the next sheet
   SendLabel(port, "DL1ABC");
   SendLabel(port, "G4XYZ");
   std::string pdf = ReadWholeFile("labels.pdf");
@@ -110,6 +113,7 @@ TEST_F(SheetFilePortTest, AFolderThatIsAFileIsNotReadyAndItsLabelIsNotOut) {
   folder_.Write("out", "a file, not a folder\n");
   SheetFilePort port(L7160(), "out/labels.pdf");
   EXPECT_EQ(port.Status(), kStatusSheetFailed);
+  EXPECT_EQ(port.Failure(), "out/labels.pdf: Not a directory");
   ASSERT_EQ(port.Open(), 0);
   std::string_view text = "W1AW\r\n";
   ASSERT_EQ(port.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}), 0);

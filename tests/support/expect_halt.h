@@ -24,7 +24,7 @@ inline ProgramHalt ExpectHalt(const std::function<void()>& action) {
   } catch (const KeysExhausted&) {
     ADD_FAILURE() << "the program waited for another key where it should have ended";
   }
-  return ProgramHalt{kDidNotHalt, {}, false};
+  return ProgramHalt{kDidNotHalt, {}, false, {}};
 }
 
 }  // namespace torven::testing
