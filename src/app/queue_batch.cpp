@@ -25,6 +25,7 @@
 #include "app/queue_sorting.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
+#include "model/contact_entry.h"
 #include "model/file_names.h"
 #include "model/printed_calls.h"
 #include "platform/console.h"
@@ -133,10 +134,11 @@ void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue,
     for (std::size_t i = 0; i < label.size(); ++i) {
       const ContactEntry c = label[i].Entry();
       std::string number = i == 0 ? std::to_string(n + 1) : "";
-      std::printf("%4s  %-13s  %-8s  %-4s  %-4s  %-4s  %s%s\n", number.c_str(),
+      std::printf("%4s  %-13s  %-8s  %-4s  %-4s  %-*s  %s%s\n", number.c_str(),
                   Cp437ToUtf8(c.HisCall).c_str(), DashedDate(c.Date).c_str(), c.Time.c_str(),
-                  Cp437ToUtf8(c.Band).c_str(), Cp437ToUtf8(c.Mode).c_str(),
-                  Cp437ToUtf8(c.Rst).c_str(), i == 0 ? extras.c_str() : "");
+                  Cp437ToUtf8(c.Band).c_str(), static_cast<int>(kLogModeMax),
+                  Cp437ToUtf8(c.Mode).c_str(), Cp437ToUtf8(c.Rst).c_str(),
+                  i == 0 ? extras.c_str() : "");
     }
   }
   PrintLines(stdout, LeftOutLines(file, queue));

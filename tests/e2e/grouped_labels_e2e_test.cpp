@@ -125,11 +125,11 @@ TEST_F(GroupedLabelsE2eTest, ADryRunListsTheLabelsWithTheirContacts) {
   args.push_back("--dry-run");
   EXPECT_EQ(StandardOutput(folder_, args),
             "log.adi: 7 records, 5 to print on 4 labels\n"
-            "   1  Q1AA           19-12-26  2200  21    CW    599  PSE QSL\n"
-            "      Q1AA           20-12-26  1405  14    CW    599\n"
-            "   2  Q2BB           20-12-26  1500  7     SSB   59  TNX QSL\n"
-            "   3  Q1AA           21-12-26  0800  14    CW    579  PSE QSL\n"
-            "   4  Q1AA           19-12-26  2300  3.5   CW    599  via W3HNK  PSE QSL\n"
+            "   1  Q1AA           19-12-26  2200  21    CW        599  PSE QSL\n"
+            "      Q1AA           20-12-26  1405  14    CW        599\n"
+            "   2  Q2BB           20-12-26  1500  7     SSB       59  TNX QSL\n"
+            "   3  Q1AA           21-12-26  0800  14    CW        579  PSE QSL\n"
+            "   4  Q1AA           19-12-26  2300  3.5   CW        599  via W3HNK  PSE QSL\n"
             "left out, line 8  Q1AA: the same contact as line 2, marked sent with it\n");
   EXPECT_EQ(folder_.Read(kLog), Log());
 }
