@@ -41,9 +41,11 @@ std::vector<QueueLabel> GroupIntoLabels(const QslQueue& queue, std::span<const s
       groups[found->second].push_back(at);
     }
   }
-  // Each label with the position of its first contact, which orders the labels.
+  // Each label with the position of its group's first contact, which orders the labels: a
+  // station's further labels follow its first, so that its cards stay together.
   std::vector<std::pair<std::size_t, QueueLabel>> labels;
   for (std::vector<std::size_t>& group : groups) {
+    std::size_t first = group.front();  // positions were added in rising order
     std::stable_sort(group.begin(), group.end(), [&](std::size_t a, std::size_t b) {
       return queue.contacts[indexes[a]].route.when < queue.contacts[indexes[b]].route.when;
     });
@@ -51,13 +53,11 @@ std::vector<QueueLabel> GroupIntoLabels(const QslQueue& queue, std::span<const s
       std::size_t to = std::min(group.size(), from + perLabel);
       QueueLabel label;
       for (std::size_t i = from; i < to; ++i) label.push_back(indexes[group[i]]);
-      std::size_t first = *std::min_element(group.begin() + static_cast<std::ptrdiff_t>(from),
-                                            group.begin() + static_cast<std::ptrdiff_t>(to));
       labels.emplace_back(first, std::move(label));
     }
   }
-  std::sort(labels.begin(), labels.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<QueueLabel> ordered;
   ordered.reserve(labels.size());
   for (auto& [first, label] : labels) ordered.push_back(std::move(label));

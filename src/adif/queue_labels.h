@@ -15,8 +15,8 @@ using QueueLabel = std::vector<std::size_t>;
 
 /// The labels of the queue's contacts at indexes, up to perLabel (taken as at least 1) on a
 /// label: contacts with the same call, manager and station go together in the order of their
-/// times (route.when; equal times as indexes has them), more than perLabel continued on further
-/// labels; the labels come in the order of their first contact in indexes.
+/// times (route.when; equal times as indexes has them), more than perLabel continued on the
+/// labels right after; each group's labels come in the order of its first contact in indexes.
 std::vector<QueueLabel> GroupIntoLabels(const QslQueue& queue, std::span<const std::size_t> indexes,
                                         std::size_t perLabel);
 

@@ -44,11 +44,12 @@ TEST(QueueLabelsTest, OneCallManagerAndStationShareALabelInTimeOrder) {
   EXPECT_EQ(adif::QueueLabels(queue, 4), (std::vector<QueueLabel>{{2, 6, 0}, {5, 1}, {3}, {4}}));
 }
 
-TEST(QueueLabelsTest, MoreThanALabelHoldsContinuesOnTheNextInFirstAppearanceOrder) {
+TEST(QueueLabelsTest, MoreThanALabelHoldsContinuesOnTheNextLabel) {
   adif::QslQueue queue =
       QueueOf({{"K1AA", 5}, {"K1AA", 1}, {"DL1X", 9}, {"K1AA", 3}, {"K1AA", 2}, {"K1AA", 4}});
-  // K1AA's earliest three (1, 2, 3) first appear at 1, its later two (4, 5) at 0.
-  EXPECT_EQ(adif::QueueLabels(queue, 3), (std::vector<QueueLabel>{{5, 0}, {1, 4, 3}, {2}}));
+  // K1AA comes first in the queue: its earliest three (1, 2, 3), then its later two (4, 5), then
+  // DL1X.
+  EXPECT_EQ(adif::QueueLabels(queue, 3), (std::vector<QueueLabel>{{1, 4, 3}, {5, 0}, {2}}));
 }
 
 TEST(QueueLabelsTest, OnePerLabelKeepsTheQueueAsItIs) {

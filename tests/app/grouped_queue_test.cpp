@@ -77,16 +77,19 @@ TEST_F(GroupedQueueTest, TheLabelInTheFormIsPreviewedAndPrintedWholeAndEachConta
             "RIG :  IC-7300\r\nANT :  DIPOLE\r\n"
             "Vy 73 & GL de Ann - DL1ABC PSE QSL\r\n\r\n");
   EXPECT_EQ(State.Printed.PrintedCount, 1);  // the call once a label
-  EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
+  // Q1AA's third contact, which the label could not hold, comes next, before Q2BBB.
+  const ContactEntry third{"Q1AA", "221226", "1000", "14", "SSB", "57"};
+  EXPECT_EQ(State.Contact, third);
   EXPECT_EQ(QueueLine(), " QUEUE : 2 of 3 ");
 
-  // F1 in the form repeats the whole label, while Q2BBB stays there; the first F1 opens the form.
+  // F1 in the form repeats the whole label, while the third stays there; the first F1 opens the
+  // form.
   lpt1.deviceBytes.clear();
   devices.Press(kF1);
   devices.Press(kF1);
   RunLoop();
   EXPECT_NE(lpt1.deviceBytes.find("20-12-26  1405Z  14Mc  SSB  59"), std::string::npos);
-  EXPECT_EQ(State.Contact.HisCall, "Q2BBB");
+  EXPECT_EQ(State.Contact, third);
   EXPECT_EQ(MarkedRecords(), 2u);
 }
 

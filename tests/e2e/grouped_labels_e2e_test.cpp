@@ -52,16 +52,16 @@ constexpr char kRig[] = "RIG: IC-7300 ANT: DIPOLE\r\n";
 constexpr char kPlease[] = "Vy 73 & GL de Ann - DL1ABC PSE QSL\r\n";
 constexpr char kThanks[] = "Vy 73 & GL de Ann - DL1ABC TNX QSL\r\n";
 
-// Q1AA's two earliest together, Q2BB with thanks, Q1AA's third, the one through the manager.
+// Q1AA's two earliest together, then his third, Q2BB with thanks, the one through the manager.
 std::string QslRecords() {
   return kInitLine + Overstruck("Q1AA") + "Confirming 2-way contacts\r\n" +
          "19-12-26  2200Z  21Mc  CW  599\r\n" + "20-12-26  1405Z  14Mc  CW  599\r\n" + kRig +
          kPlease + "\r\n\r\n" +
          // one contact: as ever
-         kInitLine + Overstruck("Q2BB") + "Confirming 2-way SSB contact\r\n" +
-         "20-12-26 at 1500Z on 7Mc  RST 59\r\n" + kRig + kThanks + "\r\n\r\n\r\n" + kInitLine +
-         Overstruck("Q1AA") + "Confirming 2-way CW contact\r\n" +
+         kInitLine + Overstruck("Q1AA") + "Confirming 2-way CW contact\r\n" +
          "21-12-26 at 0800Z on 14Mc  RST 579\r\n" + kRig + kPlease + "\r\n\r\n\r\n" + kInitLine +
+         Overstruck("Q2BB") + "Confirming 2-way SSB contact\r\n" +
+         "20-12-26 at 1500Z on 7Mc  RST 59\r\n" + kRig + kThanks + "\r\n\r\n\r\n" + kInitLine +
          Overstruck("Q1AA", " via W3HNK") + "Confirming 2-way CW contact\r\n" +
          "19-12-26 at 2300Z on 3.5Mc  RST 599\r\n" + kRig + kPlease + "\r\n\r\n\r\n";
 }
@@ -93,7 +93,7 @@ TEST_F(GroupedLabelsE2eTest, EveryContactOfALabelIsMarkedSentWithItsTwin) {
   EXPECT_EQ(folder_.Read("HOME.QSL"), QslRecords());
   EXPECT_EQ(batch.Err(),
             "left out, line 8  Q1AA: the same contact as line 2, marked sent with it\n"
-            "label 1 of 4  Q1AA  (2 contacts)\nlabel 2 of 4  Q2BB\nlabel 3 of 4  Q1AA\n"
+            "label 1 of 4  Q1AA  (2 contacts)\nlabel 2 of 4  Q1AA\nlabel 3 of 4  Q2BB\n"
             "label 4 of 4  Q1AA\n"
             "4 of 4 labels printed (5 of 5 contacts), marked sent in the log\n");
   // The log read back: the five, the twin and the old record sent, none left queued.
@@ -127,8 +127,8 @@ TEST_F(GroupedLabelsE2eTest, ADryRunListsTheLabelsWithTheirContacts) {
             "log.adi: 7 records, 5 to print on 4 labels\n"
             "   1  Q1AA           19-12-26  2200  21    CW        599  PSE QSL\n"
             "      Q1AA           20-12-26  1405  14    CW        599\n"
-            "   2  Q2BB           20-12-26  1500  7     SSB       59  TNX QSL\n"
-            "   3  Q1AA           21-12-26  0800  14    CW        579  PSE QSL\n"
+            "   2  Q1AA           21-12-26  0800  14    CW        579  PSE QSL\n"
+            "   3  Q2BB           20-12-26  1500  7     SSB       59  TNX QSL\n"
             "   4  Q1AA           19-12-26  2300  3.5   CW        599  via W3HNK  PSE QSL\n"
             "left out, line 8  Q1AA: the same contact as line 2, marked sent with it\n");
   EXPECT_EQ(folder_.Read(kLog), Log());
