@@ -9,19 +9,20 @@
 namespace torven::adif {
 
 std::string DestinationOf(const QueuedContact& contact) {
-  return contact.route.manager.empty() ? contact.Entry().HisCall : contact.route.manager;
+  return contact.route.Manager().empty() ? contact.Entry().HisCall
+                                         : std::string(contact.route.Manager());
 }
 
 BureauNames::BureauNames(const QslQueue& queue, const countries::CountryFile* countries)
     : countries_(countries) {
   for (const QueuedContact& contact : queue.contacts)
-    if (contact.route.dxcc != 0 && contact.route.manager.empty() &&
+    if (contact.route.dxcc != 0 && contact.route.Manager().empty() &&
         !byDxcc_.contains(contact.route.dxcc))
       byDxcc_.emplace(contact.route.dxcc, ByCall(contact));
 }
 
 std::string BureauNames::Of(const QueuedContact& contact) const {
-  if (contact.route.dxcc != 0 && contact.route.manager.empty())
+  if (contact.route.dxcc != 0 && contact.route.Manager().empty())
     if (auto found = byDxcc_.find(contact.route.dxcc); found != byDxcc_.end()) return found->second;
   return ByCall(contact);
 }

@@ -9,7 +9,6 @@
 
 #include "adif/adif_fields.h"
 #include "adif/contact_mapping.h"
-#include "model/contact_entry.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
 
@@ -78,10 +77,10 @@ std::string ManagerOfQslVia(std::string_view value) {
 
 CardRoute CardRouteOf(const AdifFields& fields) {
   CardRoute route;
-  route.manager = ManagerOfQslVia(fields.Value(kQslVia));
+  route.SetManager(ManagerOfQslVia(fields.Value(kQslVia)));
   std::string_view station = TrimmedAscii(fields.Value(kStationCallsign));
   if (station.empty()) station = TrimmedAscii(fields.Value(kOperator));
-  route.station = LabelCall(station).value_or("");
+  route.SetStation(LabelCall(station).value_or(""));
   route.when = WhenOf(TrimmedAscii(fields.Value(kQsoDate)), TrimmedAscii(fields.Value(kTimeOn)));
   route.cardReceived = UpperCaseAscii(TrimmedAscii(fields.Value(kQslRcvd))) == kRcvdYes;
   std::optional<int> dxcc = NumberFromText<int>(TrimmedAscii(fields.Value(kDxcc)));

@@ -17,9 +17,9 @@ constexpr char kKeySeparator = '\t';
 std::string DestinationOf(const QueuedContact& contact) {
   std::string key = contact.Entry().HisCall;
   key += kKeySeparator;
-  key += contact.route.manager;
+  key += contact.route.Manager();
   key += kKeySeparator;
-  key += contact.route.station;
+  key += contact.route.Station();
   return key;
 }
 

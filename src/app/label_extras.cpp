@@ -8,7 +8,7 @@ LabelExtras ExtrasOfLabel(std::span<const adif::QueuedContact> contacts, bool ps
   if (contacts.empty()) return extras;
   for (const adif::QueuedContact& other : contacts.subspan(1))
     extras.others.push_back(other.Entry());
-  extras.manager = contacts.front().route.manager;
+  extras.manager = contacts.front().route.Manager();
   if (pseTnx)
     extras.request = contacts.front().cardInLog ? CardRequest::kThanks : CardRequest::kPlease;
   return extras;

@@ -47,13 +47,13 @@ TEST(CardRouteTest, QueuedContactCarriesItsRoute) {
   adif::QslQueue queue = adif::BuildQslQueue(text, adif::ReadAdif(text), {});
   ASSERT_EQ(queue.contacts.size(), 2u);
   const adif::CardRoute& first = queue.contacts[0].route;
-  EXPECT_EQ(first.manager, "JA1XYZ");
-  EXPECT_EQ(first.station, "DL1ABC");
+  EXPECT_EQ(first.Manager(), "JA1XYZ");
+  EXPECT_EQ(first.Station(), "DL1ABC");
   EXPECT_EQ(first.when, 20240315235900u);
   EXPECT_TRUE(first.cardReceived);
   EXPECT_EQ(first.dxcc, 339);
   const adif::CardRoute& second = queue.contacts[1].route;
-  EXPECT_EQ(second.manager, "");
+  EXPECT_EQ(second.Manager(), "");
   EXPECT_EQ(second.when, 20240316010203u);
   EXPECT_FALSE(second.cardReceived);
   EXPECT_EQ(second.dxcc, 0);

@@ -25,8 +25,8 @@ adif::QslQueue QueueOf(const std::vector<Queued>& contacts) {
     contact.record = queue.contacts.size();
     contact.packed = adif::PackedContact(ContactEntry{q.call, "150324", "1200", "14", "CW", "599"});
     contact.route.when = q.when;
-    contact.route.manager = q.manager;
-    contact.route.station = q.station;
+    contact.route.SetManager(q.manager);
+    contact.route.SetStation(q.station);
     queue.contacts.push_back(contact);
   }
   return queue;
