@@ -11,6 +11,10 @@ namespace torven {
 
 namespace {
 
+// The values of --sheet-scale.
+constexpr std::string_view kScaleFit = "fit";
+constexpr std::string_view kScalePrinter = "printer";
+
 // The value of --line-spacing, in lines per inch; false with error set for any other.
 bool ParseLineSpacing(std::string_view value, LineSpacing& spacing, std::string& error) {
   if (value == std::to_string(escp::kEighthInchLinesPerInch)) {
@@ -20,6 +24,19 @@ bool ParseLineSpacing(std::string_view value, LineSpacing& spacing, std::string&
   } else {
     error = "--line-spacing takes " + std::to_string(escp::kEighthInchLinesPerInch) + " or " +
             std::to_string(escp::kSixthInchLinesPerInch) + " (lines per inch)";
+    return false;
+  }
+  return true;
+}
+
+// The value of --sheet-scale; false with error set for any other.
+bool ParseSheetScale(std::string_view value, SheetScale& scale, std::string& error) {
+  if (value == kScaleFit) {
+    scale = SheetScale::kFit;
+  } else if (value == kScalePrinter) {
+    scale = SheetScale::kPrinter;
+  } else {
+    error = "--sheet-scale takes " + std::string(kScaleFit) + " or " + std::string(kScalePrinter);
     return false;
   }
   return true;
@@ -54,6 +71,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       *value = given;
     } else if (arg == "--sheet-outline") {
       options.sheetOutline = true;
+    } else if (arg == "--sheet-scale") {
+      const char* given = TakeValue(argc, argv, i, error, "fit or printer");
+      if (given == nullptr || !ParseSheetScale(given, options.sheetScale, error))
+        return std::nullopt;
+      options.sheetScaleGiven = true;
     } else if (arg == "--line-spacing") {
       const char* given = TakeValue(argc, argv, i, error, "a number of lines per inch");
       if (given == nullptr || !ParseLineSpacing(given, options.lineSpacing, error))
@@ -74,7 +96,8 @@ std::string UsageText() {
   return std::string(
              "Usage: torven [-C DIR] [--lpt1 TARGET] [--lpt2 TARGET]\n"
              "              [--adif FILE [--print-queue]] [--user NAME]\n"
-             "              [--sheet SHEET [--start N] [--offset X,Y] [--sheet-outline]]\n"
+             "              [--sheet SHEET [--start N] [--offset X,Y] [--sheet-outline]\n"
+             "               [--sheet-scale fit|printer]]\n"
              "              [--line-spacing 8|6]\n"
              "Prints QSL confirmation labels on an Epson ESC/P printer, into a .QSL file or\n"
              "onto sheets of labels.\n"
@@ -86,6 +109,9 @@ std::string UsageText() {
              "  --start N      begin on place N of the first sheet, row by row from 1\n"
              "  --offset X,Y   move the print on the sheets by X, Y millimetres (-50 to 50)\n"
              "  --sheet-outline  also draw each label's outline, for a test print\n"
+             "  --sheet-scale fit|printer  lay each label as large as its place takes, up to\n"
+             "                 twice the printer's size (fit, the default), or at the printer's\n"
+             "                 size, shrunk only to fit (printer)\n"
              "  --line-spacing 8|6  set the printer to 8 lines per inch with each label, at\n"
              "                 which every size is its height, or leave it at 6 (default 8)\n") +
          std::string(LogUsageText()) +

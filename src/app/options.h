@@ -8,6 +8,7 @@
 
 #include "app/log_options.h"
 #include "model/label_settings.h"
+#include "sheets/sheet_layout.h"
 
 namespace torven {
 
@@ -22,6 +23,8 @@ struct Options {
   std::string sheetStart;   // --start as typed; checked against the sheet
   std::string sheetOffset;  // --offset as typed ("X,Y" in millimetres)
   bool sheetOutline = false;
+  SheetScale sheetScale = SheetScale::kFit;  // --sheet-scale fit|printer
+  bool sheetScaleGiven = false;
   LineSpacing lineSpacing = LineSpacing::kEighthInch;  // --line-spacing 8|6
 };
 

@@ -101,11 +101,13 @@ std::optional<SheetLayout> SheetLayoutFor(const Options& options, std::string& e
     }
     layout.sheet = *sheet;
   } else {
-    if (!options.sheetStart.empty() || !options.sheetOffset.empty() || options.sheetOutline)
-      error = "--start, --offset and --sheet-outline need --sheet or a .pdf target";
+    if (!options.sheetStart.empty() || !options.sheetOffset.empty() || options.sheetOutline ||
+        options.sheetScaleGiven)
+      error = "--start, --offset, --sheet-outline and --sheet-scale need --sheet or a .pdf target";
     return std::nullopt;
   }
   layout.outline = options.sheetOutline;
+  layout.scale = options.sheetScale;
   if (!ParseStart(options, layout, error) || !ParseOffset(options, layout, error))
     return std::nullopt;
   return layout;

@@ -8,6 +8,9 @@
 
 namespace torven {
 
+/// The byte-order mark some editors put at the start of a UTF-8 file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 /// The bytes of a sequence that starts with lead: 1 for ASCII, 2 to 4 for a lead byte, 0 for a
 /// byte that starts none (a continuation byte, or one that UTF-8 never uses).
 std::size_t Utf8LengthOfLead(unsigned char lead);

@@ -28,7 +28,7 @@ namespace {
 // The file is lines of words, each label's bytes on their own after its line:
 //   TORVEN held labels 1
 //   sheet PAGE-W PAGE-H COLUMNS ROWS LABEL-W LABEL-H TOP LEFT PITCH-ACROSS PITCH-DOWN
-//         OFFSET-X OFFSET-Y OUTLINE(0|1)                      (one line)
+//         OFFSET-X OFFSET-Y OUTLINE(0|1) SCALE(0 fit|1 printer) (one line)
 //   label PAGE PLACE LENGTH
 //   LENGTH bytes of ESC/P, then a line end
 //   ... more labels, more sheets ...
@@ -39,8 +39,13 @@ constexpr std::string_view kLabelWord = "label";
 constexpr std::string_view kEndWord = "end";
 constexpr char kLineEnd = '\n';
 constexpr char kWordGap = ' ';
-constexpr std::size_t kSheetFigures = 13;  // the words after "sheet"
-constexpr std::size_t kLabelFigures = 3;   // the words after "label"
+constexpr std::size_t kSheetFigures = 14;  // the words after "sheet"
+// A file written before labels were fitted to their places ends its sheet lines before SCALE;
+// its labels were laid at the printer's size.
+constexpr std::size_t kUnscaledSheetFigures = kSheetFigures - 1;
+constexpr double kFitFigure = 0;
+constexpr double kPrinterFigure = 1;
+constexpr std::size_t kLabelFigures = 3;  // the words after "label"
 
 constexpr std::string_view kHeldPrefix = ".torven-cups";
 constexpr std::string_view kHeldSuffix = ".held";
@@ -122,9 +127,11 @@ bool LengthInRange(double value, bool mayBeZero) {
 }
 
 std::optional<SheetLayout> SheetOf(const std::vector<std::string_view>& words) {
-  if (words.size() != kSheetFigures + 1) return std::nullopt;
+  if (words.size() != kSheetFigures + 1 && words.size() != kUnscaledSheetFigures + 1)
+    return std::nullopt;
   std::array<double, kSheetFigures> figures{};
-  for (std::size_t i = 0; i < kSheetFigures; ++i) {
+  figures.back() = kPrinterFigure;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     std::optional<double> value = NumberOf<double>(words[i + 1]);
     if (!value) return std::nullopt;
     figures[i] = *value;
@@ -144,7 +151,8 @@ std::optional<SheetLayout> SheetOf(const std::vector<std::string_view>& words) {
   sheet.pitchDown = figures[i++];
   layout.offset = {figures[i], figures[i + 1]};
   i += 2;
-  double outline = figures[i];
+  double outline = figures[i++];
+  double scale = figures[i];
   for (double count : {columns, rows})
     if (count < 1 || count > kMaxPlacesAcross || count != std::trunc(count)) return std::nullopt;
   for (double length : {sheet.pageWidth, sheet.pageHeight, sheet.labelWidth, sheet.labelHeight})
@@ -153,9 +161,11 @@ std::optional<SheetLayout> SheetOf(const std::vector<std::string_view>& words) {
     if (!LengthInRange(length, true)) return std::nullopt;
   if (!std::isfinite(layout.offset.x) || !std::isfinite(layout.offset.y)) return std::nullopt;
   if (outline != 0 && outline != 1) return std::nullopt;
+  if (scale != kFitFigure && scale != kPrinterFigure) return std::nullopt;
   sheet.columns = static_cast<int>(columns);
   sheet.rows = static_cast<int>(rows);
   layout.outline = outline == 1;
+  layout.scale = scale == kFitFigure ? SheetScale::kFit : SheetScale::kPrinter;
   return layout;
 }
 
@@ -212,6 +222,7 @@ void AppendSheet(std::string& text, const SheetLayout& layout,
                         sheet.pitchAcross, sheet.pitchDown, layout.offset.x, layout.offset.y})
     AppendNumber(text, figure);
   AppendNumber(text, layout.outline ? 1 : 0);
+  AppendNumber(text, layout.scale == SheetScale::kFit ? kFitFigure : kPrinterFigure);
   text += kLineEnd;
   for (const PlacedLabel& placed : labels) {
     text += kLabelWord;
@@ -260,7 +271,7 @@ bool SameSheet(const SheetLayout& a, const SheetLayout& b) {
          x.rows == y.rows && x.labelWidth == y.labelWidth && x.labelHeight == y.labelHeight &&
          x.top == y.top && x.left == y.left && x.pitchAcross == y.pitchAcross &&
          x.pitchDown == y.pitchDown && a.offset.x == b.offset.x && a.offset.y == b.offset.y &&
-         a.outline == b.outline;
+         a.outline == b.outline && a.scale == b.scale;
 }
 
 std::string HeldFileText(std::span<const HeldSheet> earlier, const SheetLayout& layout,

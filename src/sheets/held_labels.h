@@ -24,7 +24,7 @@ struct HeldSheet {
 std::string HeldFileName(std::string_view queue);
 
 // Whether labels laid out by a and by b go to the same places in the same way: the sheet's
-// figures, the offset and the outlines alike (the name, description and start aside).
+// figures, the offset, the outlines and the scale alike (the name, description and start aside).
 bool SameSheet(const SheetLayout& a, const SheetLayout& b);
 
 // The file's text for the sheets earlier, then labels on layout: each sheet's figures and each

@@ -3,12 +3,14 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
+#include "platform/utf8.h"
 #include "platform/whole_file.h"
 
 namespace torven {
@@ -16,6 +18,9 @@ namespace torven {
 namespace {
 
 constexpr double kFitToleranceMm = 0.05;  // templates round their figures to 0.01 mm
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kLineEnds[] = {kCr, kLf, '\0'};  // either ends a line
 
 enum Key : std::size_t {
   kPageWidth,
@@ -66,6 +71,18 @@ std::string RangeProblem(Key key, double value) {
   return "";
 }
 
+// The first line of text, taken off it with its line end: CR, LF or CR LF, as editors on any
+// system save it.
+std::string_view TakeLine(std::string_view& text) {
+  std::size_t end = text.find_first_of(kLineEnds);
+  std::string_view line = text.substr(0, end);
+  std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+  if (end != std::string_view::npos && text[end] == kCr && next < text.size() && text[next] == kLf)
+    ++next;
+  text.remove_prefix(next);
+  return line;
+}
+
 std::string At(std::string_view path, int line) {
   return std::string(path) + ":" + std::to_string(line) + ": ";
 }
@@ -93,10 +110,9 @@ std::optional<SheetGeometry> ParseSheetText(std::string_view text, std::string_v
                                             std::string& error) {
   Reading r;
   int lineNumber = 0;
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
   while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string_view line = TakeLine(text);
     ++lineNumber;
     if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
       line = line.substr(0, hash);
@@ -167,7 +183,11 @@ std::optional<SheetGeometry> ParseSheetText(std::string_view text, std::string_v
 std::optional<SheetGeometry> ReadSheetFile(const std::string& path, std::string& error) {
   std::string text;
   struct stat info {};
-  if (int err = ReadWholeFile(path, text, info); err != 0) {
+  if (int err = ReadWholeFile(path, text, info, kMaxSheetFileBytes); err == EFBIG) {
+    error = path + ": " + std::to_string(info.st_size) + " bytes, more than the " +
+            std::to_string(kMaxSheetFileBytes) + " a sheet file may hold";
+    return std::nullopt;
+  } else if (err != 0) {
     error = path + ": " + WholeFileErrorText(err);
     return std::nullopt;
   }

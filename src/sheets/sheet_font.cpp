@@ -49,6 +49,8 @@ SheetFont::SheetFont(const std::string& path) {
   }
   advance_ = static_cast<double>(advance) / face->units_per_EM;
   ascent_ = static_cast<double>(face->ascender) / face->units_per_EM;
+  // FreeType gives the descender below the baseline as a negative figure.
+  descent_ = -static_cast<double>(face->descender) / face->units_per_EM;
   cairo_font_face_t* cairoFace = Drawing().cairo_ft_font_face_create_for_ft_face(face, 0);
   if (Drawing().cairo_font_face_status(cairoFace) != CAIRO_STATUS_SUCCESS ||
       Drawing().cairo_font_face_set_user_data(cairoFace, &kFaceKey, face, DoneFace) !=

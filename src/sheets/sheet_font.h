@@ -29,6 +29,8 @@ class SheetFont {
   double Advance() const { return advance_; }
   // The ascender above the baseline, in em.
   double Ascent() const { return ascent_; }
+  // The descender below the baseline, in em, as a positive figure.
+  double Descent() const { return descent_; }
   // The glyph index of character c; 0 (the missing glyph) when the face has none.
   unsigned long GlyphOf(char32_t c) const;
 
@@ -37,6 +39,7 @@ class SheetFont {
   void* ftFace_ = nullptr;  // the FreeType face, owned by face_
   double advance_ = 0;
   double ascent_ = 0;
+  double descent_ = 0;
   std::string error_;
 };
 

@@ -61,9 +61,18 @@ void DrawRun(cairo_t* cr, const SheetFont& font, const TextRun& run) {
                                    static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
 }
 
+// How far below the label's first line its characters reach as font draws them: the ascender
+// and descender of each run, below its line's top.
+double TextDepth(const SheetFont& font, const PrintedLabel& label) {
+  double depth = 0;
+  for (const TextRun& run : label.runs)
+    depth = std::max(depth, run.y + (font.Ascent() + font.Descent()) * run.pitch / font.Advance());
+  return depth;
+}
+
 void DrawLabel(cairo_t* cr, const SheetLayout& layout, const SheetFont& font,
                const PlacedLabel& placed) {
-  LabelPlacement at = PlaceLabel(layout, placed.label, placed.slot.place);
+  LabelPlacement at = PlaceLabel(layout, font, placed.label, placed.slot.place);
   Drawing().cairo_save(cr);
   Drawing().cairo_translate(cr, at.origin.x, at.origin.y);
   Drawing().cairo_scale(cr, at.scale, at.scale);
@@ -73,14 +82,21 @@ void DrawLabel(cairo_t* cr, const SheetLayout& layout, const SheetFont& font,
 
 }  // namespace
 
-LabelPlacement PlaceLabel(const SheetLayout& layout, const PrintedLabel& label, int place) {
+LabelPlacement PlaceLabel(const SheetLayout& layout, const SheetFont& font,
+                          const PrintedLabel& label, int place) {
   const SheetGeometry& sheet = layout.sheet;
   SheetPoint corner = PlaceCorner(sheet, place);
   double roomAcross = sheet.labelWidth - 2 * kLabelMarginMm;
   double roomDown = sheet.labelHeight - 2 * kLabelMarginMm;
-  double scale = 1;
-  if (label.width > roomAcross) scale = std::min(scale, roomAcross / label.width);
-  if (label.height > roomDown) scale = std::min(scale, roomDown / label.height);
+  bool fit = layout.scale == SheetScale::kFit;
+  // At the printer's size the lines are measured as the paper feeds them, as they always were;
+  // an enlarged label is measured by its characters, whose descenders reach below a line of
+  // standard pitch at eight lines per inch and would grow into the margin with the label.
+  double down = fit ? TextDepth(font, label) : label.height;
+  double scale = fit ? kMaxLabelEnlargement : 1;
+  // A label that prints nothing has no extent to fit; it keeps the largest factor.
+  if (label.width > 0) scale = std::min(scale, roomAcross / label.width);
+  if (down > 0) scale = std::min(scale, roomDown / down);
   return {
       {corner.x + layout.offset.x + kLabelMarginMm, corner.y + layout.offset.y + kLabelMarginMm},
       std::max(scale, 0.0)};

@@ -19,15 +19,18 @@ struct PlacedLabel {
   std::vector<std::uint8_t> escp;  // the bytes it was read from, kept for a queue's held file
 };
 
-// Where a label's print starts on its page and how much it is shrunk to fit its place.
+// Where a label's print starts on its page and how much it is enlarged or shrunk for its place.
 struct LabelPlacement {
   SheetPoint origin;  // the top left of the first line, in millimetres on the page
-  double scale = 1;   // 1, or less for a label larger than its place
+  double scale = 1;   // the one factor for width and height; 1 is the printer's size
 };
 
-// The placement of label in place (0-based) of layout: top left inside the margin, shrunk as a
-// whole when it would not fit, never enlarged.
-LabelPlacement PlaceLabel(const SheetLayout& layout, const PrintedLabel& label, int place);
+// The placement of label in place (0-based) of layout: top left inside the margin. For
+// SheetScale::kFit at the largest size (up to kMaxLabelEnlargement) at which its characters, as
+// font draws them, stay inside the margin; for kPrinter at the printer's size, shrunk as a whole
+// when its lines would not fit.
+LabelPlacement PlaceLabel(const SheetLayout& layout, const SheetFont& font,
+                          const PrintedLabel& label, int place);
 
 // Draws pages firstPage to lastPage (inclusive, 0-based) of layout with those of labels that lie
 // on them into pdf, replacing its contents; "" or what failed.

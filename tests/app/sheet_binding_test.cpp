@@ -61,7 +61,7 @@ TEST_F(SheetBindingTest, SheetStartOffsetAndOutlineTogether) {
   std::string error;
   std::optional<SheetLayout> layout =
       Layout({"--sheet", "l7163", "--start", "14", "--offset", "-1.5,0.25", "--sheet-outline",
-              "--lpt1", "cups:LASER"},
+              "--sheet-scale", "printer", "--lpt1", "cups:LASER"},
              "a4", error);
   ASSERT_TRUE(layout) << error;
   EXPECT_EQ(layout->sheet.name, "L7163");
@@ -69,6 +69,7 @@ TEST_F(SheetBindingTest, SheetStartOffsetAndOutlineTogether) {
   EXPECT_DOUBLE_EQ(layout->offset.x, -1.5);
   EXPECT_DOUBLE_EQ(layout->offset.y, 0.25);
   EXPECT_TRUE(layout->outline);
+  EXPECT_EQ(layout->scale, SheetScale::kPrinter);
   // With --sheet every port prints on it; the queue gets the sheet port, not the raw one.
   EXPECT_NE(dynamic_cast<SheetCupsPort*>(MakeBoundPort(options_.ports[0], options_, layout).get()),
             nullptr);
@@ -79,6 +80,7 @@ TEST_F(SheetBindingTest, OnlyPdfPathsPrintOnSheetsWithoutSheet) {
   std::optional<SheetLayout> layout =
       Layout({"--lpt1", "labels.pdf", "--lpt2", "cups:EPSON"}, "a4", error);
   ASSERT_TRUE(layout) << error;
+  EXPECT_EQ(layout->scale, SheetScale::kFit);
   EXPECT_NE(dynamic_cast<SheetFilePort*>(MakeBoundPort(options_.ports[0], options_, layout).get()),
             nullptr);
   EXPECT_EQ(dynamic_cast<SheetPort*>(MakeBoundPort(options_.ports[1], options_, layout).get()),
@@ -107,7 +109,10 @@ TEST_F(SheetBindingTest, BadSheetOptionsAreRefused) {
        "--offset 1: X,Y in millimetres, each from -50 to 50 (such as 0.5,-1.2)"},
       {{"--sheet", "5160", "--offset", "1,60"},
        "--offset 1,60: X,Y in millimetres, each from -50 to 50 (such as 0.5,-1.2)"},
-      {{"--start", "2"}, "--start, --offset and --sheet-outline need --sheet or a .pdf target"},
+      {{"--start", "2"},
+       "--start, --offset, --sheet-outline and --sheet-scale need --sheet or a .pdf target"},
+      {{"--sheet-scale", "printer"},
+       "--start, --offset, --sheet-outline and --sheet-scale need --sheet or a .pdf target"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -117,6 +122,8 @@ TEST_F(SheetBindingTest, BadSheetOptionsAreRefused) {
   std::string error;
   EXPECT_FALSE(Parse({"--sheet"}, error));
   EXPECT_EQ(error, "--sheet needs a value");
+  EXPECT_FALSE(Parse({"--sheet", "5160", "--sheet-scale", "large"}, error));
+  EXPECT_EQ(error, "--sheet-scale takes fit or printer");
 }
 
 // A label the file cannot take is not out, so finishing has nothing left to tell of it; a sheet

@@ -39,9 +39,11 @@ class SheetRender : public ::testing::Test {
     ASSERT_TRUE(font_.Ok()) << font_.Error();
   }
 
-  SheetLayout Layout(std::string_view name) {
+  // The sheet called name; at the printer's size, where every position is the printer's.
+  SheetLayout Layout(std::string_view name, SheetScale scale = SheetScale::kPrinter) {
     SheetLayout layout;
     layout.sheet = *FindBuiltinSheet(name);
+    layout.scale = scale;
     return layout;
   }
 
