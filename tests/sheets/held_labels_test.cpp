@@ -49,7 +49,7 @@ TEST(HeldFileName, IsHiddenOneForEverySpellingAndHoldsNoPathOrOddByte) {
   for (const Case& c : cases) EXPECT_EQ(HeldFileName(c.queue), c.name) << c.queue;
 }
 
-TEST(SameSheet, TakesEveryFigureOffsetAndOutlineButNotTheStartOrName) {
+TEST(SameSheet, TakesEveryFigureOffsetOutlineAndScaleButNotTheStartOrName) {
   SheetLayout a = Layout("L7160");
   SheetLayout b = a;
   b.start = 5;
@@ -63,6 +63,9 @@ TEST(SameSheet, TakesEveryFigureOffsetAndOutlineButNotTheStartOrName) {
   b = a;
   b.outline = true;
   EXPECT_FALSE(SameSheet(a, b));
+  b = a;
+  b.scale = SheetScale::kPrinter;
+  EXPECT_FALSE(SameSheet(a, b));
   EXPECT_FALSE(SameSheet(a, Layout("L7163")));
 }
 
@@ -73,6 +76,7 @@ class HeldFileTest : public ::testing::Test {
     SheetLayout odd = Layout("L7163");
     odd.offset = {0.1, -1.3};
     odd.outline = true;
+    odd.scale = SheetScale::kPrinter;
     odd.sheet.top = 1.0 / 3;  // no short decimal form
     std::vector<HeldSheet> earlier{{odd, {Placed({0, 3}, std::string(kOdd, sizeof kOdd - 1))}}};
     std::vector<PlacedLabel> labels{Placed({0, 20}, "\x1B@W1AW\r\n"),
@@ -89,6 +93,7 @@ TEST_F(HeldFileTest, ReadsBackEverySheetPlaceAndByte) {
   ASSERT_EQ(LoadHeldFile("held", sheets), "");
   ASSERT_EQ(sheets.size(), 2u);
   EXPECT_TRUE(sheets[0].layout.outline);
+  EXPECT_EQ(sheets[0].layout.scale, SheetScale::kPrinter);
   EXPECT_EQ(sheets[0].layout.sheet.top, 1.0 / 3);
   EXPECT_EQ(sheets[0].layout.offset.y, -1.3);
   ASSERT_EQ(sheets[0].labels.size(), 1u);
@@ -107,6 +112,26 @@ TEST_F(HeldFileTest, ReadsBackEverySheetPlaceAndByte) {
   EXPECT_EQ(RemoveHeldFile("held"), 0);  // gone already
   EXPECT_EQ(LoadHeldFile("held", sheets), "");
   EXPECT_TRUE(sheets.empty());
+}
+
+// A file kept before labels were fitted to their places has no scale on its sheet lines: its
+// labels were laid at the printer's size and are sent so.
+TEST_F(HeldFileTest, AnEarlierFileWithoutTheScaleIsReadAtThePrintersSize) {
+  std::string text = Text();
+  for (std::string_view scale : {" 1\nlabel 0 3", " 0\nlabel 0 20"}) {
+    std::size_t at = text.find(scale);
+    ASSERT_NE(at, std::string::npos) << scale;
+    text.erase(at, 2);
+  }
+  folder_.Write("held", text);
+  std::vector<HeldSheet> sheets;
+  ASSERT_EQ(LoadHeldFile("held", sheets), "");
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[0].layout.scale, SheetScale::kPrinter);
+  EXPECT_EQ(sheets[1].layout.scale, SheetScale::kPrinter);
+  EXPECT_EQ(sheets[1].labels.size(), 2u);
+  folder_.Write("held", Text().replace(Text().find(" 0\nlabel 0 20"), 2, " 2"));
+  EXPECT_NE(LoadHeldFile("held", sheets).find("damaged"), std::string::npos);  // no such scale
 }
 
 TEST_F(HeldFileTest, EveryCutOrChangedFileIsRefusedAndLeftAsItIs) {

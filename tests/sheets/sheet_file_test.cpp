@@ -2,6 +2,10 @@
 // line it is on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "sheets/sheet_file.h"
 #include "support/temp_folder.h"
@@ -51,6 +55,56 @@ TEST(SheetFile, ReadsEveryFigure) {
   EXPECT_DOUBLE_EQ(sheet->pitchDown, 50.8);
   EXPECT_EQ(PlaceCorner(*sheet, 9).x, 3.96 + 106.36);
   EXPECT_EQ(PlaceCorner(*sheet, 9).y, 12.7 + 4 * 50.8);
+}
+
+// As editors save it: a byte-order mark ahead, and lines ended by CR LF, by CR alone, or mixed;
+// a mistake is still told on its line.
+TEST(SheetFile, AByteOrderMarkAndEveryLineEndAreRead) {
+  auto ended = [](std::string_view end) {
+    std::string text;
+    for (char ch : kAvery5163) ch == '\n' ? text += end : text += ch;
+    return text;
+  };
+  std::string mixed = ended("\r\n");
+  mixed.replace(mixed.find("\r\nrows"), 2, "\r");
+  mixed.replace(mixed.find("\r\ntop_margin"), 2, "\n");
+  const std::string texts[] = {"\xEF\xBB\xBF" + std::string(kAvery5163), ended("\r\n"),
+                               "\xEF\xBB\xBF" + ended("\r"), mixed};
+  for (const std::string& text : texts) {
+    std::string error;
+    std::optional<SheetGeometry> sheet = ParseSheetText(text, "my.sheet", error);
+    ASSERT_TRUE(sheet) << error << "\n" << text;
+    EXPECT_EQ(sheet->rows, 5);
+    EXPECT_DOUBLE_EQ(sheet->pitchDown, 50.8);
+    std::string wrong = text;
+    wrong.replace(wrong.find("rows = 5"), 8, "rows = x");
+    EXPECT_FALSE(ParseSheetText(wrong, "my.sheet", error));
+    EXPECT_EQ(error, "my.sheet:6: rows: \"x\" is not a number") << text;
+  }
+  // A mark anywhere but at the start is no blank.
+  std::string error;
+  EXPECT_FALSE(ParseSheetText("\n\xEF\xBB\xBF" + std::string(kAvery5163), "my.sheet", error));
+  EXPECT_EQ(error, "my.sheet:2: expected \"key = value\"");
+}
+
+// A file of more than 64 KiB is no sheet file: refused with its size, unread, even when it is
+// far larger than memory would hold. One of exactly 64 KiB is read.
+TEST(SheetFile, AFileOverTheLimitIsRefusedWithItsSize) {
+  testing::TempCurrentFolder folder;
+  std::string padded(kAvery5163);
+  padded += std::string(kMaxSheetFileBytes - padded.size() - 1, '#') + "\n";
+  folder.Write("limit.sheet", padded);
+  std::string error;
+  EXPECT_TRUE(ReadSheetFile("limit.sheet", error)) << error;
+  folder.Write("over.sheet", padded + "\n");
+  EXPECT_FALSE(ReadSheetFile("over.sheet", error));
+  EXPECT_EQ(error, "over.sheet: 65537 bytes, more than the 65536 a sheet file may hold");
+  // Sparse: 1 TiB that takes no room on disk, and would take it in memory if read whole.
+  constexpr off_t kHuge = off_t{1} << 40;
+  folder.Write("huge.sheet", kAvery5163);
+  ASSERT_EQ(truncate("huge.sheet", kHuge), 0) << std::strerror(errno);
+  EXPECT_FALSE(ReadSheetFile("huge.sheet", error));
+  EXPECT_EQ(error, "huge.sheet: 1099511627776 bytes, more than the 65536 a sheet file may hold");
 }
 
 TEST(SheetFile, AFileThatCannotBeReadIsReported) {
