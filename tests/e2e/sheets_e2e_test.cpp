@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_child.h"
 #include "mapped_libraries.h"
 #include "started_session.h"
 #include "support/cups_test_server.h"
@@ -97,6 +98,63 @@ TEST_F(SheetsE2eTest, APdfTargetHoldsEveryLabelAsSoonAsItIsPrinted) {
   EXPECT_NEAR(info.widthMm, kLetterWidthMm, 0.1);
   EXPECT_NEAR(info.heightMm, kLetterHeightMm, 0.1);
   EndBySignal();
+}
+
+// The box of every word of a page: leftmost, topmost, rightmost and lowest edge, and the top of
+// the lowest line.
+struct TextBox {
+  double left = 1e9, top = 1e9, right = 0, bottom = 0, lastLineTop = 0;
+};
+
+TextBox BoxOfWords(const std::string& pdf) {
+  TextBox box;
+  for (const PdfWord& word : torven::testing::WordsOf(pdf)) {
+    box.left = std::min(box.left, word.xMin);
+    box.top = std::min(box.top, word.yMin);
+    box.right = std::max(box.right, word.xMax);
+    box.bottom = std::max(box.bottom, word.yMax);
+    box.lastLineTop = std::max(box.lastLineTop, word.yMin);
+  }
+  return box;
+}
+
+// One queued contact printed in one command on the first place of an L7163 (99.06 x 38.1 mm at
+// 4.67, 15.15): sizes A and E, laid as large as the place takes, fill it down to its 2 mm margin
+// and stay inside it across. At the printer's size their lines stand 1/8 inch apart as printed,
+// E's shrunk to fit its 11 lines into the 34.1 mm inside the margin.
+TEST_F(SheetsE2eTest, ALabelFillsItsPlaceAndThePrintersSizeKeepsIt) {
+  constexpr double kToleranceMm = 0.2;
+  constexpr double kLeft = 4.67 + 2, kTop = 15.15 + 2;
+  constexpr double kRight = 4.67 + 99.06 - 2, kBottom = 15.15 + 38.1 - 2;
+  folder_.Write("HOME.USR", torven::testing::kHomeUserText);
+  folder_.Write("log.adi",
+                "<ADIF_VER:5>3.1.6<EOH>\r\n<CALL:6>DL1ABC<QSO_DATE:8>20261220<TIME_ON:4>1405"
+                "<BAND:3>20M<MODE:3>SSB<RST_SENT:2>59<QSL_SENT:1>R<EOR>\r\n");
+  auto printed = [&](const char* size, const char* scale) {
+    std::string pdf = std::string(size) + "-" + scale + ".pdf";
+    BatchChild batch(folder_.Path(),
+                     {"--adif", "log.adi", "--print-queue", "--no-mark", "--size", size, "--sheet",
+                      "L7163", "--sheet-scale", scale, "--lpt1", pdf});
+    EXPECT_EQ(batch.Wait(), 0) << batch.Err();
+    return BoxOfWords(folder_.Read(pdf));
+  };
+  struct Case {
+    const char* size;
+    double printerLinesMm;  // the first line's top to the last's at the printer's size
+  };
+  for (Case c : {Case{"A", 5 * 25.4 / 8}, Case{"E", 10 * 25.4 / 8 * 34.1 / (11 * 25.4 / 8)}}) {
+    const char* size = c.size;
+    SCOPED_TRACE(size);
+    TextBox fit = printed(size, "fit");
+    EXPECT_NEAR(fit.left, kLeft, kToleranceMm);
+    EXPECT_NEAR(fit.top, kTop, kToleranceMm);
+    EXPECT_NEAR(fit.bottom, kBottom, kToleranceMm);
+    EXPECT_LE(fit.right, kRight + kToleranceMm);
+    TextBox printer = printed(size, "printer");
+    EXPECT_NEAR(printer.left, kLeft, kToleranceMm);
+    EXPECT_NEAR(printer.top, kTop, kToleranceMm);
+    EXPECT_NEAR(printer.lastLineTop - printer.top, c.printerLinesMm, kToleranceMm);
+  }
 }
 
 class SheetsCupsE2eTest : public SheetsE2eTest {
