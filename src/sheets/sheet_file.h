@@ -12,8 +12,8 @@ namespace torven {
 
 // The sheet described by text, the contents of the file at path: "key = value" lines, blank lines
 // and "#" comments, after a UTF-8 byte-order mark or none, each line ended by CR, LF or CR LF.
-// Null with error set ("PATH:LINE: ...") for an unknown or repeated key, a bad
-// or out-of-range value, a missing key, or places that overlap or leave the page.
+// Null with error set ("PATH:LINE: ...") for an unknown or repeated key, a bad or out-of-range
+// value, a missing key, or places that overlap or leave the page.
 std::optional<SheetGeometry> ParseSheetText(std::string_view text, std::string_view path,
                                             std::string& error);
 

@@ -1,4 +1,5 @@
-// How labels fill the sheets: the sheet, the first place used, the feed offset, the outlines.
+// How labels fill the sheets: the sheet, the first place used, the feed offset, the outlines and
+// how large each label is laid.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@ enum class SheetScale : std::uint8_t {
   kPrinter,  // the printer's size, shrunk only when it would not fit
 };
 
-// The most a label is enlarged beyond the printer's size: enough for its few lines to fill a
-// large place, and no more, so that a label of short lines does not outgrow the card's writing.
+// The most a label is enlarged beyond the printer's size: enough for a label of few lines to fill
+// a large place, and no more, so that a short label does not dwarf the writing on the card.
 inline constexpr double kMaxLabelEnlargement = 2;
 
 // Everything --sheet, --start, --offset, --sheet-outline and --sheet-scale choose.

@@ -89,9 +89,9 @@ LabelPlacement PlaceLabel(const SheetLayout& layout, const SheetFont& font,
   double roomAcross = sheet.labelWidth - 2 * kLabelMarginMm;
   double roomDown = sheet.labelHeight - 2 * kLabelMarginMm;
   bool fit = layout.scale == SheetScale::kFit;
-  // At the printer's size the lines are measured as the paper feeds them, as they always were;
-  // an enlarged label is measured by its characters, whose descenders reach below a line of
-  // standard pitch at eight lines per inch and would grow into the margin with the label.
+  // At the printer's size a label takes the room its lines feed, as on continuous stock; a fitted
+  // one is measured by its characters, whose descenders reach below a line of standard pitch at
+  // eight lines per inch and would grow into the margin as the label is enlarged.
   double down = fit ? TextDepth(font, label) : label.height;
   double scale = fit ? kMaxLabelEnlargement : 1;
   // A label that prints nothing has no extent to fit; it keeps the largest factor.
