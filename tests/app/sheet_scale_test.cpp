@@ -1,6 +1,5 @@
-// Every label size on every built-in sheet, as the print job's bytes lay it: as large as its place
-// takes and no larger, or at the printer's size; its words read back from the PDF inside the
-// place's margin.
+// Every label size on every built-in sheet, fitted to its place or at the printer's size, its
+// words read back from the PDF inside the place's margin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
