@@ -54,6 +54,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       *value = given;
     } else if (arg == "--sheet-outline") {
       options.sheetOutline = true;
+    } else if (arg == "--replace") {
+      options.sheetReplace = true;
     } else if (arg == "--line-spacing") {
       const char* given = TakeValue(argc, argv, i, error, "a number of lines per inch");
       if (given == nullptr || !ParseLineSpacing(given, options.lineSpacing, error))
@@ -75,6 +77,7 @@ std::string UsageText() {
              "Usage: torven [-C DIR] [--lpt1 TARGET] [--lpt2 TARGET]\n"
              "              [--adif FILE [--print-queue]] [--user NAME]\n"
              "              [--sheet SHEET [--start N] [--offset X,Y] [--sheet-outline]]\n"
+             "              [--replace]\n"
              "              [--line-spacing 8|6]\n"
              "Prints QSL confirmation labels on an Epson ESC/P printer, into a .QSL file or\n"
              "onto sheets of labels.\n"
@@ -86,6 +89,7 @@ std::string UsageText() {
              "  --start N      begin on place N of the first sheet, row by row from 1\n"
              "  --offset X,Y   move the print on the sheets by X, Y millimetres (-50 to 50)\n"
              "  --sheet-outline  also draw each label's outline, for a test print\n"
+             "  --replace      start a PDF file afresh in place of continuing its last sheet\n"
              "  --line-spacing 8|6  set the printer to 8 lines per inch with each label, at\n"
              "                 which every size is its height, or leave it at 6 (default 8)\n") +
          std::string(LogUsageText()) +

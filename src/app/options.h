@@ -22,6 +22,7 @@ struct Options {
   std::string sheetStart;   // --start as typed; checked against the sheet
   std::string sheetOffset;  // --offset as typed ("X,Y" in millimetres)
   bool sheetOutline = false;
+  bool sheetReplace = false;  // --replace: a PDF target starts afresh, not continued or refused
   LineSpacing lineSpacing = LineSpacing::kEighthInch;  // --line-spacing 8|6
 };
 
