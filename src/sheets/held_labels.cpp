@@ -304,8 +304,7 @@ std::optional<SheetLayout> SheetOfRecord(std::string_view line) {
   return SheetOfWords(words);
 }
 
-std::optional<std::pair<SheetSlot, std::size_t>> LabelOfRecord(std::string_view line,
-                                                               int perPage) {
+std::optional<std::pair<SheetSlot, std::size_t>> LabelOfRecord(std::string_view line, int perPage) {
   std::vector<std::string_view> words = Words(line);
   if (words.size() != kLabelFigures + 1 || words[0] != kLabelWord) return std::nullopt;
   std::optional<int> page = NumberOf<int>(words[1]);

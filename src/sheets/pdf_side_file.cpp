@@ -3,6 +3,7 @@
 #include "sheets/pdf_side_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,10 +28,12 @@ namespace {
 //   label PAGE PLACE LENGTH        (a label's record, as in the held file)
 //   LENGTH bytes of ESC/P, then a line end
 //   pdf SIZE SUM                   (the PDF about to replace the file, as its stamp)
+//   placed                         (that PDF is in place: one removed since went on purpose)
 //   ... more labels and stamps ...
 constexpr std::string_view kSideHeader = "TORVEN sheet PDF 1";
 constexpr std::string_view kNameWord = "name ";
 constexpr std::string_view kStampWord = "pdf ";
+constexpr std::string_view kPlacedWord = "placed";
 constexpr char kLineEnd = '\n';
 constexpr char kWordGap = ' ';
 constexpr std::string_view kSideSuffix = ".torven";
@@ -73,6 +76,11 @@ Record ReadRecord(std::string_view text, std::size_t& at, SideFileContents& cont
   std::size_t end = text.find(kLineEnd, at);
   if (end == std::string_view::npos) return Record::kEnd;  // cut short
   std::string_view line = text.substr(at, end - at);
+  if (line == kPlacedWord && afterStamp) {
+    contents.pdfWasPlaced = true;
+    at = end + 1;
+    return Record::kWhole;
+  }
   if (std::optional<PdfStamp> stamp = StampOfRecord(line)) {
     contents.pdfWasPlaced = contents.pdfWasPlaced || afterStamp;
     contents.stamps.push_back(*stamp);
@@ -159,7 +167,7 @@ std::string LoadSideFile(const std::string& name, SideFileContents& contents, bo
   int fd = -1;
   // The file is cut and appended to by its name, which a link would turn onto another file.
   int err = OpenOwnFile(name, O_RDONLY, 0, fd);
-  if (err == ENOENT) return "";
+  if (err == ENOENT || err == ENOTDIR) return "";  // no folder holds one: the PDF's check tells
   exists = true;
   if (err == ELOOP) return name + ": a link, not TORVEN's side file";
   if (err != 0) return name + ": " + WholeFileErrorText(err);
@@ -215,6 +223,10 @@ int SideFile::Append(std::string_view record) {
   if (fd_ < 0) return EBADF;
   int err = WriteAll(fd_, Bytes(record));
   if (err == 0 && fdatasync(fd_) != 0) err = errno;
+  // A file removed since it was opened (its folder taken away) keeps nothing for the next run.
+  struct stat info {};
+  if (err == 0 && fstat(fd_, &info) != 0) err = errno;
+  if (err == 0 && info.st_nlink == 0) err = ENOENT;
   if (err != 0) {
     // What a failed write left of the record would pass for a record cut short, but a later
     // record after it for damage; when even the cut fails, the write's error is the one told.
@@ -234,6 +246,10 @@ int SideFile::AppendLabel(const PlacedLabel& placed) {
 int SideFile::AppendStamp(const PdfStamp& stamp) {
   return Append(std::string(kStampWord) + std::to_string(stamp.size) + kWordGap +
                 std::to_string(stamp.sum) + kLineEnd);
+}
+
+int SideFile::AppendPlaced() {
+  return Append(std::string(kPlacedWord) + kLineEnd);
 }
 
 int SideFile::CutTo(std::size_t length) {

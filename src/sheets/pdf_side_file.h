@@ -25,11 +25,11 @@ PdfStamp StampOf(std::string_view pdf);
 
 // What a side file says: the sheet, every label laid and the PDFs written, oldest first.
 struct SideFileContents {
-  SheetLayout layout;               // its name, figures, offset and outline; start 1
-  std::vector<PlacedLabel> labels;  // in the order of their places, each read from its bytes
-  std::vector<PdfStamp> stamps;     // each written just before its PDF was put in place
+  SheetLayout layout;                    // its name, figures, offset and outline; start 1
+  std::vector<PlacedLabel> labels;       // in the order of their places, each read from its bytes
+  std::vector<PdfStamp> stamps;          // each written just before its PDF was put in place
   std::size_t labelsAfterLastStamp = 0;  // labels not in the PDF of the last stamp
-  bool pdfWasPlaced = false;  // a record follows a stamp: that PDF was put in place
+  bool pdfWasPlaced = false;             // a record follows a stamp: that PDF was put in place
   std::size_t wholeLength = 0;           // the bytes up to the end of the last whole record
 };
 
@@ -61,6 +61,8 @@ class SideFile {
   int AppendLabel(const PlacedLabel& placed);
   // Appends stamp, the PDF about to be put in place; 0 or the errno.
   int AppendStamp(const PdfStamp& stamp);
+  // Appends that the PDF last stamped is in place now; 0 or the errno.
+  int AppendPlaced();
   // The bytes written so far, for CutTo.
   std::size_t Length() const { return length_; }
   // Cuts the file back to length, taking back what was appended after it; 0 or the errno.

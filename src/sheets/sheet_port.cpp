@@ -4,8 +4,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -127,13 +127,14 @@ void SheetFilePort::TakeOver(const SheetLayout& layout) {
   SideFileContents kept;
   bool exists = false;
   if (std::string why = LoadSideFile(sideName_, kept, exists); !why.empty()) {
-    problem_ = why + "; it keeps what TORVEN laid in " + path_ + ", which is left as it is" + afresh;
+    problem_ =
+        why + "; it keeps what TORVEN laid in " + path_ + ", which is left as it is" + afresh;
     return;
   }
   std::string pdf;
   int fd = -1;
   int err = OpenOwnFile(path_, O_RDONLY, 0, fd);
-  const bool pdfThere = err != ENOENT;
+  const bool pdfThere = err != ENOENT && err != ENOTDIR;
   if (err == 0) {
     err = ReadRestAt(fd, 0, pdf);
     if (int closed = CloseChecked(fd); err == 0) err = closed;
@@ -155,8 +156,8 @@ void SheetFilePort::TakeOver(const SheetLayout& layout) {
   bool last = stamps >= 1 && kept.stamps[stamps - 1] == stamp;
   bool beforeLast = stamps >= 2 && kept.stamps[stamps - 2] == stamp;
   if (pdfThere && !last && !beforeLast) {
-    problem_ = path_ + ": changed since TORVEN last wrote it (" + sideName_ + " says otherwise)" +
-               afresh;
+    problem_ =
+        path_ + ": changed since TORVEN last wrote it (" + sideName_ + " says otherwise)" + afresh;
     return;
   }
   // A PDF that was in place and is gone was taken away with its labels: the path starts afresh.
@@ -184,8 +185,8 @@ std::uint8_t SheetFilePort::Status() {
 
 int SheetFilePort::OpenSide() {
   if (side_.IsOpen()) return 0;
-  int err = continueAt_ > 0 ? side_.Continue(sideName_, continueAt_)
-                            : side_.Start(sideName_, Layout());
+  int err =
+      continueAt_ > 0 ? side_.Continue(sideName_, continueAt_) : side_.Start(sideName_, Layout());
   return err;
 }
 
@@ -223,6 +224,9 @@ int SheetFilePort::Rewrite() {
     static_cast<void>(side_.CutTo(before));
     return err;
   }
+  // Without it, a PDF removed later would be taken for one a kill kept from being put in place,
+  // and its labels laid again; that is all a failure here costs.
+  static_cast<void>(side_.AppendPlaced());
   rewritten_ = true;
   dirty_ = false;
   lastRewrite_ = now_();
