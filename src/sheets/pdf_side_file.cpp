@@ -221,7 +221,15 @@ int SideFile::Continue(const std::string& name, std::size_t length) {
 
 int SideFile::Append(std::string_view record) {
   if (fd_ < 0) return EBADF;
-  int err = WriteAll(fd_, Bytes(record));
+  int err = 0;
+  try {
+    err = WriteAll(fd_, Bytes(record));
+  } catch (...) {
+    // A stop in the middle: the end of the run still appends a stamp, which must not follow half
+    // a record.
+    static_cast<void>(CutTo(length_));
+    throw;
+  }
   if (err == 0 && fdatasync(fd_) != 0) err = errno;
   // A file removed since it was opened (its folder taken away) keeps nothing for the next run.
   struct stat info {};

@@ -201,7 +201,14 @@ int SheetFilePort::LabelAdded() {
   std::chrono::steady_clock::duration every =
       std::max<std::chrono::steady_clock::duration>(kRewriteEvery, kRewriteShareMax * rewriteTime_);
   if (rewritten_ && now_() - lastRewrite_ < every) return 0;
-  if (int err = Rewrite(); err != 0) {
+  int err = 0;
+  try {
+    err = Rewrite();
+  } catch (...) {
+    static_cast<void>(side_.CutTo(before));  // a stop: the label is taken back, as below
+    throw;
+  }
+  if (err != 0) {
     // The label is not out, so the next run must not lay it either; if even that fails, it is
     // one label more on the sheet, never one lost.
     static_cast<void>(side_.CutTo(before));
