@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +31,19 @@ constexpr int kHeldFileRefused = EEXIST;
 // times the last rewrite's time after it, so that rewriting takes a bounded share of the run.
 constexpr std::chrono::seconds kRewriteEvery{5};
 constexpr int kRewriteShareMax = 4;
+
+// The options that lay labels out as layout does: "L7160 --offset 0.5,0 --sheet-outline".
+std::string LayoutWords(const SheetLayout& layout) {
+  std::string words = layout.sheet.name;
+  if (layout.offset.x != 0 || layout.offset.y != 0) {
+    std::array<char, 64> offset{};
+    std::snprintf(offset.data(), offset.size(), " --offset %g,%g", layout.offset.x,
+                  layout.offset.y);
+    words += offset.data();
+  }
+  if (layout.outline) words += " --sheet-outline";
+  return words;
+}
 
 void PrintMessages(const std::string& messages) {
   if (!messages.empty()) std::fputs(messages.c_str(), stderr);
@@ -163,9 +177,8 @@ void SheetFilePort::TakeOver(const SheetLayout& layout) {
   // A PDF that was in place and is gone was taken away with its labels: the path starts afresh.
   if (!pdfThere && kept.pdfWasPlaced) return;
   if (!SameSheet(kept.layout, layout)) {
-    problem_ = path_ + ": laid out on sheet " + kept.layout.sheet.name +
-               " with another offset or outline, or on another sheet; give the same --sheet, " +
-               "--offset and --sheet-outline to continue it" + afresh;
+    problem_ = path_ + ": laid out as --sheet " + LayoutWords(kept.layout) + "; give those to " +
+               "continue it" + afresh;
     return;
   }
   continueAt_ = kept.wholeLength;

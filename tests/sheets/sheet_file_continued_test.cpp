@@ -120,9 +120,10 @@ TEST_F(SheetFileContinuedTest, APdfNotAsTorvenLeftItIsRefusedUnlessReplaced) {
        "labels.pdf: not made by TORVEN (there is no .labels.pdf.torven beside it)"},
       {"a PDF changed", Layout(), written + "% more\n", true,
        "labels.pdf: changed since TORVEN last wrote it"},
-      {"another sheet", Layout("L7163"), "", true, "labels.pdf: laid out on sheet L7160"},
-      {"another offset", offset, "", true, "labels.pdf: laid out on sheet L7160"},
-      {"with outlines", outline, "", true, "labels.pdf: laid out on sheet L7160"},
+      {"another sheet", Layout("L7163"), "", true,
+       "labels.pdf: laid out as --sheet L7160; give those to continue it"},
+      {"another offset", offset, "", true, "labels.pdf: laid out as --sheet L7160; give those"},
+      {"with outlines", outline, "", true, "labels.pdf: laid out as --sheet L7160; give those"},
   };
   for (const Case& test : cases) {
     std::string pdf = test.pdf.empty() ? written : test.pdf;
@@ -149,6 +150,22 @@ TEST_F(SheetFileContinuedTest, APdfNotAsTorvenLeftItIsRefusedUnlessReplaced) {
     EXPECT_EQ(PlacesOf(test.layout, ReadWholeFile(kPdf)), std::vector<std::string>{"0:0:G4XYZ"})
         << test.what;
   }
+}
+
+// A run killed between a rewrite's stamp and its rename left the PDF before it, which is taken.
+TEST_F(SheetFileContinuedTest, APdfOneStampBehindIsTakenAndBroughtUpToDate) {
+  {
+    SheetFilePort port(Layout(), kPdf);
+    SendLabel(port, "W1AW");
+  }
+  WriteWholeFile(kSide, ReadWholeFile(kSide) + "label 0 1 8\nDL1ABC\r\n\npdf 9 12345\n");
+  {
+    SheetFilePort port(Layout(), kPdf);
+    EXPECT_EQ(port.Problem(), "");
+    EXPECT_EQ(port.NextPlace(), "3/21");
+  }
+  EXPECT_EQ(PlacesOf(Layout(), ReadWholeFile(kPdf)),
+            (std::vector<std::string>{"0:0:W1AW", "0:1:DL1ABC"}));
 }
 
 // Removing the PDF takes its labels away: the next run starts a new file at its start.
