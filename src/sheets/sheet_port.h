@@ -87,16 +87,16 @@ class SheetPort : public PrinterPort {
   std::string failure_;
 };
 
-// The time a sheet file port goes by: steady, in the program's own clock (a test's is virtual).
+// The steady time a sheet file port reads to space its rewrites; a test passes a virtual one.
 using SheetTime = std::function<std::chrono::steady_clock::time_point()>;
 
 // A PDF file of every page TORVEN laid in it, across runs. Each label is appended, synced, to the
-// side file beside the PDF (SideFileName) before it counts as out; the PDF itself is replaced
-// atomically with every label at the first label, then when one comes a few seconds after the
-// last rewrite, and at Finish, so that a label costs the same however many came before. A later
-// run on the same path and sheet continues on the next free place (ignoring the layout's start);
-// a PDF at the path that is not the one the side file says was written last is refused, unless
-// replace starts the file afresh.
+// side file beside the PDF (SideFileName) before it counts as out; the PDF itself, holding every
+// label, is replaced atomically at the run's first label, at a label that comes a few seconds
+// after the last rewrite, and at Finish, so that a label costs the same however many came before.
+// A later run on the same path and sheet continues on the next free place (ignoring the layout's
+// start); a PDF at the path that is not the one the side file says was written last is refused,
+// unless replace starts the file afresh.
 class SheetFilePort : public SheetPort {
  public:
   // A port writing to path that loads its side file; nothing is written before the first label.
