@@ -76,6 +76,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       if (given == nullptr || !ParseSheetScale(given, options.sheetScale, error))
         return std::nullopt;
       options.sheetScaleGiven = true;
+    } else if (arg == "--replace") {
+      options.sheetReplace = true;
     } else if (arg == "--line-spacing") {
       const char* given = TakeValue(argc, argv, i, error, "a number of lines per inch");
       if (given == nullptr || !ParseLineSpacing(given, options.lineSpacing, error))
@@ -97,7 +99,7 @@ std::string UsageText() {
              "Usage: torven [-C DIR] [--lpt1 TARGET] [--lpt2 TARGET]\n"
              "              [--adif FILE [--print-queue]] [--user NAME]\n"
              "              [--sheet SHEET [--start N] [--offset X,Y] [--sheet-outline]\n"
-             "               [--sheet-scale fit|printer]]\n"
+             "               [--sheet-scale fit|printer]] [--replace]\n"
              "              [--line-spacing 8|6]\n"
              "Prints QSL confirmation labels on an Epson ESC/P printer, into a .QSL file or\n"
              "onto sheets of labels.\n"
@@ -112,6 +114,7 @@ std::string UsageText() {
              "  --sheet-scale fit|printer  lay each label as large as its place takes, up to\n"
              "                 twice the printer's size (fit, the default), or at the printer's\n"
              "                 size, shrunk only to fit (printer)\n"
+             "  --replace      start a PDF file afresh in place of continuing its last sheet\n"
              "  --line-spacing 8|6  set the printer to 8 lines per inch with each label, at\n"
              "                 which every size is its height, or leave it at 6 (default 8)\n") +
          std::string(LogUsageText()) +

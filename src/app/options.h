@@ -25,6 +25,7 @@ struct Options {
   bool sheetOutline = false;
   SheetScale sheetScale = SheetScale::kFit;  // --sheet-scale fit|printer
   bool sheetScaleGiven = false;
+  bool sheetReplace = false;  // --replace: a PDF target starts afresh, not continued or refused
   LineSpacing lineSpacing = LineSpacing::kEighthInch;  // --line-spacing 8|6
 };
 

@@ -132,7 +132,7 @@ std::unique_ptr<PrinterPort> MakeBoundPort(std::string_view target, const Option
                                            const std::optional<SheetLayout>& layout,
                                            CaptureOrigin origin) {
   if (layout && (!options.sheet.empty() || EndsWithPdf(target)))
-    return MakeSheetPort(target, *layout);
+    return MakeSheetPort(target, *layout, options.sheetReplace);
   return MakePrinterPort(target, origin);
 }
 

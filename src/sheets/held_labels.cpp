@@ -126,7 +126,7 @@ bool LengthInRange(double value, bool mayBeZero) {
   return std::isfinite(value) && value >= 0 && (mayBeZero || value > 0) && value <= kMaxPageMm;
 }
 
-std::optional<SheetLayout> SheetOf(const std::vector<std::string_view>& words) {
+std::optional<SheetLayout> SheetOfWords(const std::vector<std::string_view>& words) {
   if (words.size() != kSheetFigures + 1 && words.size() != kUnscaledSheetFigures + 1)
     return std::nullopt;
   std::array<double, kSheetFigures> figures{};
@@ -170,21 +170,15 @@ std::optional<SheetLayout> SheetOf(const std::vector<std::string_view>& words) {
 }
 
 // Reads one label of sheet; its place must follow the place before (previous, -1 for none).
-bool ReadLabel(HeldReader& reader, const std::vector<std::string_view>& words, HeldSheet& sheet,
-               long& previous) {
-  if (words.size() != kLabelFigures + 1) return false;
-  std::optional<int> page = NumberOf<int>(words[1]);
-  std::optional<int> place = NumberOf<int>(words[2]);
-  std::optional<std::size_t> length = NumberOf<std::size_t>(words[3]);
+bool ReadLabel(HeldReader& reader, std::string_view line, HeldSheet& sheet, long& previous) {
   int perPage = PlacesPerPage(sheet.layout.sheet);
-  if (!page || !place || !length || *page < 0 || *page > kMaxHeldPages || *place < 0 ||
-      *place >= perPage)
-    return false;
-  long absolute = static_cast<long>(*page) * perPage + *place;
+  std::optional<std::pair<SheetSlot, std::size_t>> head = LabelOfRecord(line, perPage);
+  if (!head) return false;
+  long absolute = static_cast<long>(head->first.page) * perPage + head->first.place;
   if (absolute <= previous) return false;
   previous = absolute;
-  PlacedLabel placed{{*page, *place}, {}, {}};
-  if (!reader.Bytes(*length, placed.escp)) return false;
+  PlacedLabel placed{head->first, {}, {}};
+  if (!reader.Bytes(head->second, placed.escp)) return false;
   placed.label = InterpretEscp(placed.escp);
   sheet.labels.push_back(std::move(placed));
   return true;
@@ -200,12 +194,12 @@ bool ParseHeld(HeldReader& reader, std::vector<HeldSheet>& sheets) {
     if (words.empty()) return false;
     if (words[0] == kEndWord && words.size() == 1) return reader.AtEnd();
     if (words[0] == kSheetWord) {
-      std::optional<SheetLayout> layout = SheetOf(words);
+      std::optional<SheetLayout> layout = SheetOfRecord(line);
       if (!layout) return false;
       sheets.push_back({*layout, {}});
       previous = -1;
     } else if (words[0] != kLabelWord || sheets.empty() ||
-               !ReadLabel(reader, words, sheets.back(), previous)) {
+               !ReadLabel(reader, line, sheets.back(), previous)) {
       return false;
     }
   }
@@ -214,25 +208,8 @@ bool ParseHeld(HeldReader& reader, std::vector<HeldSheet>& sheets) {
 
 void AppendSheet(std::string& text, const SheetLayout& layout,
                  std::span<const PlacedLabel> labels) {
-  const SheetGeometry& sheet = layout.sheet;
-  text += kSheetWord;
-  for (double figure : {sheet.pageWidth, sheet.pageHeight}) AppendNumber(text, figure);
-  for (int count : {sheet.columns, sheet.rows}) AppendNumber(text, count);
-  for (double figure : {sheet.labelWidth, sheet.labelHeight, sheet.top, sheet.left,
-                        sheet.pitchAcross, sheet.pitchDown, layout.offset.x, layout.offset.y})
-    AppendNumber(text, figure);
-  AppendNumber(text, layout.outline ? 1 : 0);
-  AppendNumber(text, layout.scale == SheetScale::kFit ? kFitFigure : kPrinterFigure);
-  text += kLineEnd;
-  for (const PlacedLabel& placed : labels) {
-    text += kLabelWord;
-    AppendNumber(text, placed.slot.page);
-    AppendNumber(text, placed.slot.place);
-    AppendNumber(text, static_cast<int>(placed.escp.size()));
-    text += kLineEnd;
-    text.append(placed.escp.begin(), placed.escp.end());
-    text += kLineEnd;
-  }
+  AppendSheetRecord(text, layout);
+  for (const PlacedLabel& placed : labels) AppendLabelRecord(text, placed);
 }
 
 // Reads the regular file name whole into text, never through a link (ELOOP) nor waiting on a
@@ -307,6 +284,47 @@ int KeepHeldFile(const std::string& name, std::string_view text) {
 int RemoveHeldFile(const std::string& name) {
   if (unlink(name.c_str()) != 0 && errno != ENOENT) return errno;
   return 0;
+}
+
+void AppendSheetRecord(std::string& text, const SheetLayout& layout) {
+  const SheetGeometry& sheet = layout.sheet;
+  text += kSheetWord;
+  for (double figure : {sheet.pageWidth, sheet.pageHeight}) AppendNumber(text, figure);
+  for (int count : {sheet.columns, sheet.rows}) AppendNumber(text, count);
+  for (double figure : {sheet.labelWidth, sheet.labelHeight, sheet.top, sheet.left,
+                        sheet.pitchAcross, sheet.pitchDown, layout.offset.x, layout.offset.y})
+    AppendNumber(text, figure);
+  AppendNumber(text, layout.outline ? 1 : 0);
+  AppendNumber(text, layout.scale == SheetScale::kFit ? kFitFigure : kPrinterFigure);
+  text += kLineEnd;
+}
+
+void AppendLabelRecord(std::string& text, const PlacedLabel& placed) {
+  text += kLabelWord;
+  AppendNumber(text, placed.slot.page);
+  AppendNumber(text, placed.slot.place);
+  AppendNumber(text, static_cast<int>(placed.escp.size()));
+  text += kLineEnd;
+  text.append(placed.escp.begin(), placed.escp.end());
+  text += kLineEnd;
+}
+
+std::optional<SheetLayout> SheetOfRecord(std::string_view line) {
+  std::vector<std::string_view> words = Words(line);
+  if (words.empty() || words[0] != kSheetWord) return std::nullopt;
+  return SheetOfWords(words);
+}
+
+std::optional<std::pair<SheetSlot, std::size_t>> LabelOfRecord(std::string_view line, int perPage) {
+  std::vector<std::string_view> words = Words(line);
+  if (words.size() != kLabelFigures + 1 || words[0] != kLabelWord) return std::nullopt;
+  std::optional<int> page = NumberOf<int>(words[1]);
+  std::optional<int> place = NumberOf<int>(words[2]);
+  std::optional<std::size_t> length = NumberOf<std::size_t>(words[3]);
+  if (!page || !place || !length || *page < 0 || *page > kMaxHeldPages || *place < 0 ||
+      *place >= perPage)
+    return std::nullopt;
+  return std::pair{SheetSlot{*page, *place}, *length};
 }
 
 }  // namespace torven

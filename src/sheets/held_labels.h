@@ -2,9 +2,12 @@
 // file of the current folder so that a run that is killed loses none of them.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sheets/sheet_layout.h"
@@ -43,5 +46,16 @@ int KeepHeldFile(const std::string& name, std::string_view text);
 
 // Removes the held file name; 0 once it is gone (or was never there), else the errno.
 int RemoveHeldFile(const std::string& name);
+
+// The records a held file is made of, shared with the side file of a PDF target.
+// Appends the line of layout's figures, offset and outline, its line end included.
+void AppendSheetRecord(std::string& text, const SheetLayout& layout);
+// Appends placed's line of its place and length, then its ESC/P bytes and a line end.
+void AppendLabelRecord(std::string& text, const PlacedLabel& placed);
+// The layout of a sheet record's line (without its end), its start 1; nullopt when it is not one.
+std::optional<SheetLayout> SheetOfRecord(std::string_view line);
+// The slot and byte count of a label record's line (without its end) on a sheet of perPage
+// places; nullopt when it is not one.
+std::optional<std::pair<SheetSlot, std::size_t>> LabelOfRecord(std::string_view line, int perPage);
 
 }  // namespace torven

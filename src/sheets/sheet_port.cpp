@@ -1,8 +1,12 @@
 // The sheet ports: labels gathered from the print job's bytes, pages rendered and delivered.
 #include "sheets/sheet_port.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -11,6 +15,7 @@
 
 #include "platform/fd_write.h"
 #include "platform/file_replace.h"
+#include "platform/whole_file.h"
 #include "sheets/cups_pdf_job.h"
 #include "sheets/escp_text.h"
 #include "sheets/pdf_file.h"
@@ -19,8 +24,26 @@ namespace torven {
 
 namespace {
 
-// What Close returns while an earlier run's held file is there and cannot be taken.
+// What Close returns while an earlier run's held file or side file is there and cannot be taken.
 constexpr int kHeldFileRefused = EEXIST;
+
+// A PDF file is rewritten no sooner than this after its last rewrite, nor sooner than this many
+// times the last rewrite's time after it, so that rewriting takes a bounded share of the run.
+constexpr std::chrono::seconds kRewriteEvery{5};
+constexpr int kRewriteShareMax = 4;
+
+// The options that lay labels out as layout does: "L7160 --offset 0.5,0 --sheet-outline".
+std::string LayoutWords(const SheetLayout& layout) {
+  std::string words = layout.sheet.name;
+  if (layout.offset.x != 0 || layout.offset.y != 0) {
+    std::array<char, 64> offset{};
+    std::snprintf(offset.data(), offset.size(), " --offset %g,%g", layout.offset.x,
+                  layout.offset.y);
+    words += offset.data();
+  }
+  if (layout.outline) words += " --sheet-outline";
+  return words;
+}
 
 void PrintMessages(const std::string& messages) {
   if (!messages.empty()) std::fputs(messages.c_str(), stderr);
@@ -100,24 +123,153 @@ void SheetPort::ContinueAfter(SheetSlot slot) {
   next_ = slot.page * PlacesPerPage(layout_.sheet) + slot.place + 1;
 }
 
-SheetFilePort::SheetFilePort(const SheetLayout& layout, std::string_view path)
-    : SheetPort(layout, path), path_(path) {
-  RemoveStaleTemporariesBeside(path_);  // of a run killed while it rewrote the file
+SheetFilePort::SheetFilePort(const SheetLayout& layout, std::string_view path, bool replace,
+                             SheetTime now)
+    : SheetPort(layout, path), path_(path), sideName_(SideFileName(path_)), now_(std::move(now)) {
+  // Of a run killed while it rewrote the file or started its side file.
+  RemoveStaleTemporariesBeside(path_);
+  RemoveStaleTemporariesBeside(sideName_);
+  if (!replace) TakeOver(layout);
+}
+
+SheetFilePort::~SheetFilePort() {
+  PrintMessages(Finish());
+}
+
+void SheetFilePort::TakeOver(const SheetLayout& layout) {
+  const std::string afresh = "; --replace starts it afresh";
+  SideFileContents kept;
+  bool exists = false;
+  if (std::string why = LoadSideFile(sideName_, kept, exists); !why.empty()) {
+    problem_ =
+        why + "; it keeps what TORVEN laid in " + path_ + ", which is left as it is" + afresh;
+    return;
+  }
+  std::string pdf;
+  int fd = -1;
+  int err = OpenOwnFile(path_, O_RDONLY, 0, fd);
+  const bool pdfThere = err != ENOENT && err != ENOTDIR;
+  if (err == 0) {
+    err = ReadRestAt(fd, 0, pdf);
+    if (int closed = CloseChecked(fd); err == 0) err = closed;
+  }
+  if (pdfThere && err != 0) {
+    problem_ = path_ + ": " + (err == ELOOP ? "a link" : WholeFileErrorText(err)) +
+               ", not a PDF TORVEN can continue" + afresh;
+    return;
+  }
+  if (!exists) {
+    if (pdfThere)
+      problem_ = path_ + ": not made by TORVEN (there is no " + sideName_ + " beside it)" + afresh;
+    return;
+  }
+  // The stamp goes down just before its PDF is put in place: the PDF is the last one stamped, or
+  // the one before when a run was killed in between.
+  PdfStamp stamp = StampOf(pdf);
+  std::size_t stamps = kept.stamps.size();
+  bool last = stamps >= 1 && kept.stamps[stamps - 1] == stamp;
+  bool beforeLast = stamps >= 2 && kept.stamps[stamps - 2] == stamp;
+  if (pdfThere && !last && !beforeLast) {
+    problem_ =
+        path_ + ": changed since TORVEN last wrote it (" + sideName_ + " says otherwise)" + afresh;
+    return;
+  }
+  // A PDF that was in place and is gone was taken away with its labels: the path starts afresh.
+  if (!pdfThere && kept.pdfWasPlaced) return;
+  if (!SameSheet(kept.layout, layout)) {
+    problem_ = path_ + ": laid out as --sheet " + LayoutWords(kept.layout) + "; give those to " +
+               "continue it" + afresh;
+    return;
+  }
+  continueAt_ = kept.wholeLength;
+  std::vector<PlacedLabel>& labels = Labels();
+  labels = std::move(kept.labels);
+  dirty_ = !labels.empty() && (!last || kept.labelsAfterLastStamp > 0);
+  if (!labels.empty()) ContinueAfter(labels.back().slot);
 }
 
 std::uint8_t SheetFilePort::Status() {
+  if (!problem_.empty()) return NoteStatus(kStatusSheetFailed, problem_);
   if (!Font().Ok()) return NoteStatus(kStatusSheetFailed, FailureLine(Font().Error()));
   if (int err = CanReplace(path_); err != 0)
     return NoteStatus(kStatusSheetFailed, FailureLine(PortErrorText(err)));
   return NoteStatus(kStatusReady, "");
 }
 
+int SheetFilePort::OpenSide() {
+  if (side_.IsOpen()) return 0;
+  int err =
+      continueAt_ > 0 ? side_.Continue(sideName_, continueAt_) : side_.Start(sideName_, Layout());
+  return err;
+}
+
 int SheetFilePort::LabelAdded() {
+  if (!problem_.empty()) return kHeldFileRefused;
+  if (int err = OpenSide(); err != 0) return err;
+  std::size_t before = side_.Length();
+  PlacedLabel& placed = Labels().back();
+  if (int err = side_.AppendLabel(placed); err != 0) return err;
+  placed.escp = {};  // on disk now, and never read again
+  dirty_ = true;
+  std::chrono::steady_clock::duration every =
+      std::max<std::chrono::steady_clock::duration>(kRewriteEvery, kRewriteShareMax * rewriteTime_);
+  if (rewritten_ && now_() - lastRewrite_ < every) return 0;
+  int err = 0;
+  try {
+    err = Rewrite();
+  } catch (...) {
+    static_cast<void>(side_.CutTo(before));  // a stop: the label is taken back, as below
+    throw;
+  }
+  if (err != 0) {
+    // The label is not out, so the next run must not lay it either; if even that fails, it is
+    // one label more on the sheet, never one lost.
+    static_cast<void>(side_.CutTo(before));
+    return err;
+  }
+  return 0;
+}
+
+int SheetFilePort::Rewrite() {
+  std::chrono::steady_clock::time_point began = now_();
   const std::vector<PlacedLabel>& labels = Labels();
   std::string pdf;
-  if (!RenderSheetPdf(Layout(), Font(), labels, 0, labels.back().slot.page, pdf).empty())
-    return kDrawingFailed;
-  return ReplaceFile(path_, pdf);
+  drawError_ = RenderSheetPdf(Layout(), Font(), labels, 0,
+                              labels.empty() ? 0 : labels.back().slot.page, pdf);
+  if (!drawError_.empty()) return kDrawingFailed;
+  std::size_t before = side_.Length();
+  if (int err = side_.AppendStamp(StampOf(pdf)); err != 0) return err;
+  if (int err = ReplaceFile(path_, pdf); err != 0) {
+    // A stamp of a PDF never put in place would let the next run take a stranger's file for it.
+    static_cast<void>(side_.CutTo(before));
+    return err;
+  }
+  // Without it, a PDF removed later would be taken for one a kill kept from being put in place,
+  // and its labels laid again; that is all a failure here costs.
+  static_cast<void>(side_.AppendPlaced());
+  rewritten_ = true;
+  dirty_ = false;
+  lastRewrite_ = now_();
+  rewriteTime_ = lastRewrite_ - began;
+  return 0;
+}
+
+std::string SheetFilePort::Finish() {
+  if (finished_ || !problem_.empty()) return "";
+  finished_ = true;
+  std::string messages;
+  if (dirty_) {
+    int err = OpenSide();
+    if (err == 0) err = Rewrite();
+    if (err != 0) {
+      std::string why = err == kDrawingFailed ? drawError_ : std::strerror(err);
+      messages += "torven: " + path_ + " could not be brought up to date: " + why +
+                  "; its labels are kept in " + sideName_ + " for the next run on it\n";
+    }
+  }
+  if (int err = side_.Close(); err != 0)
+    messages += "torven: " + sideName_ + " could not be closed: " + std::strerror(err) + "\n";
+  return messages;
 }
 
 SheetCupsPort::SheetCupsPort(const SheetLayout& layout, std::string_view queue)
@@ -261,10 +413,11 @@ std::string SheetCupsPort::Finish() {
   return messages;
 }
 
-std::unique_ptr<SheetPort> MakeSheetPort(std::string_view target, const SheetLayout& layout) {
+std::unique_ptr<SheetPort> MakeSheetPort(std::string_view target, const SheetLayout& layout,
+                                         bool replace) {
   if (target.starts_with(kCupsTargetPrefix))
     return std::make_unique<SheetCupsPort>(layout, target.substr(kCupsTargetPrefix.size()));
-  return std::make_unique<SheetFilePort>(layout, target);
+  return std::make_unique<SheetFilePort>(layout, target, replace);
 }
 
 }  // namespace torven

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/cups_port.h"
 #include "platform/printer_port.h"
 #include "sheets/held_labels.h"
+#include "sheets/pdf_side_file.h"
 #include "sheets/sheet_font.h"
 #include "sheets/sheet_layout.h"
 #include "sheets/sheet_pdf.h"
@@ -84,24 +87,58 @@ class SheetPort : public PrinterPort {
   std::string failure_;
 };
 
-// A PDF file holding every page so far, rewritten whole and atomically after every label: a
-// label whose rewrite fails is not out, and the file keeps the labels before it.
+// The steady time a sheet file port reads to space its rewrites; a test passes a virtual one.
+using SheetTime = std::function<std::chrono::steady_clock::time_point()>;
+
+// A PDF file of every page TORVEN laid in it, across runs. Each label is appended, synced, to the
+// side file beside the PDF (SideFileName) before it counts as out; the PDF itself, holding every
+// label, is replaced atomically at the run's first label, at a label that comes a few seconds
+// after the last rewrite, and at Finish, so that a label costs the same however many came before.
+// A later run on the same path and sheet continues on the next free place (ignoring the layout's
+// start); a PDF at the path that is not the one the side file says was written last is refused,
+// unless replace starts the file afresh.
 class SheetFilePort : public SheetPort {
  public:
-  // A port writing to path; nothing is written before the first label.
-  SheetFilePort(const SheetLayout& layout, std::string_view path);
+  // A port writing to path that loads its side file; nothing is written before the first label.
+  SheetFilePort(const SheetLayout& layout, std::string_view path, bool replace = false,
+                SheetTime now = std::chrono::steady_clock::now);
+  // Finishes, printing its messages on stderr.
+  ~SheetFilePort() override;
 
   // Ready when the file can be written, else kStatusSheetFailed.
   std::uint8_t Status() override;
-  // Every label out is in the file already: nothing to send, "".
-  std::string Finish() override { return ""; }
+  // Brings the PDF up to date when it is not; "" or the message of why it could not be.
+  std::string Finish() override;
+  // Why the PDF or its side file cannot be taken: the port then prints nothing.
+  std::string Problem() const override { return problem_; }
 
  protected:
-  // Rewrites the file with every label; 0, the errno of the replacement, or kDrawingFailed.
+  // Appends the label to the side file and rewrites the PDF when due; 0, the errno of either, or
+  // kDrawingFailed.
   int LabelAdded() override;
 
  private:
+  // Checks the PDF at path_ and the side file against layout, taking over an earlier run's labels.
+  void TakeOver(const SheetLayout& layout);
+  // Opens the side file at the first record of the run: a new one, or the earlier run's one to
+  // continue; 0 or the errno.
+  int OpenSide();
+  // Draws every label and puts the PDF in place, its stamp appended first; 0, the errno, or
+  // kDrawingFailed with drawError_ saying why.
+  int Rewrite();
+
   std::string path_;
+  std::string sideName_;
+  SheetTime now_;
+  SideFile side_;
+  std::size_t continueAt_ = 0;  // the whole records of an earlier run's side file, 0 for none
+  bool dirty_ = false;          // labels in the side file but not in the PDF
+  bool rewritten_ = false;      // this run has put the PDF in place
+  std::chrono::steady_clock::time_point lastRewrite_{};
+  std::chrono::steady_clock::duration rewriteTime_{};
+  std::string drawError_;
+  std::string problem_;
+  bool finished_ = false;
 };
 
 // What a sheet port's Close returns for a label that could not be drawn.
@@ -151,7 +188,9 @@ class SheetCupsPort : public SheetPort {
   bool finished_ = false;
 };
 
-// The sheet port for target: "cups:QUEUE" a queue, anything else a PDF file path.
-std::unique_ptr<SheetPort> MakeSheetPort(std::string_view target, const SheetLayout& layout);
+// The sheet port for target: "cups:QUEUE" a queue, anything else a PDF file path, which replace
+// starts afresh.
+std::unique_ptr<SheetPort> MakeSheetPort(std::string_view target, const SheetLayout& layout,
+                                         bool replace = false);
 
 }  // namespace torven

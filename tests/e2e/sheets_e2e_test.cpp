@@ -1,6 +1,6 @@
-// The real program printing labels onto sheets: a PDF file that holds every label as soon as it
-// is printed, the same labels through a PDF queue of a private cupsd, and a stopped queue that
-// loses no page.
+// The real program printing labels onto sheets: a PDF file that keeps every label on disk as soon
+// as it is printed, the same labels through a PDF queue of a private cupsd, and a stopped queue
+// that loses no page.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -80,7 +80,9 @@ class SheetsE2eTest : public ::testing::Test {
   std::optional<VtermSession> session_;
 };
 
-TEST_F(SheetsE2eTest, APdfTargetHoldsEveryLabelAsSoonAsItIsPrinted) {
+// Each label is on disk in the side file before it is listed as printed; the PDF has the first
+// at once and every one by the end.
+TEST_F(SheetsE2eTest, APdfTargetKeepsEveryLabelOnDiskAsSoonAsItIsPrinted) {
   // No --sheet: the paper size picks the sheet, Letter's 5160 here.
   ScopedVariable paper(kPaperVariable, "letter");
   std::filesystem::path pdf = folder_.Path() / "labels.pdf";
@@ -91,14 +93,18 @@ TEST_F(SheetsE2eTest, APdfTargetHoldsEveryLabelAsSoonAsItIsPrinted) {
     ASSERT_TRUE(
         session_->WaitForText({3, 24}, "-> ../labels.pdf " + std::to_string(n + 1) + "/30"));
     PrintContact(n);
-    std::string document = ReadWholeFile(pdf);
-    for (int shown = 0; shown <= n; ++shown) EXPECT_TRUE(HasWord(document, kCalls[shown])) << n;
+    std::string kept = ReadWholeFile(folder_.Path() / ".labels.pdf.torven");
+    for (int shown = 0; shown <= n; ++shown)
+      EXPECT_NE(kept.find(kCalls[shown]), std::string::npos) << n;
   }
-  torven::testing::PdfInfo info = torven::testing::InfoOf(ReadWholeFile(pdf));
+  EXPECT_TRUE(HasWord(ReadWholeFile(pdf), kCalls[0]));
+  EndBySignal();
+  std::string document = ReadWholeFile(pdf);
+  for (const char* call : kCalls) EXPECT_TRUE(HasWord(document, call)) << call;
+  torven::testing::PdfInfo info = torven::testing::InfoOf(document);
   EXPECT_EQ(info.pages, 1);
   EXPECT_NEAR(info.widthMm, kLetterWidthMm, 0.1);
   EXPECT_NEAR(info.heightMm, kLetterHeightMm, 0.1);
-  EndBySignal();
 }
 
 // The box of every word of a page: leftmost, topmost, rightmost and lowest edge, and the top of

@@ -64,8 +64,11 @@ class SheetFilePortTest : public ::testing::Test {
   TempCurrentFolder folder_;
 };
 
-TEST_F(SheetFilePortTest, TheFileHoldsEveryLabelAfterEachOneAndNothingBeside) {
-  SheetFilePort port(L7160(21), "labels.pdf");
+// The PDF takes the first label at once, later ones every few seconds of the program's clock and
+// at the end; the side file has each one before its Close returns.
+TEST_F(SheetFilePortTest, TheFileTakesTheFirstLabelThenEveryFewSecondsAndEveryLabelAtTheEnd) {
+  std::chrono::steady_clock::time_point now{};
+  SheetFilePort port(L7160(21), "labels.pdf", false, [&] { return now; });
   EXPECT_EQ(port.Status(), kStatusReady);
   EXPECT_EQ(port.Failure(), "");
   EXPECT_EQ(port.Target(), "labels.pdf");
@@ -74,13 +77,21 @@ TEST_F(SheetFilePortTest, TheFileHoldsEveryLabelAfterEachOneAndNothingBeside) {
   SendLabel(port, "W1AW");
   EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
   EXPECT_EQ(port.NextPlace(), "1/21");  // of the next sheet
+  now += std::chrono::milliseconds(4999);
   SendLabel(port, "DL1ABC");
+  EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
+  EXPECT_NE(ReadWholeFile(".labels.pdf.torven").find("DL1ABC"), std::string::npos);
+  now += std::chrono::milliseconds(1);
   SendLabel(port, "G4XYZ");
-  std::string pdf = ReadWholeFile("labels.pdf");
-  EXPECT_EQ(CallsOf(pdf), (std::vector<std::string>{"0:W1AW", "1:DL1ABC", "1:G4XYZ"}));
-  EXPECT_EQ(InfoOf(pdf).pages, 2);
+  EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")),
+            (std::vector<std::string>{"0:W1AW", "1:DL1ABC", "1:G4XYZ"}));
+  SendLabel(port, "K1ZZ");
+  EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")).size(), 3U);
   EXPECT_EQ(port.Finish(), "");
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  std::string pdf = ReadWholeFile("labels.pdf");
+  EXPECT_EQ(CallsOf(pdf), (std::vector<std::string>{"0:W1AW", "1:DL1ABC", "1:G4XYZ", "1:K1ZZ"}));
+  EXPECT_EQ(InfoOf(pdf).pages, 2);
+  EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{".labels.pdf.torven", "labels.pdf"}));
 }
 
 TEST_F(SheetFilePortTest, OpeningAndClosingWithNothingSentTakesNoPlace) {
@@ -92,7 +103,7 @@ TEST_F(SheetFilePortTest, OpeningAndClosingWithNothingSentTakesNoPlace) {
   EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")), (std::vector<std::string>{"0:W1AW"}));
 }
 
-// A label is out only once the file holds it: a failed rewrite fails its Close, the file keeps
+// A label is out only once the side file holds it: a failed write fails its Close, the files keep
 // the labels before it, and the next label takes the place it would have had.
 TEST_F(SheetFilePortTest, ARewriteThatFailsFailsTheLabelAndTheFileKeepsThoseBefore) {
   SheetFilePort port(L7160(), "labels.pdf");
@@ -104,9 +115,10 @@ TEST_F(SheetFilePortTest, ARewriteThatFailsFailsTheLabelAndTheFileKeepsThoseBefo
   }
   EXPECT_EQ(ReadWholeFile("labels.pdf"), before);
   SendLabel(port, "G4XYZ");
-  EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")), (std::vector<std::string>{"0:W1AW", "0:G4XYZ"}));
   EXPECT_EQ(port.Finish(), "");
-  EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"labels.pdf"});  // no temporary, no copy
+  EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")), (std::vector<std::string>{"0:W1AW", "0:G4XYZ"}));
+  // No temporary, no copy.
+  EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{".labels.pdf.torven", "labels.pdf"}));
 }
 
 TEST_F(SheetFilePortTest, AFolderThatIsAFileIsNotReadyAndItsLabelIsNotOut) {
