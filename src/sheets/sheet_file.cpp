@@ -15,8 +15,6 @@ namespace torven {
 
 namespace {
 
-constexpr double kFitToleranceMm = 0.05;  // templates round their figures to 0.01 mm
-
 enum Key : std::size_t {
   kPageWidth,
   kPageHeight,
