@@ -15,6 +15,8 @@
 #include "app/startup.h"
 #include "app/state.h"
 #include "app/version.h"
+#include "labelproducts/named_sheet.h"
+#include "labelproducts/product_catalogue.h"
 #include "platform/console.h"
 #include "platform/curses_terminal.h"
 #include "platform/devices.h"
@@ -26,8 +28,6 @@
 #include "platform/standard_descriptors.h"
 #include "platform/work_folder.h"
 #include "records/user_file_choice.h"
-#include "labelproducts/named_sheet.h"
-#include "labelproducts/product_catalogue.h"
 
 namespace {
 

@@ -60,7 +60,8 @@ std::optional<Page> PageOf(const TemplateRecord& t, std::span<const TemplateFile
 // Whether count labels of size, pitch apart from margin on, lie apart and on a page of length.
 bool Fits(int count, double size, double margin, double pitch, double page) {
   if (count > 1 && pitch + kTemplateSlackMm < size) return false;
-  return margin > -kTemplateSlackMm && margin + (count - 1) * pitch + size <= page + kTemplateSlackMm;
+  return margin > -kTemplateSlackMm &&
+         margin + (count - 1) * pitch + size <= page + kTemplateSlackMm;
 }
 
 // The sheet of template t, or null when it is none that can be printed on.
@@ -70,8 +71,8 @@ std::optional<SheetGeometry> SheetOf(const TemplateRecord& t, std::span<const Te
   std::optional<PlaceGrid> grid = GridOfLayouts(t.layouts);
   if (!page || !grid) return std::nullopt;
   SheetGeometry sheet;
-  sheet.description = (t.description.empty() ? std::string() : t.description + " ") + "(" +
-                      page->label + ")";
+  sheet.description =
+      (t.description.empty() ? std::string() : t.description + " ") + "(" + page->label + ")";
   sheet.pageWidth = page->width;
   sheet.pageHeight = page->height;
   sheet.columns = grid->columns;

@@ -78,12 +78,17 @@ std::optional<PlaceGrid> GridOfLayouts(std::span<const TemplateLayout> layouts) 
     int column = LineOf(xs, p.x);
     // A spot off every line: values that crept apart within the tolerance, one by one.
     if (row < 0 || column < 0) return std::nullopt;
-    std::size_t index = static_cast<std::size_t>(row) * xs.size() + static_cast<std::size_t>(column);
+    std::size_t index =
+        static_cast<std::size_t>(row) * xs.size() + static_cast<std::size_t>(column);
     if (taken[index]) return std::nullopt;
     taken[index] = true;
   }
-  return PlaceGrid{static_cast<int>(xs.size()), static_cast<int>(ys.size()), xs.front(), ys.front(),
-                   *across, *down};
+  return PlaceGrid{static_cast<int>(xs.size()),
+                   static_cast<int>(ys.size()),
+                   xs.front(),
+                   ys.front(),
+                   *across,
+                   *down};
 }
 
 }  // namespace torven

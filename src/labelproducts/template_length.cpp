@@ -24,7 +24,7 @@ constexpr std::array<Unit, 5> kUnits = {{
     {"in", kMmPerInch},
     {"mm", 1},
     {"cm", 10},
-    {"pc", kMmPerInch / kPointsPerInch * kPointsPerPica},
+    {"pc", kMmPerInch / kPointsPerInch* kPointsPerPica},
 }};
 // A figure with no unit is in points, as in gLabels itself.
 constexpr double kBareNumberMm = kMmPerInch / kPointsPerInch;

@@ -29,9 +29,9 @@ struct TemplateAlias {
 struct TemplateRecord {
   std::string brand;
   std::string part;
-  std::string equiv;        // the part, of the same brand, this one is the same product as
-  std::string size;         // the paper's id ("A4", "US-Letter") or "Other"
-  std::string description;  // "_description" or "description"
+  std::string equiv;                 // the part, of the same brand, this one is the same product as
+  std::string size;                  // the paper's id ("A4", "US-Letter") or "Other"
+  std::string description;           // "_description" or "description"
   std::optional<double> pageWidth;   // only with size "Other"
   std::optional<double> pageHeight;  // only with size "Other"
   std::string shape;  // the first label element's name ("Label-rectangle"); "" when none

@@ -56,9 +56,9 @@ inline bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 /// Whether text holds part anywhere, but for the case of a-z; true for an empty part.
 inline bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part) {
-  return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
-           return UpperCaseChar(x) == UpperCaseChar(y);
-         }) != text.end() ||
+  return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                     [](char x, char y) { return UpperCaseChar(x) == UpperCaseChar(y); }) !=
+             text.end() ||
          part.empty();
 }
 
