@@ -16,9 +16,6 @@ namespace {
 
 constexpr std::string_view kRectangle = "Label-rectangle";
 constexpr std::string_view kOtherPaper = "Other";
-// Templates measured in points run past the page's edge or into the next label by a fraction of a
-// millimetre (three labels 198.57 pt wide on A4 end 0.15 mm beyond it), which no print shows.
-constexpr double kTemplateSlackMm = 1;
 // An equivalent may name another equivalent; a longer chain is a loop.
 constexpr int kMaxEquivSteps = 8;
 

@@ -11,6 +11,11 @@
 
 namespace torven {
 
+// How far a template's labels may run past the page's edge or into the next label: templates
+// measured in points miss by a fraction of a millimetre (three labels 198.57 pt wide on A4 end
+// 0.15 mm beyond it), which no print shows.
+inline constexpr double kTemplateSlackMm = 1;
+
 // One maker's product and its sheet, named "MAKER PART" and described with its paper.
 struct LabelProduct {
   std::string maker;

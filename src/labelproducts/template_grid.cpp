@@ -52,9 +52,14 @@ std::optional<PlaceGrid> GridOfLayouts(std::span<const TemplateLayout> layouts) 
     if (places.size() + static_cast<std::size_t>(l.nx * l.ny) >
         static_cast<std::size_t>(kMaxPlacesAcross * kMaxPlacesAcross))
       return std::nullopt;
-    for (int row = 0; row < l.ny; ++row)
-      for (int column = 0; column < l.nx; ++column)
-        places.push_back({l.x0 + column * l.dx, l.y0 + row * l.dy});
+    for (int row = 0; row < l.ny; ++row) {
+      for (int column = 0; column < l.nx; ++column) {
+        Place place{l.x0 + column * l.dx, l.y0 + row * l.dy};
+        // Huge figures overflow; an infinity would leave the places without an order.
+        if (!std::isfinite(place.x) || !std::isfinite(place.y)) return std::nullopt;
+        places.push_back(place);
+      }
+    }
   }
   if (places.empty()) return std::nullopt;
   std::vector<double> xs, ys;

@@ -2,6 +2,7 @@
 #include "labelproducts/template_length.h"
 
 #include <array>
+#include <cmath>
 
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
@@ -43,7 +44,8 @@ std::optional<double> TemplateLengthMm(std::string_view text) {
     }
   }
   std::optional<double> number = NumberFromText<double>(text);
-  if (!number) return std::nullopt;
+  // A figure near the largest double would become an infinity in millimetres.
+  if (!number || !std::isfinite(*number * factor)) return std::nullopt;
   return *number * factor;
 }
 

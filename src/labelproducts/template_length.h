@@ -7,7 +7,8 @@
 namespace torven {
 
 // The length text spells in millimetres: a number followed by pt, in, mm, cm or pc, or by nothing
-// for points; surrounding blanks ignored. Null for any other text or unit.
+// for points; surrounding blanks ignored. Null for any other text or unit, or a length too
+// large for a double.
 std::optional<double> TemplateLengthMm(std::string_view text);
 
 }  // namespace torven

@@ -25,10 +25,13 @@ TEST(TemplateLengthTest, EveryUnitInMillimetres) {
     std::optional<double> mm;
   };
   const Case cases[] = {
-      {"72pt", 25.4},          {"1in", 25.4},          {"63.5mm", 63.5},     {"2.54cm", 25.4},
-      {"6pc", 25.4},           {"36", 12.7},           {" 1.5 in ", 38.1},   {"0", 0.0},
-      {"1IN", 25.4},           {"12px", std::nullopt}, {"mm", std::nullopt}, {"", std::nullopt},
-      {"1,5mm", std::nullopt},
+      {"72pt", 25.4},          {"1in", 25.4},
+      {"63.5mm", 63.5},        {"2.54cm", 25.4},
+      {"6pc", 25.4},           {"36", 12.7},
+      {" 1.5 in ", 38.1},      {"0", 0.0},
+      {"1IN", 25.4},           {"12px", std::nullopt},
+      {"mm", std::nullopt},    {"", std::nullopt},
+      {"1,5mm", std::nullopt}, {"1e308in", std::nullopt},
   };
   for (const Case& c : cases) {
     std::optional<double> mm = TemplateLengthMm(c.text);
