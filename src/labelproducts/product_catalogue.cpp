@@ -46,10 +46,12 @@ std::vector<std::string> FilesOf(const std::string& folder, std::vector<std::str
       problems.push_back(folder + ": " + error.message());
     return files;
   }
-  for (const std::filesystem::directory_entry& entry : entries) {
-    std::string name = entry.path().filename().string();
-    if (IsTemplateFile(name)) files.push_back(entry.path().string());
+  // Stepped with an error code: a folder that fails half-way keeps the files listed before.
+  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    std::string name = entries->path().filename().string();
+    if (IsTemplateFile(name)) files.push_back(entries->path().string());
   }
+  if (error) problems.push_back(folder + ": " + error.message());
   std::sort(files.begin(), files.end());
   return files;
 }
