@@ -12,6 +12,7 @@
 #include "labelproducts/product_catalogue.h"
 #include "labelproducts/template_grid.h"
 #include "labelproducts/template_length.h"
+#include "platform/ascii_text.h"
 #include "support/temp_folder.h"
 
 namespace torven {
@@ -357,6 +358,24 @@ TEST(InstalledTemplatesTest, TheMakersProductsAreThere) {
   std::optional<SheetGeometry> zweckform = FindProductSheet(catalogue, "Zweckform 3475", error);
   ASSERT_TRUE(zweckform) << error;
   EXPECT_EQ(zweckform->name, "3475");
+  // --sheet list=avery: Avery's built-in sheets, then every product that names Avery.
+  std::string problems;
+  std::string list = SheetListWithProducts("avery", {folder}, problems);
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(list.find("\n3475 "), std::string::npos) << list;
+  std::size_t products = list.find("gLabels' label products");
+  ASSERT_NE(products, std::string::npos) << list;
+  for (std::string_view sheet : {"\nL7160 ", "\nL7163 ", "\n5160 "})
+    EXPECT_LT(list.find(sheet), products) << sheet;
+  EXPECT_NE(list.find("    Avery L7165: Address Labels (A4), as Avery 7165\n"), std::string::npos);
+  std::size_t lines = 0;
+  for (std::size_t start = list.find('\n', list.find("Product\n", products)) + 1;
+       start < list.size(); start = list.find('\n', start) + 1) {
+    std::string_view line = std::string_view(list).substr(start, list.find('\n', start) - start);
+    EXPECT_TRUE(ContainsIgnoringAsciiCase(line, "avery")) << line;
+    ++lines;
+  }
+  EXPECT_GT(lines, 300u);
   // Every product fits its page, row by row, with its places apart.
   for (const LabelProduct& product : catalogue.products) {
     const SheetGeometry& s = product.sheet;
