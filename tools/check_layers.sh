@@ -8,7 +8,7 @@ src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 # Top to bottom. A folder may include itself and any lower line, never its own line or above.
 levels=(
   "app"
-  "adif records labels entry"
+  "adif records labels entry labelproducts"
   "model screen sheets countries"
   "platform"
 )

@@ -15,6 +15,8 @@
 #include "app/startup.h"
 #include "app/state.h"
 #include "app/version.h"
+#include "labelproducts/named_sheet.h"
+#include "labelproducts/product_catalogue.h"
 #include "platform/console.h"
 #include "platform/curses_terminal.h"
 #include "platform/devices.h"
@@ -26,7 +28,6 @@
 #include "platform/standard_descriptors.h"
 #include "platform/work_folder.h"
 #include "records/user_file_choice.h"
-#include "sheets/sheet_geometry.h"
 
 namespace {
 
@@ -158,8 +159,11 @@ int main(int argc, char** argv) {
     std::printf("TORVEN ver %s\n", torven::kVersion);
     return 0;
   }
-  if (options->sheet == "list") {
-    std::fputs(torven::SheetListText().c_str(), stdout);
+  if (std::optional<std::string_view> filter = torven::SheetListFilter(options->sheet)) {
+    std::string problems;
+    std::fputs(torven::SheetListWithProducts(*filter, torven::TemplateFolders(), problems).c_str(),
+               stdout);
+    std::fputs(problems.c_str(), stderr);
     return 0;
   }
   // A binding that can never print is refused now, not after the operator has chosen a file.

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <optional>
 
+#include "labelproducts/named_sheet.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
 #include "platform/port_binding.h"
 #include "sheets/pdf_file.h"
-#include "sheets/sheet_file.h"
 #include "sheets/sheet_geometry.h"
 #include "sheets/sheet_port.h"
 
@@ -80,16 +80,17 @@ bool ParseOffset(const Options& options, SheetLayout& layout, std::string& error
 }  // namespace
 
 std::optional<SheetLayout> SheetLayoutFor(const Options& options, std::string& error,
-                                          const std::string& paperFile) {
+                                          const std::string& paperFile,
+                                          const std::vector<std::string>& templateFolders) {
   SheetLayout layout;
   if (!options.sheet.empty()) {
     if (const SheetGeometry* builtin = FindBuiltinSheet(options.sheet)) {
       layout.sheet = *builtin;
-    } else if (std::optional<SheetGeometry> own = ReadSheetFile(options.sheet, error)) {
-      layout.sheet = *own;
+    } else if (std::optional<SheetGeometry> named =
+                   SheetFileOrProduct(options.sheet, templateFolders, error)) {
+      layout.sheet = *named;
     } else {
-      error =
-          "--sheet " + options.sheet + ": not a built-in sheet (see --sheet list), and " + error;
+      error = "--sheet " + options.sheet + ": " + error;
       return std::nullopt;
     }
   } else if (AnyPdfTarget(options)) {

@@ -6,20 +6,24 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/options.h"
+#include "labelproducts/product_catalogue.h"
 #include "platform/capture_port.h"
 #include "platform/printer_port.h"
 #include "sheets/sheet_layout.h"
 
 namespace torven {
 
-// The layout for the sheet options of options: the --sheet, or for a .pdf target without it
-// the sheet of the paper size in paperFile; nullopt when no port prints on sheets. Sets error
-// (and gives nullopt) for an unknown sheet, a bad sheet file, --start or --offset out of range,
-// or sheet options with no port printing on sheets.
-std::optional<SheetLayout> SheetLayoutFor(const Options& options, std::string& error,
-                                          const std::string& paperFile = "/etc/papersize");
+// The layout for the sheet options of options: the --sheet (a built-in sheet, a sheet file or a
+// gLabels product of the templates in templateFolders), or for a .pdf target without it the
+// sheet of the paper size in paperFile; nullopt when no port prints on sheets. Sets error (and
+// gives nullopt) for an unknown sheet, a bad sheet file, --start or --offset out of range, or
+// sheet options with no port printing on sheets.
+std::optional<SheetLayout> SheetLayoutFor(
+    const Options& options, std::string& error, const std::string& paperFile = "/etc/papersize",
+    const std::vector<std::string>& templateFolders = TemplateFolders());
 
 // The port for target: a sheet port when layout is set and target prints on sheets (every
 // target with --sheet, a .pdf path without it), else the port MakePrinterPort gives for origin.

@@ -54,6 +54,14 @@ inline bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
          });
 }
 
+/// Whether text holds part anywhere, but for the case of a-z; true for an empty part.
+inline bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part) {
+  return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                     [](char x, char y) { return UpperCaseChar(x) == UpperCaseChar(y); }) !=
+             text.end() ||
+         part.empty();
+}
+
 /// Whether ch is ASCII white space: blank, tab, CR, LF, vertical tab or form feed.
 constexpr bool IsAsciiSpace(char ch) {
   return ch == ' ' || (ch >= '\t' && ch <= '\r');

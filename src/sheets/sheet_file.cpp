@@ -17,7 +17,6 @@ namespace torven {
 
 namespace {
 
-constexpr double kFitToleranceMm = 0.05;  // templates round their figures to 0.01 mm
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kLineEnds[] = {kCr, kLf, '\0'};  // either ends a line

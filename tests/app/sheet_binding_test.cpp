@@ -32,7 +32,8 @@ class SheetBindingTest : public ::testing::Test {
     EXPECT_TRUE(options) << error;
     if (!options) return std::nullopt;
     options_ = *options;
-    return SheetLayoutFor(*options, error, "papersize");
+    // No gLabels templates: the machine's must not decide what a name means.
+    return SheetLayoutFor(*options, error, "papersize", {});
   }
 
   // The paper size comes from the file the test writes, not from the machine's.
@@ -75,6 +76,20 @@ TEST_F(SheetBindingTest, SheetStartOffsetAndOutlineTogether) {
             nullptr);
 }
 
+TEST_F(SheetBindingTest, AMakersProductNamesItsBuiltInSheet) {
+  struct Case {
+    const char* name;
+    std::string_view sheet;
+  };
+  for (Case c :
+       {Case{"Herma 4677", "L7160"}, Case{"zweckform  3490", "3475"}, Case{"8160", "5160"}}) {
+    std::string error;
+    std::optional<SheetLayout> layout = Layout({"--sheet", c.name, "--lpt1", "x.pdf"}, "a4", error);
+    ASSERT_TRUE(layout) << c.name << ": " << error;
+    EXPECT_EQ(layout->sheet.name, c.sheet);
+  }
+}
+
 TEST_F(SheetBindingTest, OnlyPdfPathsPrintOnSheetsWithoutSheet) {
   std::string error;
   std::optional<SheetLayout> layout =
@@ -97,8 +112,8 @@ TEST_F(SheetBindingTest, BadSheetOptionsAreRefused) {
   };
   const Case cases[] = {
       {{"--sheet", "L7161"},
-       "--sheet L7161: not a built-in sheet (see --sheet list), and L7161: No such file or "
-       "directory"},
+       "--sheet L7161: no built-in sheet, sheet file or gLabels label product of that name (see "
+       "--sheet list); gLabels' products need glabels-data"},
       {{"--sheet", "bad.sheet"},
        "--sheet bad.sheet: not a built-in sheet (see --sheet list), and bad.sheet:1: missing key "
        "\"page_width\""},

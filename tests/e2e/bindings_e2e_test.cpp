@@ -50,9 +50,9 @@ TEST(BindingsE2eTest, MissingDeviceNodeStartsAsAnUnpluggedPrinter) {
   EXPECT_TRUE(StartWithHomeUser(session, folder, {}, "/dev/usb/no-such-lp9"));
 }
 
-// libcups, cairo and the libraries they pull in cost start-up time and memory that only a queue
-// or a label sheet needs; the shared libstdc++ would be a quarter of the program's memory, and a
-// C++ library linked in later would bring it back unseen.
+// libcups, cairo, expat and the libraries they pull in cost start-up time and memory that only a
+// queue, a label sheet or gLabels' products need; the shared libstdc++ would be a quarter of the
+// program's memory, and a C++ library linked in later would bring it back unseen.
 TEST(BindingsE2eTest, WithoutAQueueOrASheetNoUnusedLibraryIsMapped) {
   TempFolder folder;
   std::optional<VtermSession> session;
@@ -61,6 +61,7 @@ TEST(BindingsE2eTest, WithoutAQueueOrASheetNoUnusedLibraryIsMapped) {
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libcups"));
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libcairo"));
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libfreetype"));
+  EXPECT_FALSE(MapsLibrary(session->Pid(), "libexpat"));
 #ifdef TORVEN_STATIC_CXX_RUNTIME
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libstdc++"));
   EXPECT_FALSE(MapsLibrary(session->Pid(), "libgcc_s"));

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr double kSlackMm = 1e-6;
-constexpr double kFitToleranceMm = 0.05;  // what the sheet file allows for rounded figures
+using torven::kFitToleranceMm;  // what the sheet file allows for rounded figures
 
 void Require(bool holds) {
   if (!holds) std::abort();
