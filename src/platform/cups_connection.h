@@ -63,10 +63,25 @@ struct CupsJobKind {
   const char* documentName;
 };
 
-/// Submits bytes as one job of kind on queue ("" the default destination) on a connection of its
-/// own; true once the server has accepted the whole document. A job that did not get it whole is
-/// cancelled, so that no part of it is printed. A stop request ends its waits; acting on it is
-/// left to the caller.
-bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes);
+/// How a converted document is to be printed; a job without them prints as the queue is set up.
+struct CupsJobPaper {
+  std::string media;        // the PWG media name of its pages; "" asks for none
+  bool actualSize = false;  // never scaled to the queue's paper or cropped (print-scaling none)
+};
+
+/// Submits bytes as one job of kind, printed as paper says, on queue ("" the default destination)
+/// on a connection of its own; true once the server has accepted the whole document. A job that
+/// did not get it whole is cancelled, so that no part of it is printed. A stop request ends its
+/// waits; acting on it is left to the caller.
+bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes,
+                   const CupsJobPaper& paper = {});
+
+/// How long the requests made once a stop has ended the program may take in all, so that it ends
+/// within a second of the stop also while a hung server holds back what is still to be sent.
+inline constexpr std::chrono::milliseconds kCupsLimitAfterStop{500};
+
+/// Ends every wait on the server from now on within kCupsLimitAfterStop of this call: for what the
+/// program still sends after a stop ended it, when the stop request itself is already forgotten.
+void LimitCupsWaitsAfterStop();
 
 }  // namespace torven
