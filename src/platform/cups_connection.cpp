@@ -14,10 +14,9 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 // How long the server may take to take the connection, or leave one request unanswered, before
-// its queue counts as unreachable, and how often a wait looks for a stop request meanwhile: a
-// stop ends a wait within a slice, and a wait after a stop keeps to its limit within one.
+// its queue counts as unreachable, and how often a wait looks for a stop request meanwhile.
 constexpr std::chrono::milliseconds kRequestLimit{4000};
-constexpr double kWaitSliceSeconds = 0.1;
+constexpr double kWaitSliceSeconds = 0.25;
 constexpr int kBlockingConnection = 1;
 constexpr int kLastDocument = 1;  // cupsStartDocument: no document follows this one
 constexpr char kPrintScalingNone[] = "none";
@@ -106,7 +105,9 @@ CupsConnection::CupsConnection() : started_(SteadyClock::now()) {
   http_.reset(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
                                   Cups().cupsEncryption(), kBlockingConnection,
                                   static_cast<int>(limitMs), nullptr));
-  if (http_) Cups().httpSetTimeout(http_.get(), kWaitSliceSeconds, KeepWaiting, &started_);
+  if (!http_) return;
+  Cups().httpSetTimeout(http_.get(), kWaitSliceSeconds, KeepWaiting, &started_);
+  cut_.emplace(Cups().httpGetFd(http_.get()), lastMoment);
 }
 
 std::string ResolveQueue(CupsConnection& connection, const std::string& queue) {

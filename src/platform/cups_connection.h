@@ -6,10 +6,12 @@
 #include <chrono>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/cups_library.h"
+#include "platform/socket_cut.h"
 
 namespace torven {
 
@@ -38,6 +40,9 @@ class CupsConnection {
   // was started.
   std::chrono::steady_clock::time_point started_;
   std::unique_ptr<http_t, Closer> http_;
+  // libcups waits up to a second for a server's first answer to each request, deaf to signals and
+  // to its callback; a stop, or the end of the time after one, cuts the socket instead.
+  std::optional<SocketCut> cut_;
 };
 
 /// The queue a request goes to: queue itself, or the user's or server's default destination for

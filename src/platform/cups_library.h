@@ -28,6 +28,7 @@ inline constexpr const char* kCupsLibraryName = "libcups.so.2";
   X(httpAssembleURI) \
   X(httpClose) \
   X(httpConnect2) \
+  X(httpGetFd) \
   X(httpSetTimeout) \
   X(ippAddBoolean) \
   X(ippAddString) \
