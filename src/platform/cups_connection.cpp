@@ -23,6 +23,7 @@ constexpr char kPrintScalingNone[] = "none";
 
 // The moment no wait on the server may pass, once a stop has ended the program.
 SteadyClock::time_point lastMoment = SteadyClock::time_point::max();
+bool leftUnanswered = false;  // the last request was given up for the server's silence
 
 struct DestDeleter {
   void operator()(cups_dest_t* dest) const { Cups().cupsFreeDests(1, dest); }
@@ -32,7 +33,9 @@ struct DestDeleter {
 int KeepWaiting(http_t*, void* startedAt) {
   auto started = *static_cast<const SteadyClock::time_point*>(startedAt);
   auto now = SteadyClock::now();
-  return !StopRequested() && now - started < kRequestLimit && now < lastMoment ? 1 : 0;
+  if (StopRequested() || now >= lastMoment) return 0;
+  leftUnanswered = now - started >= kRequestLimit;
+  return leftUnanswered ? 0 : 1;
 }
 
 // The job template attributes of paper, added to request; false when one cannot be added.
@@ -110,6 +113,12 @@ CupsConnection::CupsConnection() : started_(SteadyClock::now()) {
   cut_.emplace(Cups().httpGetFd(http_.get()), lastMoment);
 }
 
+http_t* CupsConnection::StartRequest() {
+  started_ = SteadyClock::now();
+  leftUnanswered = false;
+  return get();
+}
+
 std::string ResolveQueue(CupsConnection& connection, const std::string& queue) {
   if (!queue.empty()) return queue;
   std::unique_ptr<cups_dest_t, DestDeleter> dest(
@@ -134,6 +143,10 @@ IppPtr AskPrinterAttributes(CupsConnection& connection, const std::string& name,
   IppPtr response(cups.cupsDoRequest(connection.StartRequest(), request, "/"));  // frees request
   if (!response || cups.cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return nullptr;
   return response;
+}
+
+bool CupsServerLeftUnanswered() {
+  return leftUnanswered;
 }
 
 bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes,

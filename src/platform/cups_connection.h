@@ -26,10 +26,7 @@ class CupsConnection {
   /// The connection for libcups' calls, or null.
   http_t* get() const { return http_.get(); }
   /// The connection for one more request, or null: the request's time limit starts now.
-  http_t* StartRequest() {
-    started_ = std::chrono::steady_clock::now();
-    return get();
-  }
+  http_t* StartRequest();
 
  private:
   struct Closer {
@@ -60,6 +57,10 @@ using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
 /// (cupsLastError() then says which).
 IppPtr AskPrinterAttributes(CupsConnection& connection, const std::string& name,
                             std::initializer_list<const char*> wanted);
+
+/// Whether the server left the last request unanswered within its limit: a question that may go
+/// unasked is then not put to it, so that a hung server delays the start only once.
+bool CupsServerLeftUnanswered();
 
 /// How a job and its one document are named for the server, and the document's MIME type.
 struct CupsJobKind {

@@ -75,6 +75,7 @@ bool TakesPaper(const QueueMedia& media, PaperSize page) {
 }
 
 std::optional<QueueMedia> AskQueueMedia(const std::string& queue) {
+  if (CupsServerLeftUnanswered()) return std::nullopt;
   CupsConnection connection;
   if (connection.get() == nullptr) return std::nullopt;
   std::string name = ResolveQueue(connection, queue);

@@ -29,7 +29,8 @@ struct QueueMedia {
 bool TakesPaper(const QueueMedia& media, PaperSize page);
 
 /// The media the server reports for queue ("" the default destination); nullopt when libcups is
-/// missing or the server cannot be reached, does not answer in time or knows no such queue.
+/// missing or the server cannot be reached, does not answer in time or knows no such queue, and
+/// without asking when it left the last question unanswered.
 std::optional<QueueMedia> AskQueueMedia(const std::string& queue);
 
 /// Why target (a queue's port, as the user named it) reporting media cannot print sheet, naming

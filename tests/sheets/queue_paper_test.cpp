@@ -1,8 +1,11 @@
 // A queue's media against a sheet's page: the sizes it names, its custom range, the ranges of
-// media-size-supported, a queue that tells nothing, and the refusal that names what it takes.
+// media-size-supported, a queue that tells nothing, the refusal that names what it takes, and a
+// server that left the last question unanswered is not asked again.
 #include <gtest/gtest.h>
 
+#include "platform/cups_port.h"
 #include "sheets/queue_paper.h"
+#include "support/cups_test_server.h"
 
 namespace torven {
 namespace {
@@ -63,6 +66,30 @@ TEST(QueuePaper, ARefusalNamesTheSheetsPaperAndWhatTheQueueTakes) {
   EXPECT_EQ(PaperRefusal({{}, {{kA4, kA4}}}, letterSheet, "cups:"),
             "cups: cannot take the paper of sheet 5160 (na_letter_8.5x11in): it takes other sizes "
             "only");
+}
+
+TEST(QueuePaper, AServerThatLeftTheLastQuestionUnansweredIsNotAskedUntilItAnswersAgain) {
+  using testing::CupsTestServer;
+  if (std::string why = CupsTestServer::SkipReason(); !why.empty()) GTEST_SKIP() << why;
+  CupsTestServer server;
+  ASSERT_EQ(server.Start(), "");
+  ASSERT_TRUE(server.AddPdfQueue("a4", CupsTestServer::PdfPapers::kA4Only));
+  SheetGeometry letterSheet;
+  letterSheet.name = "5160";
+  letterSheet.pageWidth = kLetter.width;
+  letterSheet.pageHeight = kLetter.height;
+  const std::string refusal =
+      "cups:a4 cannot take the paper of sheet 5160 (na_letter_8.5x11in): it takes "
+      "iso_a4_210x297mm";
+  EXPECT_EQ(QueuePaperProblem("a4", letterSheet, "cups:a4"), refusal);
+  CupsPort state("a4");
+  ASSERT_TRUE(server.Freeze(true));
+  EXPECT_EQ(state.Status(), kStatusQueueUnreachable);
+  ASSERT_TRUE(server.Freeze(false));
+  // The server answers again, but the start does not wait on it a second time.
+  EXPECT_EQ(QueuePaperProblem("a4", letterSheet, "cups:a4"), "");
+  EXPECT_EQ(state.Status(), kStatusReady);
+  EXPECT_EQ(QueuePaperProblem("a4", letterSheet, "cups:a4"), refusal);
 }
 
 }  // namespace
