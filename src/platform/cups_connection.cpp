@@ -29,7 +29,8 @@ struct DestDeleter {
   void operator()(cups_dest_t* dest) const { Cups().cupsFreeDests(1, dest); }
 };
 
-// The libcups timeout callback: goes on waiting (1) until the limit passes or a stop comes in.
+// The libcups timeout callback: goes on waiting (1) until the request's limit or the time after a
+// stop passes or a stop comes in, noting a request given up for the server's silence.
 int KeepWaiting(http_t*, void* startedAt) {
   auto started = *static_cast<const SteadyClock::time_point*>(startedAt);
   auto now = SteadyClock::now();

@@ -13,6 +13,7 @@
 
 #include "batch_child.h"
 #include "started_session.h"
+#include "still_screen.h"
 #include "support/cups_test_server.h"
 #include "support/pdf_words.h"
 #include "support/scoped_variable.h"
@@ -34,6 +35,7 @@ constexpr char kA4Media[] = "iso_a4_210x297mm";
 constexpr int kRefused = 2;
 constexpr int kStopMs = 1500;  // a stop ends the program within a second in every state
 constexpr char kUnsentPage[] = "torven-unsent-1.pdf";
+constexpr int kStillMs = 300;  // no change for this long: the program waits
 
 // A log whose queue holds one contact.
 constexpr char kOneQueued[] =
@@ -111,28 +113,53 @@ struct StopCase {
 };
 
 class CupsSheetsStopE2eTest : public CupsSheetsE2eTest,
-                              public ::testing::WithParamInterface<StopCase> {};
+                              public ::testing::WithParamInterface<StopCase> {
+ protected:
+  // Starts the program on the queue with --sheet L7160 and prints the first contact, whose partly
+  // filled page waits for the end; then the server takes connections but answers nothing.
+  void PrintOneAndFreeze() {
+    ASSERT_TRUE(
+        StartWithHomeUser(session_, folder_, {"--sheet", "L7160"}, "cups:" + std::string(kQueue)));
+    AnswerYes(std::string(kCall) + "\r120326\r1200\r14\rSSB\r59\r");
+    ASSERT_TRUE(session_->WaitForText("  1. Q1AA"));
+    ASSERT_TRUE(server_.Freeze(true));
+  }
 
-TEST_P(CupsSheetsStopE2eTest, EndsTheRunWithinASecondWhileTheServerHangsAndKeepsThePage) {
-  TempFolder folder;
-  std::optional<VtermSession> session;
-  ASSERT_TRUE(
-      StartWithHomeUser(session, folder, {"--sheet", "L7160"}, "cups:" + std::string(kQueue)));
-  session->SendKeys(std::string(kCall) + "\r120326\r1200\r14\rSSB\r59\r");
-  ASSERT_TRUE(session->WaitForText("Print this label ?"));
-  session->SendKeys("Y");
-  ASSERT_TRUE(session->WaitForText("  1. Q1AA"));
-  // The partly filled page waits for the end; the server takes connections but answers nothing.
-  ASSERT_TRUE(server_.Freeze(true));
-  auto stopped = std::chrono::steady_clock::now();
-  session->SendSignal(GetParam().signo);
-  EXPECT_EQ(session->WaitForExit(kStopMs), GetParam().exitCode) << session->ScreenText();
-  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - stopped);
-  std::printf("signal %d ended the run in %lld ms\n", GetParam().signo,
-              static_cast<long long>(took.count()));
-  EXPECT_TRUE(HasWord(testing::ReadWholeFile(folder.Path() / kUnsentPage), kCall));
-  ASSERT_TRUE(server_.Freeze(false));
+  void AnswerYes(const std::string& keys) {
+    session_->SendKeys(keys);
+    ASSERT_TRUE(session_->WaitForText("Print this label ?"));
+    session_->SendKeys("Y");
+  }
+
+  // Sends signo, which must end the program with exitCode within a second, the page it could
+  // not send kept in a file.
+  void ExpectStopEndsItKeepingThePage(int signo, int exitCode) {
+    auto stopped = std::chrono::steady_clock::now();
+    session_->SendSignal(signo);
+    EXPECT_EQ(session_->WaitForExit(kStopMs), exitCode) << session_->ScreenText();
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - stopped);
+    std::printf("signal %d ended the run in %lld ms\n", signo,
+                static_cast<long long>(took.count()));
+    EXPECT_TRUE(HasWord(testing::ReadWholeFile(folder_.Path() / kUnsentPage), kCall));
+    ASSERT_TRUE(server_.Freeze(false));
+  }
+
+  TempFolder folder_;
+  std::optional<VtermSession> session_;
+};
+
+TEST_P(CupsSheetsStopE2eTest, EndsTheRunAtTheKeyWaitWithinASecondWhileTheServerHangs) {
+  PrintOneAndFreeze();
+  ExpectStopEndsItKeepingThePage(GetParam().signo, GetParam().exitCode);
+}
+
+// Each request first waits for the server's first answer, which no signal cuts short by itself.
+TEST_F(CupsSheetsStopE2eTest, EndsThePrinterCheckOfAHungServerWithinASecond) {
+  PrintOneAndFreeze();
+  AnswerYes("Q2BB\r\r\r\r\r\r");
+  ASSERT_TRUE(WaitForStillScreen(*session_, kStillMs, kWaitMs));  // in the check of the queue
+  ExpectStopEndsItKeepingThePage(SIGTERM, 128 + SIGTERM);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CupsSheetsStopE2eTest,
