@@ -107,11 +107,11 @@ class SheetFilePort : public SheetPort {
 // What a sheet port's Close returns for a label that could not be drawn.
 inline constexpr int kDrawingFailed = EIO;
 
-// A CUPS queue taking each full page as one application/pdf job on the sheet's paper at actual
-// size, and the last, partly filled page at Finish. Until their pages are accepted, the labels are
-// kept in the queue's held file (HeldFileName), which the next run on the queue loads and sends
-// first: it continues the held page on the same sheet, and sends the pages of another sheet as they
-// were.
+// A CUPS queue taking each full page as one application/pdf job, and the last, partly filled
+// page at Finish. Until their pages are accepted, the labels are kept in the queue's held file
+// (HeldFileName), which the next run on the queue loads and sends first: it continues the held
+// page on the same sheet, and sends the pages of another sheet as they were. Each job asks for
+// its sheet's paper at actual size.
 class SheetCupsPort : public SheetPort {
  public:
   // A port on queue ("" the default destination) that loads the held file of an earlier run and

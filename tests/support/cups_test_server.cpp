@@ -232,7 +232,7 @@ bool CupsTestServer::Run(std::initializer_list<std::string> args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool CupsTestServer::AddQueue(const std::string& queue, const std::string& ppd) {
+bool CupsTestServer::AddQueue(const std::string& queue, const char* ppd) {
   return Run({std::string(kToolFolder) + "lpadmin", "-h", socket_, "-p", queue, "-E", "-v",
               "file://" + (folder_ / "out" / (queue + ".prn")).string(), "-P",
               (folder_ / ppd).string()});

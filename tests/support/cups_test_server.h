@@ -60,7 +60,7 @@ class CupsTestServer {
   bool WriteConfig();
   bool WaitForSocket();
   bool Run(std::initializer_list<std::string> args);
-  bool AddQueue(const std::string& queue, const std::string& ppd);
+  bool AddQueue(const std::string& queue, const char* ppd);
   void Stop();
 
   std::filesystem::path folder_;
