@@ -14,6 +14,15 @@ constexpr PaperSize kA4{210, 297};
 constexpr PaperSize kLetter{215.9, 279.4};
 constexpr PaperSize kPostcard{100, 148};
 
+// The page of sheet 5160; its places do not matter here.
+SheetGeometry LetterSheet() {
+  SheetGeometry sheet;
+  sheet.name = "5160";
+  sheet.pageWidth = kLetter.width;
+  sheet.pageHeight = kLetter.height;
+  return sheet;
+}
+
 TEST(QueuePaper, TakesWhatItNamesOrCoversAndWhatNothingRulesOut) {
   const QueueMedia a4Only{{"iso_a4_210x297mm"}, {}};
   const QueueMedia customRange{{"iso_a4_210x297mm", "custom_min_3x5in", "custom_max_8.5x14in"}, {}};
@@ -48,10 +57,7 @@ TEST(QueuePaper, TakesWhatItNamesOrCoversAndWhatNothingRulesOut) {
 }
 
 TEST(QueuePaper, ARefusalNamesTheSheetsPaperAndWhatTheQueueTakes) {
-  SheetGeometry letterSheet;
-  letterSheet.name = "5160";
-  letterSheet.pageWidth = kLetter.width;
-  letterSheet.pageHeight = kLetter.height;
+  const SheetGeometry letterSheet = LetterSheet();
   EXPECT_EQ(
       PaperRefusal({{"iso_a4_210x297mm", "iso_a5_148x210mm"}, {}}, letterSheet, "cups:LABELS"),
       "cups:LABELS cannot take the paper of sheet 5160 (na_letter_8.5x11in): it takes "
@@ -74,10 +80,7 @@ TEST(QueuePaper, AServerThatLeftTheLastQuestionUnansweredIsNotAskedUntilItAnswer
   CupsTestServer server;
   ASSERT_EQ(server.Start(), "");
   ASSERT_TRUE(server.AddPdfQueue("a4", CupsTestServer::PdfPapers::kA4Only));
-  SheetGeometry letterSheet;
-  letterSheet.name = "5160";
-  letterSheet.pageWidth = kLetter.width;
-  letterSheet.pageHeight = kLetter.height;
+  const SheetGeometry letterSheet = LetterSheet();
   const std::string refusal =
       "cups:a4 cannot take the paper of sheet 5160 (na_letter_8.5x11in): it takes "
       "iso_a4_210x297mm";
