@@ -20,7 +20,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr long kSoonNanos = 50'000'000;
 constexpr auto kSoon = std::chrono::milliseconds(50);
 constexpr int kLongWaitMs = 60'000;  // far beyond the test: a wait that never ended by itself
 
@@ -30,7 +29,7 @@ class SocketCutTest : public ::testing::Test {
   ~SocketCutTest() override {
     if (timerMade_) timer_delete(timer_);
     for (int fd : pair_)
-      if (fd >= 0) close(fd);
+      if (fd >= 0) EXPECT_EQ(close(fd), 0);
     RemoveSignalHandlers();
   }
 
@@ -43,7 +42,7 @@ class SocketCutTest : public ::testing::Test {
     ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer_), 0);
     timerMade_ = true;
     itimerspec soon{};
-    soon.it_value.tv_nsec = kSoonNanos;
+    soon.it_value.tv_nsec = std::chrono::nanoseconds(kSoon).count();
     ASSERT_EQ(timer_settime(timer_, 0, &soon, nullptr), 0);
   }
 
