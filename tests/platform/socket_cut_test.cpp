@@ -28,8 +28,11 @@ class SocketCutTest : public ::testing::Test {
   SocketCutTest() { InstallSignalHandlers(nullptr); }
   ~SocketCutTest() override {
     if (timerMade_) timer_delete(timer_);
-    for (int fd : pair_)
-      if (fd >= 0) EXPECT_EQ(close(fd), 0);
+    for (int fd : pair_) {
+      if (fd >= 0) {
+        EXPECT_EQ(close(fd), 0);
+      }
+    }
     RemoveSignalHandlers();
   }
 
