@@ -18,6 +18,7 @@
 #include "labelproducts/named_sheet.h"
 #include "labelproducts/product_catalogue.h"
 #include "platform/console.h"
+#include "platform/cups_connection.h"
 #include "platform/curses_terminal.h"
 #include "platform/devices.h"
 #include "platform/halt.h"
@@ -55,6 +56,8 @@ int Ended(torven::ProgramHalt halt,
           const std::array<std::unique_ptr<torven::PrinterPort>, torven::kPrinterPorts>& ports,
           bool batch) {
   torven::InstallDevices(torven::Devices{});
+  // A stop ends the program within a second, also while a hung server holds the last page back.
+  if (halt.code > torven::kSignalExitBase) torven::LimitCupsWaitsAfterStop();
   if (std::string kept = torven::FinishSheetPorts(ports); !kept.empty()) {
     std::fputs(kept.c_str(), stderr);
     if (batch && halt.code == 0) halt.code = kNotAllOut;

@@ -3,6 +3,8 @@
 // connection.
 #include "platform/cups_connection.h"
 
+#include <algorithm>
+
 #include "platform/signals.h"
 
 namespace torven {
@@ -17,20 +19,43 @@ constexpr std::chrono::milliseconds kRequestLimit{4000};
 constexpr double kWaitSliceSeconds = 0.25;
 constexpr int kBlockingConnection = 1;
 constexpr int kLastDocument = 1;  // cupsStartDocument: no document follows this one
+constexpr char kPrintScalingNone[] = "none";
+
+// The moment no wait on the server may pass, once a stop has ended the program.
+SteadyClock::time_point lastMoment = SteadyClock::time_point::max();
+bool leftUnanswered = false;  // the last request was given up for the server's silence
 
 struct DestDeleter {
   void operator()(cups_dest_t* dest) const { Cups().cupsFreeDests(1, dest); }
 };
 
-// The libcups timeout callback: goes on waiting (1) until the limit passes or a stop comes in.
+// The libcups timeout callback: goes on waiting (1) until the request's limit or the time after a
+// stop passes or a stop comes in, noting a request given up for the server's silence.
 int KeepWaiting(http_t*, void* startedAt) {
   auto started = *static_cast<const SteadyClock::time_point*>(startedAt);
-  return !StopRequested() && SteadyClock::now() - started < kRequestLimit ? 1 : 0;
+  auto now = SteadyClock::now();
+  if (StopRequested() || now >= lastMoment) return 0;
+  leftUnanswered = now - started >= kRequestLimit;
+  return leftUnanswered ? 0 : 1;
+}
+
+// The job template attributes of paper, added to request; false when one cannot be added.
+bool AddJobPaper(ipp_t* request, const CupsJobPaper& paper) {
+  const CupsLibrary& cups = Cups();
+  if (!paper.media.empty() && cups.ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media",
+                                                nullptr, paper.media.c_str()) == nullptr)
+    return false;
+  if (!paper.actualSize) return true;
+  // Filters older than print-scaling know only fit-to-page, and some default it to true.
+  return cups.ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr,
+                           kPrintScalingNone) != nullptr &&
+         cups.ippAddBoolean(request, IPP_TAG_JOB, "fit-to-page", 0) != nullptr;
 }
 
 // Creates a job titled title on the queue name; its id, or 0 when the server refused or did not
 // answer in time. Unlike cupsCreateJob, it asks nothing on libcups' default connection.
-int CreateCupsJob(CupsConnection& connection, const std::string& name, const char* title) {
+int CreateCupsJob(CupsConnection& connection, const std::string& name, const char* title,
+                  const CupsJobPaper& paper) {
   const CupsLibrary& cups = Cups();
   std::string uri = QueueUri(name);
   if (uri.empty()) return 0;
@@ -41,7 +66,8 @@ int CreateCupsJob(CupsConnection& connection, const std::string& name, const cha
       cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                         cups.cupsUser()) == nullptr ||
       cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title) ==
-          nullptr) {
+          nullptr ||
+      !AddJobPaper(request, paper)) {
     cups.ippDelete(request);
     return 0;
   }
@@ -77,10 +103,21 @@ void CupsConnection::Closer::operator()(http_t* http) const {
 
 CupsConnection::CupsConnection() : started_(SteadyClock::now()) {
   if (!Cups().Loaded()) return;
+  auto limit = std::min<SteadyClock::duration>(kRequestLimit, lastMoment - started_);
+  auto limitMs = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
+  if (limitMs <= 0) return;  // the time after a stop is up
   http_.reset(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
                                   Cups().cupsEncryption(), kBlockingConnection,
-                                  static_cast<int>(kRequestLimit.count()), nullptr));
-  if (http_) Cups().httpSetTimeout(http_.get(), kWaitSliceSeconds, KeepWaiting, &started_);
+                                  static_cast<int>(limitMs), nullptr));
+  if (!http_) return;
+  Cups().httpSetTimeout(http_.get(), kWaitSliceSeconds, KeepWaiting, &started_);
+  cut_.emplace(Cups().httpGetFd(http_.get()), lastMoment);
+}
+
+http_t* CupsConnection::StartRequest() {
+  started_ = SteadyClock::now();
+  leftUnanswered = false;
+  return get();
 }
 
 std::string ResolveQueue(CupsConnection& connection, const std::string& queue) {
@@ -109,17 +146,26 @@ IppPtr AskPrinterAttributes(CupsConnection& connection, const std::string& name,
   return response;
 }
 
-bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes) {
+bool CupsServerLeftUnanswered() {
+  return leftUnanswered;
+}
+
+bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes,
+                   const CupsJobPaper& paper) {
   CupsConnection connection;
   if (connection.get() == nullptr) return false;
   std::string name = ResolveQueue(connection, queue);
   if (name.empty()) return false;
-  int job = CreateCupsJob(connection, name, kind.title);
+  int job = CreateCupsJob(connection, name, kind.title, paper);
   if (job == 0) return false;
   if (SendDocument(connection, name, job, kind, bytes)) return true;
   // The job has failed already; a cancellation that fails too leaves nothing more to report.
   (void)Cups().cupsCancelJob2(connection.StartRequest(), name.c_str(), job, 0);
   return false;
+}
+
+void LimitCupsWaitsAfterStop() {
+  lastMoment = SteadyClock::now() + kCupsLimitAfterStop;
 }
 
 }  // namespace torven

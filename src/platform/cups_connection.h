@@ -6,10 +6,12 @@
 #include <chrono>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/cups_library.h"
+#include "platform/socket_cut.h"
 
 namespace torven {
 
@@ -24,10 +26,7 @@ class CupsConnection {
   /// The connection for libcups' calls, or null.
   http_t* get() const { return http_.get(); }
   /// The connection for one more request, or null: the request's time limit starts now.
-  http_t* StartRequest() {
-    started_ = std::chrono::steady_clock::now();
-    return get();
-  }
+  http_t* StartRequest();
 
  private:
   struct Closer {
@@ -38,6 +37,9 @@ class CupsConnection {
   // was started.
   std::chrono::steady_clock::time_point started_;
   std::unique_ptr<http_t, Closer> http_;
+  // libcups waits up to a second for a server's first answer to each request, deaf to signals and
+  // to its callback; a stop, or the end of the time after one, cuts the socket instead.
+  std::optional<SocketCut> cut_;
 };
 
 /// The queue a request goes to: queue itself, or the user's or server's default destination for
@@ -56,6 +58,10 @@ using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
 IppPtr AskPrinterAttributes(CupsConnection& connection, const std::string& name,
                             std::initializer_list<const char*> wanted);
 
+/// Whether the server left the last request unanswered within its limit: a question that may go
+/// unasked is then not put to it, so that a hung server delays the start only once.
+bool CupsServerLeftUnanswered();
+
 /// How a job and its one document are named for the server, and the document's MIME type.
 struct CupsJobKind {
   const char* format;  // CUPS_FORMAT_RAW goes to the printer unchanged
@@ -63,10 +69,25 @@ struct CupsJobKind {
   const char* documentName;
 };
 
-/// Submits bytes as one job of kind on queue ("" the default destination) on a connection of its
-/// own; true once the server has accepted the whole document. A job that did not get it whole is
-/// cancelled, so that no part of it is printed. A stop request ends its waits; acting on it is
-/// left to the caller.
-bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes);
+/// How a converted document is to be printed; a job without them prints as the queue is set up.
+struct CupsJobPaper {
+  std::string media;        // the PWG media name of its pages; "" asks for none
+  bool actualSize = false;  // never scaled to the queue's paper or cropped (print-scaling none)
+};
+
+/// Submits bytes as one job of kind, printed as paper says, on queue ("" the default destination)
+/// on a connection of its own; true once the server has accepted the whole document. A job that
+/// did not get it whole is cancelled, so that no part of it is printed. A stop request ends its
+/// waits; acting on it is left to the caller.
+bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes,
+                   const CupsJobPaper& paper = {});
+
+/// How long the requests made once a stop has ended the program may take in all, so that it ends
+/// within a second of the stop also while a hung server holds back what is still to be sent.
+inline constexpr std::chrono::milliseconds kCupsLimitAfterStop{500};
+
+/// Ends every wait on the server from now on within kCupsLimitAfterStop of this call: for what the
+/// program still sends after a stop ended it, when the stop request itself is already forgotten.
+void LimitCupsWaitsAfterStop();
 
 }  // namespace torven

@@ -28,13 +28,20 @@ inline constexpr const char* kCupsLibraryName = "libcups.so.2";
   X(httpAssembleURI) \
   X(httpClose) \
   X(httpConnect2) \
+  X(httpGetFd) \
   X(httpSetTimeout) \
+  X(ippAddBoolean) \
   X(ippAddString) \
   X(ippAddStrings) \
   X(ippDelete) \
   X(ippFindAttribute) \
   X(ippGetBoolean) \
+  X(ippGetCollection) \
+  X(ippGetCount) \
   X(ippGetInteger) \
+  X(ippGetRange) \
+  X(ippGetString) \
+  X(ippGetValueTag) \
   X(ippNewRequest) \
   X(ippPort)
 // clang-format on

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -23,8 +24,9 @@ namespace {
 int stopsDeferred = 0;  // StopsDeferred scopes alive; only the main flow changes it
 
 // Shared with the handlers, which can reach nothing else.
-int wakePipe[2] = {-1, -1};                 // signal numbers, one byte each
-volatile std::sig_atomic_t stopSignal = 0;  // SIGINT, SIGTERM or SIGHUP not yet acted on
+int wakePipe[2] = {-1, -1};                  // signal numbers, one byte each
+volatile std::sig_atomic_t stopSignal = 0;   // SIGINT, SIGTERM or SIGHUP not yet acted on
+volatile std::sig_atomic_t stopSocket = -1;  // shut down by a stop
 void (*restoreHook)() = nullptr;
 std::terminate_handler previousTerminate = nullptr;
 constexpr std::size_t kAltStackBytes = 64 * 1024;  // room to restore after a stack overflow
@@ -51,7 +53,11 @@ std::vector<SavedAction> savedActions;
 
 void OnWakeSignal(int signo) {
   int savedErrno = errno;
-  if (signo != SIGWINCH) stopSignal = signo;
+  if (signo != SIGWINCH) {
+    stopSignal = signo;
+    // A socket that cannot be shut down any more has nothing left to wait for either.
+    if (int socket = stopSocket; socket >= 0) static_cast<void>(shutdown(socket, SHUT_RDWR));
+  }
   auto byte = static_cast<unsigned char>(signo);
   // A full pipe already holds a wake-up, so a failed write loses nothing that matters.
   ssize_t written = write(wakePipe[1], &byte, 1);
@@ -139,6 +145,12 @@ void HaltBySignal(int signo) {
 
 bool StopRequested() {
   return stopSignal != 0;
+}
+
+int ShutSocketOnStop(int fd) {
+  int previous = stopSocket;
+  stopSocket = fd;
+  return previous;
 }
 
 void TakeInterruptAsKey() {

@@ -29,6 +29,9 @@ void HaltIfStopRequested();
 bool StopRequested();
 // Forgets a SIGINT stop request: a key wait takes SIGINT as Ctrl+Break instead.
 void TakeInterruptAsKey();
+// Makes a stop request also shut the socket fd down, both ways (-1: none), for a wait on it that
+// retries after every signal and knows no limit; gives the socket it replaces.
+int ShutSocketOnStop(int fd);
 
 // While one lives, a stop request waits: HaltIfStopRequested does nothing, and the stop takes
 // effect at the first check after the last one ends. For a write that must not be cut short,

@@ -11,9 +11,10 @@ constexpr CupsJobKind kSheetJob{CUPS_FORMAT_PDF, "TORVEN label sheet", "labels.p
 
 }  // namespace
 
-bool SubmitPdfJob(const std::string& queue, std::string_view pdf) {
-  // A connection of its own, so that a server that hangs keeps the page back within seconds.
-  return SubmitCupsJob(queue, kSheetJob, pdf);
+bool SubmitPdfJob(const std::string& queue, std::string_view pdf, const std::string& media) {
+  // A connection of its own, so that a server that hangs keeps the page back within seconds. A
+  // page scaled to another paper, or to the printable area, would miss its labels.
+  return SubmitCupsJob(queue, kSheetJob, pdf, CupsJobPaper{media, true});
 }
 
 }  // namespace torven

@@ -18,7 +18,9 @@
 #include "platform/whole_file.h"
 #include "sheets/cups_pdf_job.h"
 #include "sheets/escp_text.h"
+#include "sheets/media_name.h"
 #include "sheets/pdf_file.h"
+#include "sheets/queue_paper.h"
 
 namespace torven {
 
@@ -285,6 +287,8 @@ SheetCupsPort::SheetCupsPort(const SheetLayout& layout, std::string_view queue)
     return;
   }
   onDisk_ = true;  // one that holds no label is removed too, at the first label or the end
+  problem_ = QueuePaperProblem(queue_, layout.sheet, Target());
+  if (!problem_.empty()) return;
   // The held page on the same sheet goes on with this run's labels; the held labels of any other
   // sheet go out first, on their own pages.
   if (!loaded.empty() && SameSheet(loaded.back().layout, layout) && !loaded.back().labels.empty()) {
@@ -343,7 +347,8 @@ bool SheetCupsPort::SendFirstPage(const SheetLayout& layout, std::vector<PlacedL
     return false;
   }
   renderError_.clear();
-  if (!SubmitPdfJob(queue_, pdf)) return false;
+  if (!SubmitPdfJob(queue_, pdf, MediaName({layout.sheet.pageWidth, layout.sheet.pageHeight})))
+    return false;
   labels.erase(labels.begin(), end);
   return true;
 }

@@ -147,11 +147,12 @@ inline constexpr int kDrawingFailed = EIO;
 // A CUPS queue taking each full page as one application/pdf job, and the last, partly filled
 // page at Finish. Until their pages are accepted, the labels are kept in the queue's held file
 // (HeldFileName), which the next run on the queue loads and sends first: it continues the held
-// page on the same sheet, and sends the pages of another sheet as they were.
+// page on the same sheet, and sends the pages of another sheet as they were. Each job asks for
+// its sheet's paper at actual size.
 class SheetCupsPort : public SheetPort {
  public:
-  // A port on queue ("" the default destination) that loads the held file of an earlier run;
-  // nothing is asked of the server yet.
+  // A port on queue ("" the default destination) that loads the held file of an earlier run and
+  // asks the server whether the queue takes the sheet's paper.
   SheetCupsPort(const SheetLayout& layout, std::string_view queue);
   // Finishes, printing its messages on stderr.
   ~SheetCupsPort() override;
@@ -159,8 +160,8 @@ class SheetCupsPort : public SheetPort {
   // The queue's state, as the raw CUPS port reports it; kStatusSheetFailed with a Problem.
   std::uint8_t Status() override;
   std::string Finish() override;
-  // Why the held file cannot be taken (a link, not a regular file, damaged): the port then
-  // prints nothing and leaves the file as it is.
+  // Why the held file cannot be taken (a link, not a regular file, damaged) or the queue reports
+  // it cannot take the sheet's paper: the port then prints nothing and leaves the file as it is.
   std::string Problem() const override { return problem_; }
 
  protected:

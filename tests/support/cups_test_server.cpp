@@ -63,22 +63,38 @@ constexpr const char* kRawPpd = R"ppd(*PPD-Adobe: "4.3"
 *Throughput: "1"
 *cupsVersion: 2.4
 *cupsFilter: "application/vnd.cups-raw 0 gziptoany"
-*OpenUI *PageSize: PickOne
-*DefaultPageSize: Letter
-*PageSize Letter: ""
-*CloseUI: *PageSize
-*DefaultImageableArea: Letter
-*ImageableArea Letter: "0 0 612 792"
-*DefaultPaperDimension: Letter
-*PaperDimension Letter: "612 792"
 )ppd";
 
+// A paper of a printer description, its size in points.
+struct PpdPaper {
+  const char* name;
+  int width;
+  int height;
+};
+constexpr PpdPaper kLetterPaper{"Letter", 612, 792};
+constexpr PpdPaper kA4Paper{"A4", 595, 842};
+
+// The printer description of kRawPpd offering papers, the first of them the default.
+std::string PpdWithPapers(std::string ppd, std::initializer_list<PpdPaper> papers) {
+  std::string first = papers.begin()->name;
+  std::string sizes = "*OpenUI *PageSize: PickOne\n*DefaultPageSize: " + first + "\n";
+  std::string areas = "*DefaultImageableArea: " + first + "\n";
+  std::string dimensions = "*DefaultPaperDimension: " + first + "\n";
+  for (const PpdPaper& paper : papers) {
+    std::string size = std::to_string(paper.width) + " " + std::to_string(paper.height);
+    sizes += "*PageSize " + std::string(paper.name) + ": \"\"\n";
+    areas += "*ImageableArea " + std::string(paper.name) + ": \"0 0 " + size + "\"\n";
+    dimensions += "*PaperDimension " + std::string(paper.name) + ": \"" + size + "\"\n";
+  }
+  return ppd + sizes + "*CloseUI: *PageSize\n" + areas + dimensions;
+}
+
 // The same printer taking PDF documents: a driver queue, whose filter chain hands them on.
-std::string PdfPpd() {
+std::string PdfPpd(std::initializer_list<PpdPaper> papers) {
   std::string ppd = kRawPpd;
   std::string_view raw = "application/vnd.cups-raw 0";
   ppd.replace(ppd.find(raw), raw.size(), "application/pdf 0");
-  return ppd;
+  return PpdWithPapers(ppd, papers);
 }
 
 bool IsExecutable(const char* path) {
@@ -190,8 +206,10 @@ bool CupsTestServer::WriteConfig() {
                        "<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n"
                        "</Limit>\n</Policy>\n";
   return WriteFile(folder_ / "etc/cups-files.conf", files) &&
-         WriteFile(folder_ / "etc/cupsd.conf", daemon) && WriteFile(folder_ / "raw.ppd", kRawPpd) &&
-         WriteFile(folder_ / "pdf.ppd", PdfPpd());
+         WriteFile(folder_ / "etc/cupsd.conf", daemon) &&
+         WriteFile(folder_ / "raw.ppd", PpdWithPapers(kRawPpd, {kLetterPaper})) &&
+         WriteFile(folder_ / "pdf.ppd", PdfPpd({kA4Paper, kLetterPaper})) &&
+         WriteFile(folder_ / "pdf-a4.ppd", PdfPpd({kA4Paper}));
 }
 
 bool CupsTestServer::WaitForSocket() {
@@ -224,8 +242,34 @@ bool CupsTestServer::AddRawQueue(const std::string& queue) {
   return AddQueue(queue, "raw.ppd");
 }
 
-bool CupsTestServer::AddPdfQueue(const std::string& queue) {
-  return AddQueue(queue, "pdf.ppd");
+bool CupsTestServer::AddPdfQueue(const std::string& queue, PdfPapers papers) {
+  return AddQueue(queue, papers == PdfPapers::kA4Only ? "pdf-a4.ppd" : "pdf.ppd");
+}
+
+std::vector<std::string> CupsTestServer::JobAttribute(const std::string& queue,
+                                                      const std::string& name) const {
+  cups_job_t* jobs = nullptr;
+  int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  std::vector<int> ids;
+  for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
+  cupsFreeJobs(count > 0 ? count : 0, jobs);
+  std::sort(ids.begin(), ids.end());
+  std::vector<std::string> values;
+  for (int id : ids) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 name.c_str());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");  // frees request
+    if (response == nullptr) return {};
+    char text[256] = "";
+    if (ipp_attribute_t* value = ippFindAttribute(response, name.c_str(), IPP_TAG_ZERO))
+      ippAttributeString(value, text, sizeof text);
+    ippDelete(response);
+    values.push_back(text);
+  }
+  return values;
 }
 
 std::vector<std::string> CupsTestServer::JobDocuments() const {

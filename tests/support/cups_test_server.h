@@ -28,9 +28,14 @@ class CupsTestServer {
   std::string Start();
   // Adds an enabled queue that passes raw jobs unchanged into OutputOf(queue); false on failure.
   bool AddRawQueue(const std::string& queue);
-  // Adds an enabled driver queue that takes application/pdf jobs and writes each document
-  // unchanged into OutputOf(queue); false on failure.
-  bool AddPdfQueue(const std::string& queue);
+  // The papers a PDF queue's printer description offers.
+  enum class PdfPapers { kA4AndLetter, kA4Only };
+  // Adds an enabled driver queue that takes application/pdf jobs on papers and writes each
+  // document unchanged into OutputOf(queue); false on failure.
+  bool AddPdfQueue(const std::string& queue, PdfPapers papers = PdfPapers::kA4AndLetter);
+  // The value of the job attribute name of every job queue was given, in the order of the jobs,
+  // as libcups writes it ("" for a job without it); empty when the server cannot tell.
+  std::vector<std::string> JobAttribute(const std::string& queue, const std::string& name) const;
   // The documents of every job the server took, in the order it took them, kept after the jobs
   // ended.
   std::vector<std::string> JobDocuments() const;
