@@ -34,7 +34,8 @@ constexpr int kHeldFileRefused = EEXIST;
 constexpr std::chrono::seconds kRewriteEvery{5};
 constexpr int kRewriteShareMax = 4;
 
-// The options that lay labels out as layout does: "L7160 --offset 0.5,0 --sheet-outline".
+// The options that lay labels out as layout does: "L7160 --offset 0.5,0 --sheet-outline
+// --sheet-scale printer".
 std::string LayoutWords(const SheetLayout& layout) {
   std::string words = layout.sheet.name;
   if (layout.offset.x != 0 || layout.offset.y != 0) {
@@ -44,6 +45,7 @@ std::string LayoutWords(const SheetLayout& layout) {
     words += offset.data();
   }
   if (layout.outline) words += " --sheet-outline";
+  if (layout.scale == SheetScale::kPrinter) words += " --sheet-scale printer";
   return words;
 }
 

@@ -115,6 +115,8 @@ TEST_F(SheetFileContinuedTest, APdfNotAsTorvenLeftItIsRefusedUnlessReplaced) {
   offset.offset = {0.5, 0};
   SheetLayout outline = Layout();
   outline.outline = true;
+  SheetLayout printerSize = Layout();
+  printerSize.scale = SheetScale::kPrinter;
   const Case cases[] = {
       {"another PDF", Layout(), "%PDF-1.4 someone else's\n", false,
        "labels.pdf: not made by TORVEN (there is no .labels.pdf.torven beside it)"},
@@ -124,6 +126,8 @@ TEST_F(SheetFileContinuedTest, APdfNotAsTorvenLeftItIsRefusedUnlessReplaced) {
        "labels.pdf: laid out as --sheet L7160; give those to continue it"},
       {"another offset", offset, "", true, "labels.pdf: laid out as --sheet L7160; give those"},
       {"with outlines", outline, "", true, "labels.pdf: laid out as --sheet L7160; give those"},
+      {"at the printer's size", printerSize, "", true,
+       "labels.pdf: laid out as --sheet L7160; give those"},
   };
   for (const Case& test : cases) {
     std::string pdf = test.pdf.empty() ? written : test.pdf;
