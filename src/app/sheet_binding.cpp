@@ -1,9 +1,12 @@
 // Which ports print on sheets, and the sheet options checked against the sheet chosen.
 #include "app/sheet_binding.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "labelproducts/named_sheet.h"
 #include "platform/ascii_text.h"
@@ -18,6 +21,16 @@ namespace torven {
 namespace {
 
 constexpr double kMaxOffsetMm = 50;  // beyond this no printer feeds a sheet that far off
+constexpr std::string_view kCupsPrefix = "cups:";
+
+// What a sheet port's target names, so that two spellings of one file compare equal.
+std::string SheetTargetKey(const std::string& target) {
+  if (target.starts_with(kCupsPrefix)) return target;
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(target, error);
+  if (!error) path = std::filesystem::weakly_canonical(path, error);
+  return error ? target : path.string();
+}
 // libpaper's default when no paper is configured anywhere.
 constexpr std::string_view kFallbackPaper = "a4";
 
@@ -123,9 +136,18 @@ std::string FinishSheetPorts(std::span<const std::unique_ptr<PrinterPort>> ports
 
 std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> ports) {
   std::string problems;
-  for (const std::unique_ptr<PrinterPort>& port : ports)
-    if (auto* sheets = dynamic_cast<SheetPort*>(port.get()); sheets && !sheets->Problem().empty())
-      problems += "torven: " + sheets->Problem() + "\n";
+  std::vector<std::string> targets;
+  for (const std::unique_ptr<PrinterPort>& port : ports) {
+    auto* sheets = dynamic_cast<SheetPort*>(port.get());
+    if (sheets == nullptr) continue;
+    if (!sheets->Problem().empty()) problems += "torven: " + sheets->Problem() + "\n";
+    // Each port would lay its own labels into the file, and the last to write it keep only its.
+    std::string key = SheetTargetKey(sheets->Target());
+    if (std::find(targets.begin(), targets.end(), key) != targets.end())
+      problems += "torven: " + sheets->Target() +
+                  ": both printer ports lay their labels into it; bind it to one of them\n";
+    targets.push_back(key);
+  }
   return problems;
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "platform/fd_write.h"
+#include "platform/file_lock.h"
 #include "platform/file_replace.h"
 #include "platform/whole_file.h"
 #include "sheets/escp_text.h"
@@ -194,22 +195,32 @@ std::string LoadSideFile(const std::string& name, SideFileContents& contents, bo
   }
 }
 
+pid_t SideFileHolder(const std::string& name) {
+  int fd = -1;
+  if (OpenOwnFile(name, O_RDONLY, 0, fd) != 0) return 0;
+  pid_t holder = LockHolder(fd);
+  static_cast<void>(CloseAndClear(fd));
+  return holder;
+}
+
 SideFile::~SideFile() {
   static_cast<void>(Close());
 }
 
 int SideFile::Start(const std::string& name, const SheetLayout& layout) {
   if (int err = Close(); err != 0) return err;
+  // The file of a run still printing into the PDF is not taken from under it.
+  if (SideFileHolder(name) != 0) return EAGAIN;
   std::string head = HeadText(layout);
   if (int err = ReplaceWhole(name, head, NewFileMode()); err != 0) return err;
-  if (int err = OpenOwnFile(name, O_WRONLY | O_APPEND, 0, fd_); err != 0) return err;
+  if (int err = OpenLocked(name); err != 0) return err;
   length_ = head.size();
   return 0;
 }
 
 int SideFile::Continue(const std::string& name, std::size_t length) {
   if (int err = Close(); err != 0) return err;
-  if (int err = OpenOwnFile(name, O_WRONLY | O_APPEND, 0, fd_); err != 0) return err;
+  if (int err = OpenLocked(name); err != 0) return err;
   length_ = length;
   if (ftruncate(fd_, static_cast<off_t>(length)) != 0 || fsync(fd_) != 0) {
     int err = errno;
@@ -258,6 +269,20 @@ int SideFile::AppendStamp(const PdfStamp& stamp) {
 
 int SideFile::AppendPlaced() {
   return Append(std::string(kPlacedWord) + kLineEnd);
+}
+
+int SideFile::OpenLocked(const std::string& name) {
+  if (int err = OpenOwnFile(name, O_WRONLY | O_APPEND, 0, fd_); err != 0) return err;
+  pid_t holder = 0;
+  int err = TryLockWhole(fd_, holder);
+  // Another run may have put a new side file in place between the open and the lock.
+  struct stat open {
+  }, named{};
+  if (err == 0 && (fstat(fd_, &open) != 0 || lstat(name.c_str(), &named) != 0 ||
+                   open.st_dev != named.st_dev || open.st_ino != named.st_ino))
+    err = EAGAIN;
+  if (err != 0) static_cast<void>(CloseAndClear(fd_));
+  return err;
 }
 
 int SideFile::CutTo(std::size_t length) {

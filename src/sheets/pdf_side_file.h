@@ -2,6 +2,8 @@
 // label at a time, so that the PDF can be rewritten seldom and a later run can continue it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +38,10 @@ struct SideFileContents {
 // The side file of the PDF at path: ".NAME.torven" in the same folder.
 std::string SideFileName(const std::string& path);
 
+// The process that has the side file name open to print into its PDF, or 0 when none has (or
+// there is no such file): one run a PDF, so that neither rewrites the other's labels away.
+pid_t SideFileHolder(const std::string& name);
+
 // Reads the side file name into contents; exists false (and "") when there is none. A last
 // record cut short by a crash is ignored. "" or why the file is refused (a link, not a regular
 // file, unreadable, not a side file, damaged).
@@ -50,10 +56,11 @@ class SideFile {
   // Closes the file, if open.
   ~SideFile();
 
-  // Replaces name by a new side file of layout holding no label, and opens it; 0 or the errno.
+  // Replaces name by a new side file of layout holding no label, and opens it; 0 or the errno,
+  // EAGAIN when another process holds the file (SideFileHolder).
   int Start(const std::string& name, const SheetLayout& layout);
   // Opens the existing side file name, cutting off whatever follows its first length bytes (a
-  // record cut short); 0 or the errno.
+  // record cut short); 0 or the errno, EAGAIN when another process holds it.
   int Continue(const std::string& name, std::size_t length);
   // Whether Start or Continue has opened the file.
   bool IsOpen() const { return fd_ >= 0; }
@@ -72,6 +79,8 @@ class SideFile {
 
  private:
   int Append(std::string_view record);
+  // Opens name for appending and takes its lock, the file still being the one at name.
+  int OpenLocked(const std::string& name);
 
   int fd_ = -1;
   std::size_t length_ = 0;

@@ -133,6 +133,11 @@ SheetFilePort::SheetFilePort(const SheetLayout& layout, std::string_view path, b
   // Of a run killed while it rewrote the file or started its side file.
   RemoveStaleTemporariesBeside(path_);
   RemoveStaleTemporariesBeside(sideName_);
+  if (pid_t holder = SideFileHolder(sideName_); holder != 0) {
+    problem_ =
+        path_ + ": another TORVEN (process " + std::to_string(holder) + ") is printing into it";
+    return;
+  }
   if (!replace) TakeOver(layout);
 }
 

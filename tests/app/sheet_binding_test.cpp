@@ -166,5 +166,32 @@ TEST_F(SheetBindingTest, ALabelNotWrittenIsNotOutAndARefusedHeldFileIsTold) {
   EXPECT_TRUE(std::filesystem::is_directory(HeldFileName("LABELS")));
 }
 
+// Two ports laying labels into one file would each rewrite it with their own labels alone.
+TEST_F(SheetBindingTest, BothPortsOnOneSheetTargetAreRefused) {
+  struct Case {
+    const char* lpt1;
+    const char* lpt2;
+    std::string_view problems;
+  } const cases[] = {
+      {"labels.pdf", "./labels.pdf",
+       "torven: ./labels.pdf: both printer ports lay their labels into it; bind it to one of "
+       "them\n"},
+      {"cups:LABELS", "cups:LABELS",
+       "torven: cups:LABELS: both printer ports lay their labels into it; bind it to one of "
+       "them\n"},
+      {"labels.pdf", "other.pdf", ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::optional<SheetLayout> layout =
+        Layout({"--sheet", "L7160", "--lpt1", c.lpt1, "--lpt2", c.lpt2}, "a4", error);
+    ASSERT_TRUE(layout) << error;
+    std::array<std::unique_ptr<PrinterPort>, 2> ports{
+        MakeBoundPort(options_.ports[0], options_, layout),
+        MakeBoundPort(options_.ports[1], options_, layout)};
+    EXPECT_EQ(SheetPortProblems(ports), c.problems) << c.lpt1 << " " << c.lpt2;
+  }
+}
+
 }  // namespace
 }  // namespace torven

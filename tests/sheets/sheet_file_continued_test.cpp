@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -95,6 +96,44 @@ TEST_F(SheetFileContinuedTest, TheNextRunCompletesTheFileOfARunKilledBeforeItsEn
   }
   EXPECT_EQ(PlacesOf(Layout(), ReadWholeFile(kPdf)),
             (std::vector<std::string>{"0:0:W1AW", "0:1:DL1ABC", "0:2:G4XYZ"}));
+}
+
+// One run a PDF: a second one would rewrite the file with its own labels only.
+TEST_F(SheetFileContinuedTest, APdfARunPrintsIntoIsRefusedToAnotherEvenWithReplace) {
+  std::array<int, 2> ready{}, done{};
+  ASSERT_EQ(pipe(ready.data()), 0);
+  ASSERT_EQ(pipe(done.data()), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* port = new SheetFilePort(Layout(), kPdf);
+    char byte = FeedLabel(*port, "", "W1AW\r\n") ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) < 0) _exit(1);
+    _exit(0);  // still printing until then
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  const std::string held =
+      "labels.pdf: another TORVEN (process " + std::to_string(child) + ") is printing into it";
+  for (bool replace : {false, true}) {
+    SheetFilePort port(Layout(), kPdf, replace);
+    EXPECT_EQ(port.Problem(), held) << replace;
+    EXPECT_EQ(port.Status(), kStatusSheetFailed) << replace;
+  }
+  ASSERT_EQ(write(done[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  {
+    SheetFilePort port(Layout(), kPdf);  // the run has ended: the file is taken over
+    EXPECT_EQ(port.Problem(), "");
+    SendLabel(port, "DL1ABC");
+    EXPECT_EQ(port.Finish(), "");
+  }
+  EXPECT_EQ(PlacesOf(Layout(), ReadWholeFile(kPdf)),
+            (std::vector<std::string>{"0:0:W1AW", "0:1:DL1ABC"}));
 }
 
 TEST_F(SheetFileContinuedTest, APdfNotAsTorvenLeftItIsRefusedUnlessReplaced) {
