@@ -9,6 +9,7 @@
 #include "app/label_job.h"
 #include "app/log_queue.h"
 #include "app/main_screen.h"
+#include "app/sheet_binding.h"
 #include "app/state.h"
 #include "app/version.h"
 #include "entry/field_editor.h"
@@ -56,6 +57,13 @@ void ShowNextPlace() {
   if (State.PortsNamed) DrawSelectedPanel();
 }
 
+// After a label: the SELECTED panel, and the sheets brought up to date, since the operator may
+// look at them while the program waits.
+void AfterLabel() {
+  ShowNextPlace();
+  CatchUpSheetPorts();
+}
+
 // F1: the last contact printed from the question goes out again at once. A queued contact in the
 // form stays there, so that the next answer to the print question is about it.
 void RepeatLastPrint() {
@@ -63,7 +71,7 @@ void RepeatLastPrint() {
   if (HasQueuedContact()) queued = State.Contact;
   RestoreLastContact(State.LastContact, State.Contact);
   PrintLabel(State.LastExtras);
-  ShowNextPlace();
+  AfterLabel();
   if (!queued) return;
   State.Contact = *queued;
   ShowContactValues(State.Contact);
@@ -162,7 +170,7 @@ void PrintFromQuestion() {
     TakeNextQueued();
   else
     State.Contact.HisCall.clear();
-  ShowNextPlace();
+  AfterLabel();
 }
 
 // The preview and the print question over it; the first byte of the key that answers. The form

@@ -10,6 +10,7 @@
 
 #include "labelproducts/named_sheet.h"
 #include "platform/ascii_text.h"
+#include "platform/devices.h"
 #include "platform/number_text.h"
 #include "platform/port_binding.h"
 #include "sheets/pdf_file.h"
@@ -132,6 +133,11 @@ std::string FinishSheetPorts(std::span<const std::unique_ptr<PrinterPort>> ports
   for (const std::unique_ptr<PrinterPort>& port : ports)
     if (auto* sheets = dynamic_cast<SheetPort*>(port.get())) messages += sheets->Finish();
   return messages;
+}
+
+void CatchUpSheetPorts() {
+  for (int port = 0; port < kPrinterPorts; ++port)
+    if (auto* sheets = dynamic_cast<SheetPort*>(BoundPort(port))) sheets->CatchUp();
 }
 
 std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> ports) {

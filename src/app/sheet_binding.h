@@ -35,6 +35,10 @@ std::unique_ptr<PrinterPort> MakeBoundPort(std::string_view target, const Option
 // for the user about what could not go out (and where it was kept), "" when everything went out.
 std::string FinishSheetPorts(std::span<const std::unique_ptr<PrinterPort>> ports);
 
+// Brings the sheets of the bound ports up to date with every label out, for the operator who
+// may look at them while the program waits.
+void CatchUpSheetPorts();
+
 // Why the sheet ports among ports refuse to print, one "torven: " line each; "" when none does.
 std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> ports);
 

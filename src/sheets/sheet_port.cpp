@@ -263,6 +263,11 @@ int SheetFilePort::Rewrite() {
   return 0;
 }
 
+void SheetFilePort::CatchUp() {
+  if (finished_ || !problem_.empty() || !dirty_ || !side_.IsOpen()) return;
+  static_cast<void>(Rewrite());
+}
+
 std::string SheetFilePort::Finish() {
   if (finished_ || !problem_.empty()) return "";
   finished_ = true;

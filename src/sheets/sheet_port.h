@@ -57,6 +57,9 @@ class SheetPort : public PrinterPort {
   virtual std::string Finish() = 0;
   // Why the port refuses to print at all ("" when it does not), to be told before the run.
   virtual std::string Problem() const { return ""; }
+  // Brings what the target shows up to date with the labels already safe, for a run that waits
+  // for its operator now; nothing to do for most targets.
+  virtual void CatchUp() {}
 
  protected:
   // Called at each Close after the label was added to the end of Labels(); 0 once it is safe,
@@ -109,6 +112,9 @@ class SheetFilePort : public SheetPort {
   std::uint8_t Status() override;
   // Brings the PDF up to date when it is not; "" or the message of why it could not be.
   std::string Finish() override;
+  // Rewrites the PDF when a label in the side file is not in it yet. A rewrite that fails is
+  // left to the next label or to Finish: the labels are safe in the side file meanwhile.
+  void CatchUp() override;
   // Why the PDF or its side file cannot be taken: the port then prints nothing.
   std::string Problem() const override { return problem_; }
 

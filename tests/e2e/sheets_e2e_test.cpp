@@ -93,11 +93,14 @@ TEST_F(SheetsE2eTest, APdfTargetKeepsEveryLabelOnDiskAsSoonAsItIsPrinted) {
     ASSERT_TRUE(
         session_->WaitForText({3, 24}, "-> ../labels.pdf " + std::to_string(n + 1) + "/30"));
     PrintContact(n);
+    // The side file keeps it, and the PDF has it too while the program waits for the next.
     std::string kept = ReadWholeFile(folder_.Path() / ".labels.pdf.torven");
-    for (int shown = 0; shown <= n; ++shown)
+    std::string shownPdf = ReadWholeFile(pdf);
+    for (int shown = 0; shown <= n; ++shown) {
       EXPECT_NE(kept.find(kCalls[shown]), std::string::npos) << n;
+      EXPECT_TRUE(HasWord(shownPdf, kCalls[shown])) << n << " " << kCalls[shown];
+    }
   }
-  EXPECT_TRUE(HasWord(ReadWholeFile(pdf), kCalls[0]));
   EndBySignal();
   std::string document = ReadWholeFile(pdf);
   for (const char* call : kCalls) EXPECT_TRUE(HasWord(document, call)) << call;

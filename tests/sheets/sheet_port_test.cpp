@@ -64,8 +64,8 @@ class SheetFilePortTest : public ::testing::Test {
   TempCurrentFolder folder_;
 };
 
-// The PDF takes the first label at once, later ones every few seconds of the program's clock and
-// at the end; the side file has each one before its Close returns.
+// The PDF takes the first label at once, later ones every few seconds of the program's clock,
+// when the program catches up and at the end; the side file has each one before its Close returns.
 TEST_F(SheetFilePortTest, TheFileTakesTheFirstLabelThenEveryFewSecondsAndEveryLabelAtTheEnd) {
   std::chrono::steady_clock::time_point now{};
   SheetFilePort port(L7160(21), "labels.pdf", false, [&] { return now; });
@@ -87,6 +87,12 @@ TEST_F(SheetFilePortTest, TheFileTakesTheFirstLabelThenEveryFewSecondsAndEveryLa
             (std::vector<std::string>{"0:W1AW", "1:DL1ABC", "1:G4XYZ"}));
   SendLabel(port, "K1ZZ");
   EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")).size(), 3U);
+  // The program, waiting for its operator, has the file catch up without waiting for the clock.
+  port.CatchUp();
+  EXPECT_EQ(CallsOf(ReadWholeFile("labels.pdf")).size(), 4U);
+  std::string side = ReadWholeFile(".labels.pdf.torven");
+  port.CatchUp();  // nothing new: no rewrite
+  EXPECT_EQ(ReadWholeFile(".labels.pdf.torven"), side);
   EXPECT_EQ(port.Finish(), "");
   std::string pdf = ReadWholeFile("labels.pdf");
   EXPECT_EQ(CallsOf(pdf), (std::vector<std::string>{"0:W1AW", "1:DL1ABC", "1:G4XYZ", "1:K1ZZ"}));
