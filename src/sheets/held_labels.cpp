@@ -37,8 +37,6 @@ constexpr std::string_view kHeldHeader = "TORVEN held labels 1";
 constexpr std::string_view kSheetWord = "sheet";
 constexpr std::string_view kLabelWord = "label";
 constexpr std::string_view kEndWord = "end";
-constexpr char kLineEnd = '\n';
-constexpr char kWordGap = ' ';
 constexpr std::size_t kSheetFigures = 14;  // the words after "sheet"
 // A file written before labels were fitted to their places ends its sheet lines before SCALE;
 // its labels were laid at the printer's size.
@@ -67,19 +65,19 @@ void AppendNumber(std::string& text, double value) {
   // The shortest form that reads back as the same double, so a sheet compares equal.
   std::array<char, 32> digits{};
   auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  text += kWordGap;
+  text += kRecordWordGap;
   if (error == std::errc()) text.append(digits.data(), end);
 }
 
 void AppendNumber(std::string& text, int value) {
-  text += kWordGap;
+  text += kRecordWordGap;
   text += std::to_string(value);
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   while (!line.empty()) {
-    std::size_t gap = line.find(kWordGap);
+    std::size_t gap = line.find(kRecordWordGap);
     words.push_back(line.substr(0, gap));
     if (gap == std::string_view::npos) break;
     line.remove_prefix(gap + 1);
@@ -101,14 +99,14 @@ class HeldReader {
   explicit HeldReader(std::string_view text) : text_(text) {}
 
   bool Line(std::string_view& line) {
-    std::size_t end = text_.find(kLineEnd, at_);
+    std::size_t end = text_.find(kRecordLineEnd, at_);
     if (end == std::string_view::npos) return false;
     line = text_.substr(at_, end - at_);
     at_ = end + 1;
     return true;
   }
   bool Bytes(std::size_t length, std::vector<std::uint8_t>& bytes) {
-    if (text_.size() - at_ <= length || text_[at_ + length] != kLineEnd) return false;
+    if (text_.size() - at_ <= length || text_[at_ + length] != kRecordLineEnd) return false;
     std::string_view taken = text_.substr(at_, length);
     bytes.assign(taken.begin(), taken.end());
     at_ += length + 1;
@@ -254,11 +252,11 @@ bool SameSheet(const SheetLayout& a, const SheetLayout& b) {
 std::string HeldFileText(std::span<const HeldSheet> earlier, const SheetLayout& layout,
                          std::span<const PlacedLabel> labels) {
   std::string text(kHeldHeader);
-  text += kLineEnd;
+  text += kRecordLineEnd;
   for (const HeldSheet& sheet : earlier) AppendSheet(text, sheet.layout, sheet.labels);
   if (!labels.empty()) AppendSheet(text, layout, labels);
   text += kEndWord;
-  text += kLineEnd;
+  text += kRecordLineEnd;
   return text;
 }
 
@@ -296,7 +294,7 @@ void AppendSheetRecord(std::string& text, const SheetLayout& layout) {
     AppendNumber(text, figure);
   AppendNumber(text, layout.outline ? 1 : 0);
   AppendNumber(text, layout.scale == SheetScale::kFit ? kFitFigure : kPrinterFigure);
-  text += kLineEnd;
+  text += kRecordLineEnd;
 }
 
 void AppendLabelRecord(std::string& text, const PlacedLabel& placed) {
@@ -304,9 +302,9 @@ void AppendLabelRecord(std::string& text, const PlacedLabel& placed) {
   AppendNumber(text, placed.slot.page);
   AppendNumber(text, placed.slot.place);
   AppendNumber(text, static_cast<int>(placed.escp.size()));
-  text += kLineEnd;
+  text += kRecordLineEnd;
   text.append(placed.escp.begin(), placed.escp.end());
-  text += kLineEnd;
+  text += kRecordLineEnd;
 }
 
 std::optional<SheetLayout> SheetOfRecord(std::string_view line) {

@@ -47,7 +47,11 @@ int KeepHeldFile(const std::string& name, std::string_view text);
 // Removes the held file name; 0 once it is gone (or was never there), else the errno.
 int RemoveHeldFile(const std::string& name);
 
-// The records a held file is made of, shared with the side file of a PDF target.
+// The records a held file is made of, shared with the side file of a PDF target: words apart by
+// a blank, each record's line ended by a line feed.
+inline constexpr char kRecordLineEnd = '\n';
+inline constexpr char kRecordWordGap = ' ';
+
 // Appends the line of layout's figures, offset and outline, its line end included.
 void AppendSheetRecord(std::string& text, const SheetLayout& layout);
 // Appends placed's line of its place and length, then its ESC/P bytes and a line end.

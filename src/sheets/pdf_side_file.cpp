@@ -35,8 +35,6 @@ constexpr std::string_view kSideHeader = "TORVEN sheet PDF 1";
 constexpr std::string_view kNameWord = "name ";
 constexpr std::string_view kStampWord = "pdf ";
 constexpr std::string_view kPlacedWord = "placed";
-constexpr char kLineEnd = '\n';
-constexpr char kWordGap = ' ';
 constexpr std::string_view kSideSuffix = ".torven";
 constexpr char kHiddenMark = '.';
 
@@ -58,7 +56,7 @@ std::optional<std::uint64_t> NumberOf(std::string_view word) {
 std::optional<PdfStamp> StampOfRecord(std::string_view line) {
   if (!line.starts_with(kStampWord)) return std::nullopt;
   line.remove_prefix(kStampWord.size());
-  std::size_t gap = line.find(kWordGap);
+  std::size_t gap = line.find(kRecordWordGap);
   if (gap == std::string_view::npos) return std::nullopt;
   std::optional<std::uint64_t> size = NumberOf(line.substr(0, gap));
   std::optional<std::uint64_t> sum = NumberOf(line.substr(gap + 1));
@@ -74,7 +72,7 @@ enum class Record { kWhole, kEnd, kDamaged };
 Record ReadRecord(std::string_view text, std::size_t& at, SideFileContents& contents) {
   if (at == text.size()) return Record::kEnd;
   bool afterStamp = !contents.stamps.empty();
-  std::size_t end = text.find(kLineEnd, at);
+  std::size_t end = text.find(kRecordLineEnd, at);
   if (end == std::string_view::npos) return Record::kEnd;  // cut short
   std::string_view line = text.substr(at, end - at);
   if (line == kPlacedWord && afterStamp) {
@@ -94,7 +92,7 @@ Record ReadRecord(std::string_view text, std::size_t& at, SideFileContents& cont
   if (!head) return Record::kDamaged;
   std::size_t bytesAt = end + 1;
   if (text.size() - bytesAt <= head->second) return Record::kEnd;  // cut short
-  if (text[bytesAt + head->second] != kLineEnd) return Record::kDamaged;
+  if (text[bytesAt + head->second] != kRecordLineEnd) return Record::kDamaged;
   auto [slot, length] = *head;
   if (!contents.labels.empty()) {
     SheetSlot last = contents.labels.back().slot;
@@ -113,7 +111,7 @@ Record ReadRecord(std::string_view text, std::size_t& at, SideFileContents& cont
 
 // The line at at of text, moving at past it; false when there is no whole line.
 bool TakeLine(std::string_view text, std::size_t& at, std::string_view& line) {
-  std::size_t end = text.find(kLineEnd, at);
+  std::size_t end = text.find(kRecordLineEnd, at);
   if (end == std::string_view::npos) return false;
   line = text.substr(at, end - at);
   at = end + 1;
@@ -136,11 +134,11 @@ bool ReadHead(std::string_view text, std::size_t& at, SideFileContents& contents
 
 std::string HeadText(const SheetLayout& layout) {
   std::string text(kSideHeader);
-  text += kLineEnd;
+  text += kRecordLineEnd;
   text += kNameWord;
   // A name is one line of the file.
-  for (char ch : layout.sheet.name) text += ch == kLineEnd ? kWordGap : ch;
-  text += kLineEnd;
+  for (char ch : layout.sheet.name) text += ch == kRecordLineEnd ? kRecordWordGap : ch;
+  text += kRecordLineEnd;
   AppendSheetRecord(text, layout);
   return text;
 }
@@ -263,12 +261,12 @@ int SideFile::AppendLabel(const PlacedLabel& placed) {
 }
 
 int SideFile::AppendStamp(const PdfStamp& stamp) {
-  return Append(std::string(kStampWord) + std::to_string(stamp.size) + kWordGap +
-                std::to_string(stamp.sum) + kLineEnd);
+  return Append(std::string(kStampWord) + std::to_string(stamp.size) + kRecordWordGap +
+                std::to_string(stamp.sum) + kRecordLineEnd);
 }
 
 int SideFile::AppendPlaced() {
-  return Append(std::string(kPlacedWord) + kLineEnd);
+  return Append(std::string(kPlacedWord) + kRecordLineEnd);
 }
 
 int SideFile::OpenLocked(const std::string& name) {

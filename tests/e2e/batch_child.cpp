@@ -120,4 +120,12 @@ int BatchChild::Reap() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalBase + WTERMSIG(status);
 }
 
+int RunToEnd(const std::filesystem::path& folder, const std::vector<std::string>& args,
+             std::string& err) {
+  BatchChild batch(folder, args);
+  int status = batch.Wait();
+  err = batch.Err();
+  return status;
+}
+
 }  // namespace torven::e2e

@@ -65,4 +65,8 @@ class BatchChild {
   std::string err_;
 };
 
+// Runs torven with args in folder to its end; its exit status, its standard error in err.
+int RunToEnd(const std::filesystem::path& folder, const std::vector<std::string>& args,
+             std::string& err);
+
 }  // namespace torven::e2e

@@ -47,10 +47,7 @@ class LabelProductsE2eTest : public ::testing::Test {
   }
 
   int Run(const std::vector<std::string>& args, std::string& err) {
-    BatchChild batch(folder_.Path(), args);
-    int status = batch.Wait();
-    err = batch.Err();
-    return status;
+    return RunToEnd(folder_.Path(), args, err);
   }
 
   TempFolder folder_;

@@ -49,11 +49,7 @@ class LogOrderE2eTest : public ::testing::Test {
   int Run(std::vector<std::string> extra) {
     std::vector<std::string> args = {"--adif", kLog, "--print-queue", "--lpt1", "printer.prn"};
     args.insert(args.end(), extra.begin(), extra.end());
-    BatchChild batch(folder_.Path(), args);
-    EXPECT_GT(batch.Pid(), 0);
-    int status = batch.Wait();
-    err_ = batch.Err();
-    return status;
+    return RunToEnd(folder_.Path(), args, err_);
   }
 
   // The calls in the order their labels reached the printer, of those given.

@@ -33,10 +33,7 @@ class PrintFileE2eTest : public ::testing::Test {
 
   // Runs a batch with args to its end; its exit status, its stderr in err.
   int Run(const std::vector<std::string>& args, std::string& err) {
-    BatchChild batch(folder_.Path(), args);
-    int status = batch.Wait();
-    err = batch.Err();
-    return status;
+    return RunToEnd(folder_.Path(), args, err);
   }
 
   TempFolder folder_;
