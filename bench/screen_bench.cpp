@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/video_bios.h"
+#include "devices/cell_grid.h"
 #include "entry/field_editor.h"
 #include "labels/label_layout.h"
-#include "platform/cell_grid.h"
-#include "platform/console.h"
-#include "platform/glyph_table.h"
-#include "platform/screen_painter.h"
-#include "platform/terminal_caps.h"
-#include "platform/video_bios.h"
 #include "screen/menu.h"
 #include "screen/popup.h"
 #include "support/fake_devices.h"
 #include "support/key_script.h"
+#include "terminal/glyph_table.h"
+#include "terminal/screen_painter.h"
+#include "terminal/terminal_caps.h"
 
 namespace {
 

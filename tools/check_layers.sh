@@ -10,10 +10,14 @@ levels=(
   "app"
   "adif records labels entry labelproducts"
   "model screen sheets countries"
-  "platform"
+  "terminal console printers"
+  "files"
+  "process"
+  "devices"
+  "text escp"
 )
 # Only this folder may see the terminal library.
-terminal_folder=platform
+terminal_folder=terminal
 terminal_headers='<(ncursesw?/)?(curses|ncurses|term)\.h>'
 
 declare -A level_of

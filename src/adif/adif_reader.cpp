@@ -9,8 +9,8 @@
 
 #include "adif/adif_fields.h"
 #include "adif/text_decoding.h"
-#include "platform/ascii_text.h"
-#include "platform/signals.h"
+#include "process/signals.h"
+#include "text/ascii_text.h"
 
 namespace torven::adif {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "model/band_units.h"
-#include "platform/ascii_text.h"
-#include "platform/number_text.h"
+#include "text/ascii_text.h"
+#include "text/number_text.h"
 
 namespace torven::adif {
 

@@ -9,8 +9,8 @@
 
 #include "adif/adif_fields.h"
 #include "adif/contact_mapping.h"
-#include "platform/ascii_text.h"
-#include "platform/number_text.h"
+#include "text/ascii_text.h"
+#include "text/number_text.h"
 
 namespace torven::adif {
 

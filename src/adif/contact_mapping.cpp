@@ -7,8 +7,8 @@
 #include "adif/band_figure.h"
 #include "adif/mode_name.h"
 #include "adif/text_decoding.h"
-#include "platform/ascii_text.h"
-#include "platform/cp437.h"
+#include "text/ascii_text.h"
+#include "text/cp437.h"
 
 namespace torven::adif {
 

@@ -13,9 +13,9 @@
 #include <span>
 
 #include "adif/log_format.h"
-#include "platform/fd_write.h"
-#include "platform/file_replace.h"
-#include "platform/whole_file.h"
+#include "files/fd_write.h"
+#include "files/file_replace.h"
+#include "files/whole_file.h"
 
 namespace torven::adif {
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "adif/adif_fields.h"
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace torven::adif {
 

@@ -18,10 +18,10 @@
 #include <string_view>
 
 #include "adif/log_file.h"
-#include "platform/fd_write.h"
-#include "platform/file_lock.h"
-#include "platform/file_replace.h"
-#include "platform/whole_file.h"
+#include "files/fd_write.h"
+#include "files/file_lock.h"
+#include "files/file_replace.h"
+#include "files/whole_file.h"
 
 namespace torven::adif {
 

@@ -11,10 +11,10 @@
 
 #include "adif/adif_fields.h"
 #include "adif/qsl_marking.h"
-#include "platform/ascii_text.h"
-#include "platform/fd_write.h"
-#include "platform/file_replace.h"
-#include "platform/signals.h"
+#include "files/fd_write.h"
+#include "files/file_replace.h"
+#include "process/signals.h"
+#include "text/ascii_text.h"
 
 namespace torven::adif {
 

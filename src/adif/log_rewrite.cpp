@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <span>
 
-#include "platform/ascii_text.h"
-#include "platform/fd_write.h"
-#include "platform/file_replace.h"
-#include "platform/file_watch.h"
-#include "platform/open_elsewhere.h"
-#include "platform/signals.h"
+#include "files/fd_write.h"
+#include "files/file_replace.h"
+#include "files/file_watch.h"
+#include "files/open_elsewhere.h"
+#include "process/signals.h"
+#include "text/ascii_text.h"
 
 namespace torven::adif {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "model/contact_entry.h"
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace torven::adif {
 

@@ -12,7 +12,7 @@
 #include "adif/band_figure.h"
 #include "adif/contact_mapping.h"
 #include "adif/text_decoding.h"
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace torven::adif {
 

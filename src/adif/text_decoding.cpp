@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace torven::adif {
 

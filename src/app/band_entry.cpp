@@ -6,9 +6,9 @@
 
 #include "adif/band_figure.h"
 #include "app/contact_form.h"
+#include "console/colours.h"
+#include "console/console.h"
 #include "model/panels.h"
-#include "platform/colours.h"
-#include "platform/console.h"
 
 namespace torven {
 

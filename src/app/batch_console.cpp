@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/devices.h"
-#include "platform/signals.h"
+#include "devices/devices.h"
+#include "process/signals.h"
+#include "text/cp437.h"
 
 namespace torven {
 

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "app/log_options.h"
+#include "devices/clock.h"
+#include "devices/printer_port.h"
+#include "devices/speaker.h"
+#include "devices/terminal.h"
 #include "model/label_settings.h"
-#include "platform/clock.h"
-#include "platform/printer_port.h"
-#include "platform/speaker.h"
-#include "platform/terminal.h"
 
 namespace torven {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
+#include "console/colours.h"
+#include "console/console.h"
 #include "model/panels.h"
-#include "platform/colours.h"
-#include "platform/console.h"
 
 namespace torven {
 

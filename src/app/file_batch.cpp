@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "app/batch_console.h"
+#include "console/console.h"
+#include "files/whole_file.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
-#include "platform/console.h"
-#include "platform/halt.h"
-#include "platform/signals.h"
-#include "platform/whole_file.h"
+#include "process/halt.h"
+#include "process/signals.h"
 #include "records/qsl_records.h"
 
 namespace torven {

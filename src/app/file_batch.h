@@ -5,7 +5,7 @@
 #include <array>
 
 #include "app/options.h"
-#include "platform/devices.h"
+#include "devices/devices.h"
 
 namespace torven {
 

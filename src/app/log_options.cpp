@@ -5,8 +5,8 @@
 
 #include "app/option_value.h"
 #include "app/order_options.h"
-#include "platform/ascii_text.h"
-#include "platform/number_text.h"
+#include "text/ascii_text.h"
+#include "text/number_text.h"
 
 namespace torven {
 

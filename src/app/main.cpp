@@ -15,20 +15,20 @@
 #include "app/startup.h"
 #include "app/state.h"
 #include "app/version.h"
+#include "console/console.h"
+#include "devices/devices.h"
+#include "files/work_folder.h"
 #include "labelproducts/named_sheet.h"
 #include "labelproducts/product_catalogue.h"
-#include "platform/console.h"
-#include "platform/cups_connection.h"
-#include "platform/curses_terminal.h"
-#include "platform/devices.h"
-#include "platform/halt.h"
-#include "platform/port_binding.h"
-#include "platform/port_check.h"
-#include "platform/real_clock.h"
-#include "platform/signals.h"
-#include "platform/standard_descriptors.h"
-#include "platform/work_folder.h"
+#include "printers/cups_connection.h"
+#include "printers/port_binding.h"
+#include "printers/port_check.h"
+#include "process/halt.h"
+#include "process/real_clock.h"
+#include "process/signals.h"
+#include "process/standard_descriptors.h"
 #include "records/user_file_choice.h"
+#include "terminal/terminfo_terminal.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
   RealClock clock;
   ProgramHalt halt = Guarded("RunProgram", [&]() -> int {
     // The terminal is restored when this scope is left, before anything is printed below.
-    CursesTerminal terminal;
+    TerminfoTerminal terminal;
     devices.terminal = &terminal;
     devices.speaker = &terminal;
     devices.clock = &clock;

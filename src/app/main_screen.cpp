@@ -9,12 +9,12 @@
 #include "app/log_queue.h"
 #include "app/state.h"
 #include "app/version.h"
+#include "console/colours.h"
+#include "console/console.h"
+#include "devices/devices.h"
+#include "devices/printer_port.h"
 #include "labels/label_layout.h"
 #include "model/panels.h"
-#include "platform/colours.h"
-#include "platform/console.h"
-#include "platform/devices.h"
-#include "platform/printer_port.h"
 #include "screen/menu.h"
 
 namespace torven {

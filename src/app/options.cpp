@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/option_value.h"
-#include "platform/escp_codes.h"
+#include "escp/escp_codes.h"
 
 namespace torven {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "adif/contact_mapping.h"
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace torven {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/options.h"
-#include "platform/devices.h"
+#include "devices/devices.h"
 
 namespace torven {
 

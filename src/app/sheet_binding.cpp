@@ -8,14 +8,14 @@
 #include <optional>
 #include <vector>
 
+#include "devices/devices.h"
 #include "labelproducts/named_sheet.h"
-#include "platform/ascii_text.h"
-#include "platform/devices.h"
-#include "platform/number_text.h"
-#include "platform/port_binding.h"
+#include "printers/port_binding.h"
 #include "sheets/pdf_file.h"
 #include "sheets/sheet_geometry.h"
 #include "sheets/sheet_port.h"
+#include "text/ascii_text.h"
+#include "text/number_text.h"
 
 namespace torven {
 

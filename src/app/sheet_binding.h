@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/options.h"
+#include "devices/printer_port.h"
 #include "labelproducts/product_catalogue.h"
-#include "platform/capture_port.h"
-#include "platform/printer_port.h"
+#include "printers/capture_port.h"
 #include "sheets/sheet_layout.h"
 
 namespace torven {

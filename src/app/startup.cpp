@@ -5,12 +5,12 @@
 #include "app/log_queue.h"
 #include "app/main_screen.h"
 #include "app/state.h"
+#include "console/colours.h"
+#include "console/console.h"
+#include "devices/devices.h"
+#include "files/printer_device.h"
 #include "labels/label_layout.h"
 #include "model/panels.h"
-#include "platform/colours.h"
-#include "platform/console.h"
-#include "platform/devices.h"
-#include "platform/printer_device.h"
 #include "records/user_file_choice.h"
 
 namespace torven {

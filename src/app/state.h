@@ -12,7 +12,7 @@
 #include "model/label_settings.h"
 #include "model/printed_calls.h"
 #include "model/user_profile.h"
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 
 namespace torven {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace torven::countries {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/ascii_text.h"
-#include "platform/whole_file.h"
+#include "files/whole_file.h"
+#include "text/ascii_text.h"
 
 namespace torven::countries {
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/ascii_text.h"
-#include "platform/console.h"
-#include "platform/scan_codes.h"
-#include "platform/video_bios.h"
+#include "console/console.h"
+#include "console/video_bios.h"
+#include "devices/keys.h"
 #include "screen/cursor.h"
+#include "text/ascii_text.h"
 
 namespace torven {
 
@@ -19,9 +19,6 @@ constexpr std::uint8_t kInsertFirstLine = 0;
 constexpr std::uint8_t kInsertLastLine = 31;
 constexpr std::uint8_t kOverwriteFirstLine = 30;
 constexpr std::uint8_t kOverwriteLastLine = 31;
-
-// WaitKey gives this before the scan code of an extended key.
-constexpr std::uint8_t kKeyExtended = 0;
 
 // The field being edited and where it stands in the window.
 struct Edit {

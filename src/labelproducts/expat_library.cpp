@@ -1,7 +1,7 @@
 // Loading expat with dlopen and finding the functions the template reader calls.
 #include "labelproducts/expat_library.h"
 
-#include "platform/shared_library.h"
+#include "process/shared_library.h"
 
 namespace torven {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "labelproducts/template_grid.h"
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace torven {
 

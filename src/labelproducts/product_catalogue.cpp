@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/whole_file.h"
 #include "labelproducts/expat_library.h"
-#include "platform/ascii_text.h"
-#include "platform/whole_file.h"
+#include "text/ascii_text.h"
 
 namespace torven {
 

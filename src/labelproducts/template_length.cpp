@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "platform/ascii_text.h"
-#include "platform/number_text.h"
+#include "text/ascii_text.h"
+#include "text/number_text.h"
 
 namespace torven {
 

@@ -8,7 +8,7 @@
 
 #include "labelproducts/expat_library.h"
 #include "labelproducts/template_length.h"
-#include "platform/number_text.h"
+#include "text/number_text.h"
 
 namespace torven {
 

@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <limits>
 
+#include "escp/escp_codes.h"
 #include "model/band_units.h"
 #include "model/label_settings.h"
-#include "platform/ascii_text.h"
-#include "platform/escp_codes.h"
+#include "text/ascii_text.h"
 
 namespace torven {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/colours.h"
+#include "console/console.h"
 #include "model/label_settings.h"
 #include "model/panels.h"
-#include "platform/colours.h"
-#include "platform/console.h"
 #include "screen/keys.h"
 #include "screen/popup.h"
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "console/colours.h"
+#include "console/console.h"
 #include "model/panels.h"
 #include "model/printed_calls.h"
-#include "platform/colours.h"
-#include "platform/console.h"
 #include "screen/video_writer.h"
 
 namespace torven {

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "console/console.h"
+#include "devices/devices.h"
+#include "devices/printer_port.h"
+#include "files/fd_write.h"
+#include "files/text_file.h"
 #include "model/panels.h"
-#include "platform/console.h"
-#include "platform/devices.h"
-#include "platform/fd_write.h"
-#include "platform/halt.h"
-#include "platform/printer_port.h"
-#include "platform/signals.h"
-#include "platform/text_file.h"
+#include "process/halt.h"
+#include "process/signals.h"
 #include "screen/error_box.h"
 
 namespace torven {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bounded_string.h"
-#include "platform/escp_codes.h"
+#include "escp/escp_codes.h"
+#include "text/bounded_string.h"
 
 namespace torven {
 

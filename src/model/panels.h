@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/colours.h"
-#include "platform/console.h"
+#include "console/colours.h"
+#include "console/console.h"
 
 namespace torven {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/contact_entry.h"
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 
 namespace torven {
 

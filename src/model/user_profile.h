@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 
 namespace torven {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/colours.h"
-#include "platform/console.h"
+#include "console/colours.h"
+#include "console/console.h"
 #include "screen/keys.h"
 #include "screen/paged_list.h"
 #include "screen/popup.h"

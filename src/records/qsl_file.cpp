@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "platform/dir_search.h"
-#include "platform/fd_write.h"
-#include "platform/file_replace.h"
-#include "platform/halt.h"
-#include "platform/text_file.h"
+#include "files/dir_search.h"
+#include "files/fd_write.h"
+#include "files/file_replace.h"
+#include "files/text_file.h"
+#include "process/halt.h"
 
 namespace torven {
 

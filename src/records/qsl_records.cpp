@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/escp_codes.h"
-#include "platform/locked_append.h"
+#include "escp/escp_codes.h"
+#include "files/locked_append.h"
 
 namespace torven {
 

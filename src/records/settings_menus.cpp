@@ -3,10 +3,10 @@
 
 #include <array>
 
+#include "console/colours.h"
+#include "console/console.h"
+#include "files/printer_device.h"
 #include "model/panels.h"
-#include "platform/colours.h"
-#include "platform/console.h"
-#include "platform/printer_device.h"
 #include "records/qsl_file.h"
 #include "screen/keys.h"
 #include "screen/menu.h"

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <string>
 
+#include "console/colours.h"
+#include "console/console.h"
+#include "files/dir_search.h"
+#include "files/text_file.h"
 #include "model/file_names.h"
 #include "model/label_settings.h"
-#include "platform/ascii_text.h"
-#include "platform/colours.h"
-#include "platform/console.h"
-#include "platform/dir_search.h"
-#include "platform/text_file.h"
 #include "records/qsl_file.h"
 #include "screen/keys.h"
 #include "screen/popup.h"
+#include "text/ascii_text.h"
 
 namespace torven {
 

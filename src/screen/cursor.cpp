@@ -1,7 +1,7 @@
 // Cursor shapes through the video BIOS.
 #include "screen/cursor.h"
 
-#include "platform/video_bios.h"
+#include "console/video_bios.h"
 
 namespace torven {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "screen/cursor.h"
 #include "screen/popup.h"
 #include "screen/video_writer.h"

@@ -1,7 +1,7 @@
 // Key codes over the console's key reads.
 #include "screen/keys.h"
 
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace torven {
 

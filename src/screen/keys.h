@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/scan_codes.h"
+#include "devices/keys.h"
 
 namespace torven {
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "platform/ascii_text.h"
-#include "platform/console.h"
-#include "platform/video_bios.h"
+#include "console/console.h"
+#include "console/video_bios.h"
 #include "screen/cursor.h"
 #include "screen/keys.h"
 #include "screen/video_writer.h"
+#include "text/ascii_text.h"
 
 namespace torven {
 

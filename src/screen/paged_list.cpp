@@ -1,7 +1,7 @@
 // The paged list of the F2 view and of the log's report.
 #include "screen/paged_list.h"
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "screen/keys.h"
 
 namespace torven {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/halt.h"
+#include "process/halt.h"
 
 namespace torven {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/console.h"
-#include "platform/random.h"
-#include "platform/video_bios.h"
+#include "console/console.h"
+#include "console/video_bios.h"
+#include "process/random.h"
 
 namespace torven {
 

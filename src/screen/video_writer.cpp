@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/video_bios.h"
+#include "console/video_bios.h"
 
 namespace torven {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace torven {
 

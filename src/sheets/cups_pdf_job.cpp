@@ -1,7 +1,7 @@
 // The PDF job: one document of the sheet's pages, converted by the queue's driver.
 #include "sheets/cups_pdf_job.h"
 
-#include "platform/cups_connection.h"
+#include "printers/cups_connection.h"
 
 namespace torven {
 

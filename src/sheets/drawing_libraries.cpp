@@ -1,7 +1,7 @@
 // Loading cairo and FreeType with dlopen and finding the functions the sheets call.
 #include "sheets/drawing_libraries.h"
 
-#include "platform/shared_library.h"
+#include "process/shared_library.h"
 
 namespace torven {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
-#include "platform/escp_codes.h"
+#include "escp/escp_codes.h"
+#include "text/cp437.h"
 
 namespace torven {
 

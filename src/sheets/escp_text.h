@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/escp_codes.h"
+#include "escp/escp_codes.h"
 
 namespace torven {
 

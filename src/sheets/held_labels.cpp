@@ -16,9 +16,9 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/fd_write.h"
-#include "platform/file_replace.h"
-#include "platform/whole_file.h"
+#include "files/fd_write.h"
+#include "files/file_replace.h"
+#include "files/whole_file.h"
 #include "sheets/escp_text.h"
 
 namespace torven {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/number_text.h"
+#include "text/number_text.h"
 
 namespace torven {
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <span>
 
-#include "platform/fd_write.h"
-#include "platform/file_replace.h"
+#include "files/fd_write.h"
+#include "files/file_replace.h"
 
 namespace torven {
 

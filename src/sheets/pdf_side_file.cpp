@@ -11,10 +11,10 @@
 #include <optional>
 #include <span>
 
-#include "platform/fd_write.h"
-#include "platform/file_lock.h"
-#include "platform/file_replace.h"
-#include "platform/whole_file.h"
+#include "files/fd_write.h"
+#include "files/file_lock.h"
+#include "files/file_replace.h"
+#include "files/whole_file.h"
 #include "sheets/escp_text.h"
 #include "sheets/held_labels.h"
 

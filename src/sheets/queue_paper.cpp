@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/cups_connection.h"
+#include "printers/cups_connection.h"
 
 namespace torven {
 

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/ascii_text.h"
-#include "platform/number_text.h"
-#include "platform/utf8.h"
-#include "platform/whole_file.h"
+#include "files/whole_file.h"
+#include "text/ascii_text.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 
 namespace torven {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace torven {
 

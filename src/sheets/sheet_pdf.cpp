@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/utf8.h"
 #include "sheets/drawing_libraries.h"
+#include "text/utf8.h"
 
 namespace torven {
 

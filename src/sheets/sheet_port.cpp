@@ -13,9 +13,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/fd_write.h"
-#include "platform/file_replace.h"
-#include "platform/whole_file.h"
+#include "files/fd_write.h"
+#include "files/file_replace.h"
+#include "files/whole_file.h"
 #include "sheets/cups_pdf_job.h"
 #include "sheets/escp_text.h"
 #include "sheets/media_name.h"

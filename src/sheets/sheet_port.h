@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cups_port.h"
-#include "platform/printer_port.h"
+#include "devices/printer_port.h"
+#include "printers/cups_port.h"
 #include "sheets/held_labels.h"
 #include "sheets/pdf_side_file.h"
 #include "sheets/sheet_font.h"

@@ -6,7 +6,7 @@
 
 #include "app/contact_form.h"
 #include "app/startup.h"
-#include "platform/halt.h"
+#include "process/halt.h"
 #include "support/app_fixture.h"
 #include "support/expect_halt.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/startup.h"
-#include "platform/halt.h"
-#include "platform/lp_device_port.h"
+#include "printers/lp_device_port.h"
+#include "process/halt.h"
 #include "support/app_fixture.h"
 #include "support/expect_halt.h"
 

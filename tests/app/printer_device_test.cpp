@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/label_job.h"
-#include "platform/halt.h"
-#include "platform/lp_device_port.h"
+#include "printers/lp_device_port.h"
+#include "process/halt.h"
 #include "support/app_fixture.h"
 #include "support/expect_halt.h"
 

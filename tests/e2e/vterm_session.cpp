@@ -1,7 +1,7 @@
 // Runs a program on a pseudo-terminal and keeps libvterm's picture of its screen up to date.
 #include "vterm_session.h"
 
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 #include <fcntl.h>
 #include <poll.h>

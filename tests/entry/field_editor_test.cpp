@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/colours.h"
+#include "console/colours.h"
 #include "screen/cursor.h"
 #include "support/test_platform.h"
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/console.h"
+#include "console/video_bios.h"
 #include "entry/field_editor.h"
-#include "platform/console.h"
-#include "platform/video_bios.h"
 #include "support/fake_devices.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_decoder.h"
-#include "platform/scan_codes.h"
+#include "devices/keys.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "files/text_file.h"
 #include "fuzz_scratch_folder.h"
-#include "platform/halt.h"
-#include "platform/text_file.h"
+#include "process/halt.h"
 
 namespace {
 

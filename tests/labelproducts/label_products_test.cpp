@@ -12,8 +12,8 @@
 #include "labelproducts/product_catalogue.h"
 #include "labelproducts/template_grid.h"
 #include "labelproducts/template_length.h"
-#include "platform/ascii_text.h"
 #include "support/temp_folder.h"
+#include "text/ascii_text.h"
 
 namespace torven {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/halt.h"
+#include "process/halt.h"
 #include "screen/popup.h"
 #include "support/expect_halt.h"
 #include "support/sample_label.h"

@@ -6,7 +6,7 @@
 
 #include "labels/last_printed.h"
 #include "labels/print_job.h"
-#include "platform/halt.h"
+#include "process/halt.h"
 #include "screen/popup.h"
 #include "support/expect_halt.h"
 #include "support/temp_folder.h"

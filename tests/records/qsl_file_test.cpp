@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/halt.h"
+#include "process/halt.h"
 #include "support/expect_halt.h"
 #include "support/fake_devices.h"
 #include "support/temp_folder.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/halt.h"
-#include "platform/video_bios.h"
+#include "console/console.h"
+#include "console/video_bios.h"
+#include "process/halt.h"
 #include "screen/popup.h"
 #include "support/expect_halt.h"
 #include "support/temp_folder.h"

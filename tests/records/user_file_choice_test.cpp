@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "console/video_bios.h"
 #include "model/file_names.h"
 #include "model/label_settings.h"
-#include "platform/video_bios.h"
 #include "screen/popup.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"

@@ -1,7 +1,7 @@
 // The ".USR" operator file: reading it as it stands, and the " USER DATA " dialog that names,
 // types and saves it, drawn row by row.
 #include "records/user_file.h"
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 
 #include <sys/stat.h>
 
@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/video_bios.h"
 #include "model/label_settings.h"
-#include "platform/halt.h"
-#include "platform/video_bios.h"
+#include "process/halt.h"
 #include "screen/popup.h"
 #include "support/expect_halt.h"
 #include "support/temp_folder.h"

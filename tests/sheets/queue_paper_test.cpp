@@ -3,7 +3,7 @@
 // server that left the last question unanswered is not asked again.
 #include <gtest/gtest.h>
 
-#include "platform/cups_port.h"
+#include "printers/cups_port.h"
 #include "sheets/queue_paper.h"
 #include "support/cups_test_server.h"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/halt.h"
+#include "process/halt.h"
 #include "support/fake_devices.h"
 
 namespace torven::testing {

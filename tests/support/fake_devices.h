@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/devices.h"
+#include "devices/devices.h"
 #include "support/key_script.h"
 
 namespace torven::testing {

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/printer_port.h"
+#include "devices/printer_port.h"
 
 namespace torven::testing {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/scan_codes.h"
-#include "platform/terminal.h"
+#include "console/console.h"
+#include "devices/keys.h"
+#include "devices/terminal.h"
 
 namespace torven::testing {
 

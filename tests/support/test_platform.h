@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/random.h"
-#include "platform/video_bios.h"
+#include "console/console.h"
+#include "console/video_bios.h"
+#include "process/random.h"
 #include "support/fake_devices.h"
 
 namespace torven::testing {

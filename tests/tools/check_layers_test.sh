@@ -10,9 +10,9 @@ failures=0
 # expect <"pass" or the file:line the check must name> <file under src/> <line 2 of that file>
 expect() {
   local want=$1 file=$2 include=$3 tree="$scratch/$RANDOM$RANDOM/src" status=0
-  mkdir -p "$tree/$(dirname "$file")" "$tree/platform"
+  mkdir -p "$tree/$(dirname "$file")" "$tree/terminal"
   printf '// a planted file\n%s\n' "$include" >"$tree/$file"
-  echo '#include <curses.h>' >"$tree/platform/console.cpp"
+  echo '#include <curses.h>' >"$tree/terminal/terminal_caps.cpp"
   bash "$check" "$tree" >"$scratch/out" 2>&1 || status=$?
   if [ "$want" = pass ]; then
     [ "$status" -eq 0 ] && return
@@ -27,16 +27,16 @@ expect() {
 expect labels/x.cpp:2 labels/x.cpp '#include "app/state.h"'
 expect labels/x.cpp:2 labels/x.cpp '#include "records/user_file.h"'
 expect model/x.h:2 model/x.h '  #  include "screen/popup.h"'
-expect platform/x.cpp:2 platform/x.cpp '#include "screen/popup.h"'
+expect console/x.cpp:2 console/x.cpp '#include "screen/popup.h"'
 expect screen/x.cpp:2 screen/x.cpp '#include <curses.h>'
 expect app/x.cpp:2 app/x.cpp '#include <ncursesw/ncurses.h>'
 expect entry/x.h:2 entry/x.h '#include <term.h>'
-expect extra/ extra/x.cpp '#include "platform/console.h"'
+expect extra/ extra/x.cpp '#include "console/console.h"'
 expect records/x.cpp:2 records/x.cpp '#include "extra/thing.h"'
-expect x.cpp:2 x.cpp '#include "platform/console.h"'
+expect x.cpp:2 x.cpp '#include "console/console.h"'
 expect pass labels/x.cpp '#include "labels/label_layout.h"'
 expect pass labels/x.cpp '#include "model/label_settings.h"'
-expect pass app/x.cpp '#include "platform/console.h"'
+expect pass app/x.cpp '#include "console/console.h"'
 expect pass app/x.cpp '#include "adif/reader.h"'
 expect pass adif/x.cpp '#include "sheets/sheet.h"'
 expect pass screen/x.cpp '#include <string>'

@@ -1,0 +1,325 @@
+// DOS-style text files over POSIX files, and the printer devices over the bound printer ports.
+#include "files/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "devices/devices.h"
+#include "files/dir_search.h"
+#include "files/fd_write.h"
+#include "files/file_replace.h"
+#include "files/locked_append.h"
+#include "process/halt.h"
+#include "process/signals.h"
+
+namespace torven {
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kReadChunk = 4096;
+constexpr mode_t kPermissionBits = 07777;
+constexpr std::array<std::string_view, kPrinterPorts> kDeviceNames = {"LPT1", "LPT2"};
+
+// The BIOS port number of a printer device name, or -1 for a disk file.
+int DevicePort(std::string_view name) {
+  for (std::size_t port = 0; port < kDeviceNames.size(); ++port)
+    if (SameFileName(name, kDeviceNames[port])) return static_cast<int>(port);
+  return -1;
+}
+
+// Only plain names of the current folder: nothing that could walk into another folder.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+int OpenRetrying(const char* path, int flags) {
+  int fd;
+  do {
+    fd = open(path, flags | O_CLOEXEC);
+    if (fd < 0 && errno == EINTR) HaltIfStopRequested();
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Writes all of bytes at offset; 0 or an errno value.
+int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    ssize_t done = pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return errno;
+    if (done == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+    offset += done;
+  }
+  return 0;
+}
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+TextFile::TextFile(std::string_view where) : where_(where) {}
+
+TextFile::~TextFile() {
+  Release();
+}
+
+void TextFile::Bind(std::string_view name) {
+  if (IsOpen()) Close();
+  name_ = name;
+  bound_ = true;
+}
+
+// Checks the binding and closes an open file; true for a disk file, whose name is then resolved.
+bool TextFile::PrepareOpen() {
+  if (IsOpen()) Close();
+  if (!bound_) RunError(kFileNotAssigned, where_, "file not bound to a name");
+  if (DevicePort(name_) >= 0) return false;
+  if (!IsPlainName(name_)) Fail(kPathNotFound, "not a file of the current folder");
+  diskName_ = FileLookup(name_);
+  if (diskName_.empty()) diskName_ = name_;
+  return true;
+}
+
+void TextFile::Reset() {
+  if (!PrepareOpen()) Fail(kAccessDenied, "a printer cannot be read");
+  // O_NONBLOCK keeps a FIFO of that name from blocking the open; it is refused below.
+  fd_ = OpenRetrying(diskName_.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd_ < 0) FailErrno(errno, true);
+  mode_ = Mode::kInput;
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) FailErrno(errno, true);
+  if (!S_ISREG(info.st_mode)) Fail(kAccessDenied, kNotRegularFileText);
+  readBuffer_.clear();
+  readPos_ = 0;
+  eofSeen_ = false;
+}
+
+void TextFile::Rewrite() {
+  if (!PrepareOpen()) return OpenDevice();
+  OpenTemporary();
+  mode_ = Mode::kRewrite;
+  pending_.clear();
+}
+
+void TextFile::Append() {
+  if (!PrepareOpen()) return OpenDevice();
+  OpenForAppend();
+  mode_ = Mode::kAppend;
+  pending_.clear();
+}
+
+void TextFile::OpenDevice() {
+  port_ = BoundPort(DevicePort(name_));
+  if (port_ == nullptr) FailErrno(ENODEV, false);
+  if (int err = port_->Open(); err != 0) {
+    port_ = nullptr;
+    FailErrno(err, false);
+  }
+  mode_ = Mode::kDevice;
+}
+
+// Only checks that the file can be appended to: its end and any Ctrl+Z cut are found at Close,
+// under the lock, as another run may append to it meanwhile.
+void TextFile::OpenForAppend() {
+  // Never through a link: it could lead to any file the operator may write, out of the folder.
+  if (int err = OpenOwnFile(diskName_, O_RDWR | O_APPEND, 0, fd_); err != 0) FailOwnFile(err);
+}
+
+// A fresh file beside the old one, hidden from directory searches, with the old one's permissions.
+void TextFile::OpenTemporary() {
+  if (int problem = OwnFileProblem(diskName_); problem != 0) FailOwnFile(problem);
+  struct stat old {};
+  bool replacing = lstat(diskName_.c_str(), &old) == 0;
+  if (!replacing && errno != ENOENT) FailErrno(errno, false);
+  // A read-only file is not replaced, as it could not be overwritten in place either.
+  if (replacing && faccessat(AT_FDCWD, diskName_.c_str(), W_OK, AT_EACCESS) != 0)
+    FailErrno(errno, false);
+  if (int err = CreateTemporaryBeside(diskName_, NewFileMode(), fd_, tempName_); err != 0)
+    FailErrno(err, false);
+  if (replacing && fchmod(fd_, old.st_mode & kPermissionBits) != 0) FailErrno(errno, false);
+}
+
+bool TextFile::NextByteReady() {
+  if (eofSeen_) return false;
+  if (readPos_ < readBuffer_.size()) return true;
+  readBuffer_.resize(kReadChunk);
+  ssize_t got;
+  do {
+    got = read(fd_, readBuffer_.data(), kReadChunk);
+    if (got < 0 && errno == EINTR) HaltIfStopRequested();
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) FailErrno(errno, true);
+  readBuffer_.resize(static_cast<std::size_t>(got));
+  readPos_ = 0;
+  eofSeen_ = got == 0;
+  return !eofSeen_;
+}
+
+// The next byte without taking it, or -1 at the end of the file or a Ctrl+Z.
+int TextFile::PeekByte() {
+  if (!NextByteReady()) return -1;
+  char ch = readBuffer_[readPos_];
+  if (ch == kEndOfFileMark) {
+    eofSeen_ = true;
+    return -1;
+  }
+  return static_cast<unsigned char>(ch);
+}
+
+std::string TextFile::ReadLine(std::size_t max) {
+  if (mode_ == Mode::kClosed) Fail(kFileNotOpen, "file not open");
+  if (mode_ != Mode::kInput) Fail(kFileNotOpenForInput, "file not open for input");
+  std::string line;
+  for (int ch = PeekByte(); ch >= 0; ch = PeekByte()) {
+    ++readPos_;
+    // Editors elsewhere end lines with LF alone, old Macintosh ones with CR alone.
+    if (ch == kCr) {
+      if (PeekByte() == kLf) ++readPos_;
+      break;
+    }
+    if (ch == kLf) break;
+    if (line.size() < max) line += static_cast<char>(ch);
+  }
+  return line;
+}
+
+bool TextFile::AtEof() {
+  if (mode_ == Mode::kClosed) Fail(kFileNotOpen, "file not open");
+  if (mode_ != Mode::kInput) Fail(kFileNotOpenForInput, "file not open for input");
+  return PeekByte() < 0;
+}
+
+void TextFile::Write(std::string_view bytes) {
+  if (mode_ == Mode::kClosed) Fail(kFileNotOpen, "file not open");
+  if (mode_ == Mode::kInput) Fail(kFileNotOpenForOutput, "file not open for output");
+  if (mode_ != Mode::kDevice) {
+    pending_ += bytes;
+    return;
+  }
+  if (bytes.empty()) return;
+  if (int err = port_->Write(Bytes(bytes)); err != 0) FailErrno(err, false);
+}
+
+void TextFile::WriteLine(std::string_view line) {
+  Write(std::string(line) + std::string(kLineEnd));
+}
+
+void TextFile::Close() {
+  switch (mode_) {
+    case Mode::kClosed:
+      Fail(kFileNotOpen, "file not open");
+    case Mode::kInput:
+      CloseInput();
+      break;
+    case Mode::kRewrite:
+      CloseRewrite();
+      break;
+    case Mode::kAppend:
+      CloseAppend();
+      break;
+    case Mode::kDevice:
+      CloseDevice();
+      break;
+  }
+  mode_ = Mode::kClosed;
+}
+
+void TextFile::CloseInput() {
+  int closed = close(fd_);
+  int err = errno;
+  fd_ = -1;
+  if (closed != 0) FailErrno(err, true);
+}
+
+// The complete, flushed file takes the old one's place in one rename, or the old one stays.
+void TextFile::CloseRewrite() {
+  int err = WriteAllAt(fd_, pending_, 0);
+  if (err == 0 && fsync(fd_) != 0) err = errno;
+  if (close(fd_) != 0 && err == 0) err = errno;
+  fd_ = -1;
+  if (err == 0 && rename(tempName_.c_str(), diskName_.c_str()) != 0) err = errno;
+  if (err != 0) FailErrno(err, false);
+  tempName_.clear();
+  pending_.clear();
+}
+
+// The record lands whole after the Ctrl+Z cut at the end found under the lock, or the file is put
+// back as it was found there.
+void TextFile::CloseAppend() {
+  AppendPlace place;
+  if (int err = AppendWhole(fd_, Bytes(pending_), EndOfFileMark::kCut, place); err != 0)
+    FailErrno(err, false);
+  if (int err = CloseAndClear(fd_); err != 0) {
+    // Best effort on the way to the run-time error: the record is taken back unless another
+    // run's came after it.
+    int again = -1;
+    if (OpenOwnFile(diskName_, O_RDWR | O_APPEND, 0, again) == 0) {
+      TakeBackAppend(again, place);
+      static_cast<void>(CloseChecked(again));
+    }
+    FailErrno(err, false);
+  }
+  pending_.clear();
+}
+
+void TextFile::CloseDevice() {
+  PrinterPort* port = port_;
+  port_ = nullptr;
+  mode_ = Mode::kClosed;
+  if (int err = port->Close(); err != 0) FailErrno(err, false);
+}
+
+// Gives up whatever is open without reporting: a half-done rewrite leaves no trace.
+void TextFile::Release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!tempName_.empty()) unlink(tempName_.c_str());
+  tempName_.clear();
+  if (port_ != nullptr) port_->Abandon();
+  port_ = nullptr;
+  pending_.clear();
+  mode_ = Mode::kClosed;
+}
+
+std::string TextFile::Subject() const {
+  PrinterPort* port = BoundPort(DevicePort(name_));
+  return port != nullptr ? name_ + " (" + port->Target() + ")" : name_;
+}
+
+void TextFile::Fail(int code, std::string_view why) {
+  std::string what = Subject() + ": " + std::string(why);
+  Release();
+  RunError(code, where_, what);
+}
+
+void TextFile::FailErrno(int err, bool reading) {
+  Fail(DosErrorFromErrno(err, reading), PortErrorText(err));
+}
+
+void TextFile::FailOwnFile(int err) {
+  if (err == ELOOP || err == kNotRegularFile) Fail(kAccessDenied, PortErrorText(err));
+  FailErrno(err, false);
+}
+
+void RemoveStaleTemporaries() {
+  for (const std::string& name : HiddenFiles()) {
+    // A file that cannot be removed stays as it was, which harms nothing.
+    if (IsStaleTemporary(name)) static_cast<void>(unlink(name.c_str()));
+  }
+}
+
+}  // namespace torven
