@@ -23,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLabelCounts[] = {300, 3000, 10000};
 constexpr int kKibPerMib = 1024;
 constexpr const char* kGlabels = "glabels-3-batch";
+// The settings every label here is printed with: size A at eight lines per inch.
+constexpr torven::LabelSettings kLabel{torven::kSizeA, torven::kDefaultUserRows,
+                                       torven::kFontStandard, torven::LineSpacing::kEighthInch};
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -48,7 +51,7 @@ bool RunLabels(int labels) {
   torven::testing::TempCurrentFolder folder;
   LabelContent content{"DL2XYZ", "12-03-26", "1200",   "14",  "SSB",
                        "59",     "IC-7300",  "DIPOLE", "Ann", "DL1ABC"};
-  std::string init = PrinterInitFor(0, 0, LineSpacing::kEighthInch);
+  std::string init = PrinterInitFor(kLabel);
   std::string text = WriteLabel(content, {0, 8});
   Clock::time_point start = Clock::now();
   double finish = 0;
@@ -112,7 +115,7 @@ int main() {
   SheetLayout layout = Layout();
   LabelContent content{"DL2XYZ", "12-03-26", "1200",   "14",  "SSB",
                        "59",     "IC-7300",  "DIPOLE", "Ann", "DL1ABC"};
-  std::string bytes = PrinterInitFor(0, 0, LineSpacing::kEighthInch) + WriteLabel(content, {0, 8});
+  std::string bytes = PrinterInitFor(kLabel) + WriteLabel(content, {0, 8});
   SheetFont font;
   std::vector<PlacedLabel> page;
   PrintedLabel printed =

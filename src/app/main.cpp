@@ -116,7 +116,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
       return kBadCommandLine;
     }
   }
-  State.Spacing = options.lineSpacing;
+  State.Label.Spacing = options.lineSpacing;
   RealClock clock;
   ProgramHalt halt = Guarded("RunProgram", [&]() -> int {
     // The terminal is restored when this scope is left, before anything is printed below.

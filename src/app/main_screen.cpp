@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "devices/devices.h"
 #include "devices/printer_port.h"
-#include "labels/label_layout.h"
+#include "model/label_settings.h"
 #include "model/panels.h"
 #include "screen/menu.h"
 
@@ -191,7 +191,6 @@ void DrawSelectedPanel() {
     MoveCursor(kSelectedColumn, kDestinationRow);
     WriteText(DestinationLine());
   }
-  State.Label.PrinterInit = PrinterInitFor(label.LabelSize, label.UserFont, State.Spacing);
 }
 
 void DrawCommandsPanel() {

@@ -9,8 +9,7 @@ void DrawBox(int x1, int y1, int x2, int y2, int colour);
 // The whole main screen: boxes, titles and every panel's contents.
 void DrawMainScreen();
 
-// The TARGET and LABEL lines, with a port named on the command line also where the labels go;
-// also sets PrinterInit from the label size and font.
+// The TARGET and LABEL lines, with a port named on the command line also where the labels go.
 void DrawSelectedPanel();
 // The command keys and the names of the operator and label files.
 void DrawCommandsPanel();

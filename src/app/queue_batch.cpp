@@ -319,8 +319,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   HaltIfStopRequested();
   DropEarlier(queue, prepared->earlier);
   sorting.Order(queue);
-  LabelSettings label{log.labelSize, log.userRows, log.userFont, {}};
-  label.PrinterInit = PrinterInitFor(log.labelSize, log.userFont, options.lineSpacing);
+  const LabelSettings label{log.labelSize, log.userRows, log.userFont, options.lineSpacing};
   const LabelledQueue labelled =
       LabelQueue(queue, std::min(log.qsosPerLabel, LabelCapacity(LabelShapeOf(label))));
   if (log.dryRun) {

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "devices/devices.h"
 #include "files/printer_device.h"
-#include "labels/label_layout.h"
+#include "model/label_settings.h"
 #include "model/panels.h"
 #include "records/user_file_choice.h"
 
@@ -36,7 +36,6 @@ void StartUp() {
   State.Users.UserFileChoice = 0;
   State.Label.UserRows = kDefaultUserRows;
   State.LastPrintedRows = 0;
-  State.Label.PrinterInit = PrinterInitFor(kSizeA, kFontStandard, State.Spacing);  // condensed
   State.Output.OutputKind = kToPrinter;
   State.Users.UserFileSaved = true;
 

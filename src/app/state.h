@@ -26,7 +26,6 @@ struct AppState {
   BoundedString<8> PreviewDate;
   UserFiles Users;  // UserProfile, UserFileName, QslFileName, UserFileSaved, UserFileChoice
   LabelSettings Label;
-  LineSpacing Spacing = LineSpacing::kEighthInch;  // --line-spacing, set before start-up
   OutputTarget Output;
   std::uint8_t PrintersInstalled = 0;
   PrintedCalls Printed;

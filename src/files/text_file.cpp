@@ -197,12 +197,6 @@ std::string TextFile::ReadLine(std::size_t max) {
   return line;
 }
 
-bool TextFile::AtEof() {
-  if (mode_ == Mode::kClosed) Fail(kFileNotOpen, "file not open");
-  if (mode_ != Mode::kInput) Fail(kFileNotOpenForInput, "file not open for input");
-  return PeekByte() < 0;
-}
-
 void TextFile::Write(std::string_view bytes) {
   if (mode_ == Mode::kClosed) Fail(kFileNotOpen, "file not open");
   if (mode_ == Mode::kInput) Fail(kFileNotOpenForOutput, "file not open for output");

@@ -42,8 +42,6 @@ class TextFile {
   // The next line's characters before its end (CR LF, LF or CR), at most max of them; the rest of
   // the line and its end are skipped. At the end of the file (or a Ctrl+Z) it gives "".
   std::string ReadLine(std::size_t max);
-  // Whether reading has reached the end of the file or a Ctrl+Z.
-  bool AtEof();
 
   // Writes bytes as they are.
   void Write(std::string_view bytes);

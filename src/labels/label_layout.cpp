@@ -296,10 +296,10 @@ std::string_view CallOfLabel(std::string_view label) {
   return firstLine.substr(prefix + kCallPrefix.size());
 }
 
-std::string PrinterInitFor(std::uint8_t labelSize, std::uint8_t userFont, LineSpacing spacing) {
-  bool condensed = labelSize <= kSizeB || userFont == kFontCondensed;
+std::string PrinterInitFor(const LabelSettings& label) {
+  bool condensed = label.LabelSize <= kSizeB || label.UserFont == kFontCondensed;
   std::string init = {escp::kEsc, escp::kReset};
-  if (spacing == LineSpacing::kEighthInch) init += {escp::kEsc, escp::kEighthInchLines};
+  if (label.Spacing == LineSpacing::kEighthInch) init += {escp::kEsc, escp::kEighthInchLines};
   init += condensed ? escp::kCondensedOn : escp::kCondensedOff;
   return init;
 }

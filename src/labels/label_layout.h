@@ -98,8 +98,9 @@ std::string DashedDate(std::string_view date);
 // "" when the text has no call line.
 std::string_view CallOfLabel(std::string_view label);
 
-// ESC @, then ESC 0 for 1/8-inch lines unless spacing is the sixth inch, then SI (condensed) for
-// sizes A and B or when userFont is 1, else DC2 (standard).
-std::string PrinterInitFor(std::uint8_t labelSize, std::uint8_t userFont, LineSpacing spacing);
+// The printer initialisation a label of label's settings is printed after: ESC @, then ESC 0 for
+// 1/8-inch lines unless its spacing is the sixth inch, then SI (condensed) for sizes A and B or
+// the condensed font, else DC2 (standard).
+std::string PrinterInitFor(const LabelSettings& label);
 
 }  // namespace torven

@@ -112,9 +112,9 @@ void PrintLabel(const PrintSource& source, PrintRecord record) {
   if (source.extras != nullptr)
     contacts = LabelContactsOf(source.contact, record.labelDate, *source.extras, dates);
   AddExtras(content, source.extras, contacts);
-  SendLabel(LabelJob{content, LabelShapeOf(source.label), source.label.PrinterInit,
-                     output.OutputKind == kToFile, output.BiosPort, output.PrinterDevice,
-                     source.qslFileName});
+  const std::string init = PrinterInitFor(source.label);
+  SendLabel(LabelJob{content, LabelShapeOf(source.label), init, output.OutputKind == kToFile,
+                     output.BiosPort, output.PrinterDevice, source.qslFileName});
 }
 
 void CheckPrinterOrEnd(int biosPort, bool& printerError) {

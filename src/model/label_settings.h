@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "escp/escp_codes.h"
 #include "text/bounded_string.h"
 
 namespace torven {
@@ -23,15 +22,11 @@ inline constexpr std::uint8_t kDefaultUserRows = 8;
 // height, or the 1/6 inch that ESC @ leaves, for a printer whose spacing is set up otherwise.
 enum class LineSpacing : std::uint8_t { kEighthInch, kSixthInch };
 
-// The longest PrinterInit: reset, 1/8-inch lines, the font's byte.
-inline constexpr char kLongestPrinterInit[] = {escp::kEsc, escp::kReset, escp::kEsc,
-                                               escp::kEighthInchLines, escp::kCondensedOn};
-
 struct LabelSettings {
   std::uint8_t LabelSize = 0;  // kSizeA .. kSizeF
   std::uint8_t UserRows = 0;   // kUserRowsMin to kUserRowsMax once start-up has run
   std::uint8_t UserFont = 0;   // kFontStandard or kFontCondensed
-  BoundedString<sizeof kLongestPrinterInit> PrinterInit;
+  LineSpacing Spacing = LineSpacing::kEighthInch;  // --line-spacing, for the whole run
 };
 
 struct OutputTarget {

@@ -11,7 +11,7 @@ namespace torven {
 
 /// Runs the size menu on the label-size panel and, when size F is the result (also after ESC),
 /// the rows and font menus; ESC in any menu keeps its setting. Leaves the screen as it found it,
-/// the keyboard buffer empty and the background colour blue. PrinterInit is not touched.
+/// the keyboard buffer empty and the background colour blue. The line spacing is not touched.
 void ChooseLabelSize(LabelSettings& label);
 
 /// Runs the device menu on the device panel. The file as target makes sure qslFileName exists;

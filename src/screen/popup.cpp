@@ -101,8 +101,4 @@ void ClosePopup() {
   ReframeTop(true);
 }
 
-void CloseAllPopups() {
-  while (PopupTop) ClosePopup();
-}
-
 }  // namespace torven

@@ -58,8 +58,6 @@ void OpenPopup(int x1, int y1, int x2, int y2, std::string_view title, std::uint
 // it, the caller's window, cursor and CurrentAttr, and the active frame of the window now on top.
 // Does nothing when no pop-up is open.
 void ClosePopup();
-// Closes every open pop-up in turn, top first.
-void CloseAllPopups();
 
 // Draws frame and title (cut to 63, then to the room between the corners, centred) on the edge
 // cells of the current window, then shrinks the window by one cell on each side.

@@ -58,10 +58,6 @@ const std::array<SheetGeometry, 4>& Sheets() {
 
 }  // namespace
 
-std::span<const SheetGeometry> BuiltinSheets() {
-  return Sheets();
-}
-
 const SheetGeometry* FindBuiltinSheet(std::string_view name) {
   for (const SheetGeometry& sheet : Sheets())
     if (SameIgnoringAsciiCase(sheet.name, name)) return &sheet;

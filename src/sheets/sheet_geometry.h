@@ -1,7 +1,6 @@
 // The geometry of a sheet of labels: page, grid of places and where each place lies.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,9 +42,6 @@ struct SheetPoint {
   double x = 0;
   double y = 0;
 };
-
-// The sheets built in, in the order the list shows them.
-std::span<const SheetGeometry> BuiltinSheets();
 
 // The built-in sheet called name, or standing for the product name calls ("Herma 4677" or
 // "4677"), ignoring case; null when there is none.

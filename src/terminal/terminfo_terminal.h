@@ -24,7 +24,8 @@ class TerminfoTerminal : public Terminal, public Speaker {
   // Takes over the terminal on stdin and stdout: full screen, raw keys without echo, handlers for
   // every signal that could end the program (see signals.h) and std::terminate. Only one may exist
   // at a time. A TERM that is unknown or cannot place the cursor ends the program with exit code 1
-  // before anything is drawn; a terminal that curses cannot drive, with a run-time error.
+  // before anything is drawn; one that cannot be taken over (raw keys refused, a write failing),
+  // with a run-time error.
   TerminfoTerminal();
   // Gives the terminal back, as Restore does.
   ~TerminfoTerminal() override;

@@ -1,4 +1,4 @@
-// The UTF-8 probe on the raw terminal, before curses takes it over.
+// The UTF-8 probe on the raw terminal, before the program takes it over for its screen.
 #include "terminal/utf8_probe.h"
 
 #include <poll.h>

@@ -1,7 +1,6 @@
 // A byte string with a fixed maximum length: assigning a longer value keeps only its first bytes.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,17 +26,6 @@ class BoundedString {
   char operator[](std::size_t i) const { return text_[i]; }
 
   void Clear() { text_.clear(); }
-  // Inserts ch before index pos (clamped to the end); nothing happens when the string is full.
-  void Insert(std::size_t pos, char ch) {
-    if (text_.size() < N) text_.insert(text_.begin() + std::min(pos, text_.size()), ch);
-  }
-  // Removes the byte at index pos; nothing happens beyond the end.
-  void Erase(std::size_t pos) {
-    if (pos < text_.size()) text_.erase(pos, 1);
-  }
-  void PopBack() {
-    if (!text_.empty()) text_.pop_back();
-  }
 
   friend bool operator==(const BoundedString& a, std::string_view b) { return a.text_ == b; }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/label_job.h"
 #include "app/startup.h"
 #include "printers/lp_device_port.h"
 #include "process/halt.h"
@@ -13,13 +14,10 @@ namespace torven::testing {
 namespace {
 
 constexpr char kLightShade = static_cast<char>(176);
-// ESC @, ESC 0 (eight lines per inch), then SI or DC2.
+// ESC @, ESC 0 (eight lines per inch), then SI: what size A is printed after.
 constexpr char kCondensedInit[] =
     "\x1B@\x1B"
     "0\x0F";
-constexpr char kStandardInit[] =
-    "\x1B@\x1B"
-    "0\x12";
 
 std::string Repeat(std::size_t n, char ch) {
   return std::string(n, ch);
@@ -149,7 +147,8 @@ TEST_F(MainScreenTest, SelectedPanelStartsOnPrinterLpt1AndSizeA) {
   EXPECT_EQ(ScreenText(3, 22, 22), "TARGET: PRINTER (LPT1)");
   EXPECT_EQ(ScreenAttrs(3, 22, 22), Repeat(22, 0x0C));
   EXPECT_EQ(ScreenText(3, 23, 19), "LABEL : 1 \" x 3.5 \"");
-  EXPECT_EQ(State.Label.PrinterInit, kCondensedInit);
+  PrintLabel();
+  EXPECT_EQ(lpt1.biosBytes, kCondensedInit);
 }
 
 TEST_F(MainScreenTest, PanelsShowTheOperatorFileChosenAtStartUp) {
@@ -166,28 +165,24 @@ TEST_F(MainScreenTest, LastPrintedPanelStartsEmpty) {
   for (int y = 17; y <= 24; ++y) EXPECT_EQ(ScreenText(61, y, 18), Repeat(18, ' '));
 }
 
-// Size, font and target against the SELECTED panel's rows and the printer initialisation.
+// Size, font and target against the SELECTED panel's rows.
 TEST_F(MainScreenTest, SelectedPanelFollowsSizeFontAndTarget) {
   struct Case {
     std::uint8_t size, rows, font, kind;
     std::string row2, row3, row4;
-    std::string init;
   };
   const Case cases[] = {
-      {kSizeB, 8, kFontStandard, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 1.5\" x 3.5\"", "",
-       kCondensedInit},
+      {kSizeB, 8, kFontStandard, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 1.5\" x 3.5\"",
+       ""},
       {kSizeB, 8, kFontCondensed, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 1.5\" x 3.5\"",
-       "", kCondensedInit},
-      {kSizeC, 8, kFontStandard, kToFile, "TARGET: FILE", " LABEL : 1 \" x 4 \"", "",
-       kStandardInit},
-      {kSizeD, 8, kFontCondensed, kToFile, "TARGET: FILE", " LABEL : 1.5 \" x 4 \"", "",
-       kCondensedInit},
-      {kSizeE, 8, kFontStandard, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 2 \" x 4 \"", "",
-       kStandardInit},
+       ""},
+      {kSizeC, 8, kFontStandard, kToFile, "TARGET: FILE", " LABEL : 1 \" x 4 \"", ""},
+      {kSizeD, 8, kFontCondensed, kToFile, "TARGET: FILE", " LABEL : 1.5 \" x 4 \"", ""},
+      {kSizeE, 8, kFontStandard, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 2 \" x 4 \"", ""},
       {kSizeF, 8, kFontStandard, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 8 ROW`s",
-       " FONT  : STANDARD", kStandardInit},
+       " FONT  : STANDARD"},
       {kSizeF, 20, kFontCondensed, kToPrinter, "TARGET: PRINTER (LPT1)", " LABEL : 20 ROW`s",
-       " FONT  : CONDENSED", kCondensedInit},
+       " FONT  : CONDENSED"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row3);
@@ -201,14 +196,7 @@ TEST_F(MainScreenTest, SelectedPanelFollowsSizeFontAndTarget) {
     EXPECT_EQ(ScreenText(2, 22, 24), padded(" " + c.row2));
     EXPECT_EQ(ScreenText(2, 23, 24), padded(c.row3));
     EXPECT_EQ(ScreenText(2, 24, 24), padded(c.row4));
-    EXPECT_EQ(State.Label.PrinterInit, c.init);
   }
-  // --line-spacing 6 leaves the printer at the six lines per inch of ESC @.
-  State.Spacing = LineSpacing::kSixthInch;
-  State.Label.LabelSize = kSizeC;
-  State.Label.UserFont = kFontStandard;
-  DrawSelectedPanel();
-  EXPECT_EQ(State.Label.PrinterInit, "\x1B@\x12");
 }
 
 TEST_F(MainScreenTest, SelectedPanelNamesTheChosenPort) {

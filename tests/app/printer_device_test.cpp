@@ -15,7 +15,6 @@ TEST_F(AppTest, FailedWriteToThePrinterDeviceEndsWithTheRunTimeError) {
   LpDevicePort full("/dev/full");
   FakeDevices onFull{&full};
   State.Output.PrinterDevice = "LPT1";
-  State.Label.PrinterInit = "\x1B@\x0F";
   State.Contact.HisCall = "Q1AA";
   ProgramHalt halt = ExpectHalt([] { PrintLabel(); });
   EXPECT_EQ(halt.code, kDiskWriteError);

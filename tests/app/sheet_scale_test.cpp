@@ -68,7 +68,8 @@ constexpr double kPrinterFactors[][4] = {
 // The bytes the print job sends for shape at eight lines per inch: the initialisation, then the
 // label.
 std::string JobBytes(const LabelShape& shape) {
-  return PrinterInitFor(shape.LabelSize, shape.UserFont, LineSpacing::kEighthInch) +
+  return PrinterInitFor(
+             {shape.LabelSize, shape.UserRows, shape.UserFont, LineSpacing::kEighthInch}) +
          WriteLabel(kContent, shape);
 }
 

@@ -19,7 +19,7 @@ constexpr int kExitBreak = 255;
 constexpr int kExitBadCommandLine = 2;
 constexpr char kCtrlC[] = "\x03";
 
-// The terminal's indexed colours for the PC colours the main screen uses: curses colours 0-7 in
+// The terminal's indexed colours for the PC colours the main screen uses: the ANSI colours 0-7 in
 // their own order, bright forms 8 higher.
 constexpr int kBlack = 0;
 constexpr int kRed = 1;

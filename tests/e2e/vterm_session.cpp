@@ -38,7 +38,8 @@ constexpr std::size_t kReadChunk = 4096;  // bytes taken from the terminal per r
 constexpr char32_t kReplacement = U'\uFFFD';
 constexpr std::uint32_t kWideTail = 0xFFFFFFFF;  // libvterm's right half of a double-width cell
 
-// Variables the child must not inherit, since they change how curses sees the terminal.
+// Variables the child must not inherit, since they change how terminfo and the locale describe the
+// terminal to it.
 constexpr std::array<std::string_view, 6> kDroppedVariables = {
     "TERM=", "LANG=", "LINES=", "COLUMNS=", "TERMINFO=", "LC_"};
 

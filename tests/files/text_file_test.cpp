@@ -67,7 +67,8 @@ TEST_F(TextFileTest, ReadsLinesCutToTheirMaximum) {
     std::vector<std::string> fields;
     for (std::size_t max : kFieldMax) fields.push_back(file.ReadLine(max));
     EXPECT_EQ(fields, c.fields) << c.what;
-    EXPECT_TRUE(file.AtEof()) << c.what;
+    // Nothing is left behind the four lines.
+    EXPECT_EQ(file.ReadLine(c.bytes.size() + 1), "") << c.what;
     file.Close();
   }
 }

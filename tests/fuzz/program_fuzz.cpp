@@ -18,7 +18,7 @@
 #include "fuzz_scratch_folder.h"
 #include "process/halt.h"
 #include "process/random.h"
-#include "screen/popup.h"
+#include "support/close_popups.h"
 #include "support/fake_devices.h"
 #include "support/home_user.h"
 #include "support/key_script.h"
@@ -67,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (halt.toStderr) std::abort();  // a run-time error: the keys broke something
   }
   CheckLimits();
-  CloseAllPopups();
+  testing::CloseAllPopups();
   return 0;
 }

@@ -240,14 +240,11 @@ TEST(PrinterInitForTest, EighthInchLinesThenCondensedForAAndBOrTheCondensedFont)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.size) + " font " + std::to_string(c.font));
-    std::string init = PrinterInitFor(c.size, c.font, LineSpacing::kEighthInch);
-    EXPECT_EQ(init, c.init);
-    // What the settings keep of it is the whole initialisation.
-    LabelSettings settings;
-    settings.PrinterInit = init;
-    EXPECT_EQ(settings.PrinterInit, init);
+    // The rows of size F change nothing of it.
+    for (std::uint8_t rows : {kUserRowsMin, kUserRowsMax})
+      EXPECT_EQ(PrinterInitFor({c.size, rows, c.font, LineSpacing::kEighthInch}), c.init);
     std::string sixth = c.init.substr(0, 2) + c.init.back();
-    EXPECT_EQ(PrinterInitFor(c.size, c.font, LineSpacing::kSixthInch), sixth);
+    EXPECT_EQ(PrinterInitFor({c.size, kDefaultUserRows, c.font, LineSpacing::kSixthInch}), sixth);
   }
 }
 

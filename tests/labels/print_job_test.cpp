@@ -10,6 +10,7 @@
 
 #include "process/halt.h"
 #include "screen/popup.h"
+#include "support/close_popups.h"
 #include "support/expect_halt.h"
 #include "support/sample_label.h"
 #include "support/temp_folder.h"

@@ -7,7 +7,7 @@
 #include "labels/last_printed.h"
 #include "labels/print_job.h"
 #include "process/halt.h"
-#include "screen/popup.h"
+#include "support/close_popups.h"
 #include "support/expect_halt.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
@@ -27,7 +27,7 @@ class PrintRequestTest : public PlatformTest {
     profile.OwnName = "PETER";
     label.LabelSize = kSizeA;
     label.UserRows = kDefaultUserRows;
-    label.PrinterInit = kCondensed;
+    label.Spacing = LineSpacing::kSixthInch;  // so that size A starts with kCondensed
     SelectPort(output, 0);
   }
   ~PrintRequestTest() override { CloseAllPopups(); }

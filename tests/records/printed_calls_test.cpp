@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/popup.h"
+#include "support/close_popups.h"
 #include "support/test_platform.h"
 
 namespace torven::testing {

@@ -13,6 +13,7 @@
 #include "console/video_bios.h"
 #include "process/halt.h"
 #include "screen/popup.h"
+#include "support/close_popups.h"
 #include "support/expect_halt.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"

@@ -11,7 +11,7 @@
 #include "console/video_bios.h"
 #include "model/file_names.h"
 #include "model/label_settings.h"
-#include "screen/popup.h"
+#include "support/close_popups.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
 

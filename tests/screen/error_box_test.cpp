@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/popup.h"
+#include "support/close_popups.h"
 #include "support/test_platform.h"
 
 namespace torven::testing {

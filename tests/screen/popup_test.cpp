@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/close_popups.h"
 #include "support/test_platform.h"
 
 namespace torven::testing {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/state.h"
-#include "screen/popup.h"
+#include "support/close_popups.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
 
