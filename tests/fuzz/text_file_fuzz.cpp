@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.Bind(kName);
   file.Reset();
   std::size_t max = size == 0 ? 1 : data[0] % 20 + 1;
-  // Every line but the one at the end takes at least its line end: size lines read every byte,
-  // and a line after them still holding any means a read that took none.
+  // Every read before the end takes at least one byte: size reads take them all, and a line after
+  // them that still holds any means a read that took none.
   for (std::size_t lines = 0; lines <= size; ++lines) {
     std::string line = file.ReadLine(max);
     if (line.size() > max || line.find(kCr) != std::string::npos ||
