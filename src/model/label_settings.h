@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "escp/escp_codes.h"
+#include "model/label_sizes.h"
 #include "text/bounded_string.h"
 
 namespace torven {
 
-enum LabelSizeCode : std::uint8_t { kSizeA, kSizeB, kSizeC, kSizeD, kSizeE, kSizeF };
 enum UserFontCode : std::uint8_t { kFontStandard, kFontCondensed };
 enum OutputKindCode : std::uint8_t { kToPrinter, kToFile };
 
