@@ -169,7 +169,7 @@ void DrawSelectedPanel() {
   if (label.LabelSize < kSizeF) {
     WriteText(SelectedLabelSize(label.LabelSize));
   } else {
-    WriteText("LABEL : ");
+    WriteText(kSelectedSizePrefix);
     WriteNumber(label.UserRows);
     WriteText(" ROW`s");
     if (State.PortsNamed) {

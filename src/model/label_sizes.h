@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,11 +49,15 @@ constexpr std::size_t FixedLabelLines(std::uint8_t size) {
   return static_cast<std::size_t>(kFixedLabelSizes[size].heightInches * kLabelLinesPerInch);
 }
 
+// The SELECTED panel's size line begins so, size F's rows too.
+inline constexpr std::string_view kSelectedSizePrefix = "LABEL : ";
+
 namespace label_size_text {
 
 inline constexpr char kInchMark = '"';
 inline constexpr std::string_view kMarkGap = " ";  // between a figure and its inch mark
 inline constexpr int kTenths = 10;
+inline constexpr char kDecimalPoint = '.';
 // The menu's heights with their marks padded to the longest ("1.5 \""), so the x's line up.
 inline constexpr std::size_t kMenuHeightRoom = 5;
 inline constexpr char kMenuDot = '.';                            // after the letter
@@ -61,7 +66,6 @@ inline constexpr std::string_view kMenuUserSize = "       ???";  // size F's ite
 inline constexpr std::string_view kBy = " x ";                   // between height and width
 // The SELECTED panel gives a size this many characters; a longer text closes up its marks.
 inline constexpr std::size_t kSelectedRoom = 19;
-inline constexpr std::string_view kSelectedPrefix = "LABEL : ";
 inline constexpr std::string_view kPreviewPrefix = " V I E W ";
 // The narrow sizes' preview titles set their figures a blank further off than the wide ones'.
 inline constexpr std::string_view kPreviewGapNarrow = "  ";
@@ -71,9 +75,9 @@ inline constexpr std::string_view kPreviewEnd = " ";
 
 /// A figure in inches as the screens write it: whole inches bare, else to one decimal.
 inline std::string InchFigure(double inches) {
-  int tenths = static_cast<int>(inches * kTenths + 0.5);
+  auto tenths = static_cast<int>(std::lround(inches * kTenths));
   std::string figure = std::to_string(tenths / kTenths);
-  if (tenths % kTenths != 0) figure += "." + std::to_string(tenths % kTenths);
+  if (tenths % kTenths != 0) figure += kDecimalPoint + std::to_string(tenths % kTenths);
   return figure;
 }
 
@@ -99,9 +103,9 @@ inline std::string LabelSizeMenuItem(std::uint8_t size) {
 /// The SELECTED panel's line of a fixed size, as "LABEL : 1 \" x 3.5 \"".
 inline std::string SelectedLabelSize(std::uint8_t size) {
   using namespace label_size_text;
-  std::string text = std::string(kSelectedPrefix) + Dimensions(size, kMarkGap, 0);
+  std::string text = std::string(kSelectedSizePrefix) + Dimensions(size, kMarkGap, 0);
   if (text.size() <= kSelectedRoom) return text;
-  return std::string(kSelectedPrefix) + Dimensions(size, "", 0);
+  return std::string(kSelectedSizePrefix) + Dimensions(size, "", 0);
 }
 
 /// The label preview's title of a fixed size, as " V I E W   1 X 3.5 ".
