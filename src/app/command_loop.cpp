@@ -37,6 +37,9 @@ constexpr std::uint8_t kQuestionTitleAttr = kLightRed;
 constexpr std::uint8_t kQuestionFrameAttr = kYellow;
 constexpr char kArrowUp = 24;
 constexpr char kCorrectKey = 'E';  // beside the up arrow, the queue's key to correct a contact
+// The print and exit questions' windows, frame included, over the form's bottom rows.
+constexpr ScreenRect kPrintQuestionWindow{22, 22, 62, 24};
+constexpr ScreenRect kExitQuestionWindow{23, 22, 64, 24};
 
 void RefreshPreviewDate() {
   if (!State.Contact.Date.empty()) State.PreviewDate = DashedDate(State.Contact.Date);
@@ -178,7 +181,7 @@ void PrintFromQuestion() {
 std::uint8_t AskPrintQuestion() {
   ShowCurrentPreview(PreviewMode::KeepOpen);
   SetBackground(kVariablePanel.background);
-  OpenPopup(22, 22, 62, 24, " PRINT ? ", kQuestionTitleAttr, kQuestionFrameAttr);
+  OpenPopup(kPrintQuestionWindow, " PRINT ? ", kQuestionTitleAttr, kQuestionFrameAttr);
   ClearWindow();
   SetForeground(kWhite);
   MoveCursor(5, 1);
@@ -197,7 +200,7 @@ std::uint8_t AskPrintQuestion() {
 // exit question declined, it is asked again.
 void AnswerForQueued(std::uint8_t key) {
   bool correct = false;
-  if (key == 0) {
+  if (key == kKeyExtended) {
     WaitKey();  // its scan code
     correct = true;
   } else if (key == kKeyEsc) {
@@ -235,7 +238,7 @@ void ConfirmPrint() {
     AnswerForQueued(key);
     return;
   }
-  if (key == 0) {
+  if (key == kKeyExtended) {
     WaitKey();  // the scan code of an extended key: no answer
   } else if (key == kKeyEsc) {
     ConfirmExit();
@@ -247,13 +250,13 @@ void ConfirmPrint() {
 void ConfirmExit() {
   OverwriteCursor();
   State.Editor.InsertMode = false;
-  OpenPopup(23, 22, 64, 24, " EXIT ", kQuestionTitleAttr, kQuestionFrameAttr);
+  OpenPopup(kExitQuestionWindow, " EXIT ", kQuestionTitleAttr, kQuestionFrameAttr);
   ClearWindow();
   MoveCursor(2, 1);
   WriteText("  Do you really want to quit ?  (Y/N) ");
   MoveCursor(35, 1);
   std::uint8_t key = WaitKey();
-  if (key == 0) WaitKey();  // an extended key counts as no
+  if (key == kKeyExtended) WaitKey();  // an extended key counts as no
   ClosePopup();
   if (key != kKeyEnter && UpperCaseKey(key) != 'Y') return;
   ResetAttr();

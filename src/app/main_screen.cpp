@@ -14,6 +14,7 @@
 #include "devices/devices.h"
 #include "devices/printer_port.h"
 #include "model/label_settings.h"
+#include "model/label_sizes.h"
 #include "model/panels.h"
 #include "screen/menu.h"
 
@@ -154,13 +155,6 @@ void DrawMainScreen() {
 }
 
 void DrawSelectedPanel() {
-  static constexpr std::array<std::string_view, 5> kFixedSizes{{
-      "LABEL : 1 \" x 3.5 \"",
-      "LABEL : 1.5\" x 3.5\"",
-      "LABEL : 1 \" x 4 \"",
-      "LABEL : 1.5 \" x 4 \"",
-      "LABEL : 2 \" x 4 \"",
-  }};
   const LabelSettings& label = State.Label;
   EnterPanel(kSelectedPanel);
   ClearWindow();
@@ -173,9 +167,9 @@ void DrawSelectedPanel() {
     WriteText("TARGET: PRINTER (" + State.Output.PrinterDevice.str() + ")");
   MoveCursor(kSelectedColumn, kLabelRow);
   if (label.LabelSize < kSizeF) {
-    WriteText(kFixedSizes[label.LabelSize]);
+    WriteText(SelectedLabelSize(label.LabelSize));
   } else {
-    WriteText("LABEL : ");
+    WriteText(kSelectedSizePrefix);
     WriteNumber(label.UserRows);
     WriteText(" ROW`s");
     if (State.PortsNamed) {
@@ -213,18 +207,10 @@ void DrawCommandsPanel() {
 }
 
 void DrawLabelSizeList() {
-  static constexpr std::array<std::string_view, 6> kSizes{{
-      "A.    1 \"   x 3.5 \"",
-      "B.    1.5 \" x 3.5 \"",
-      "C.    1 \"   x 4 \"",
-      "D.    1.5 \" x 4 \"",
-      "E.    2 \"   x 4 \"",
-      "F.       ???",
-  }};
   EnterPanel(kLabelSizePanel);
   ClearWindow();
-  for (int row = 0; row < static_cast<int>(kSizes.size()); ++row)
-    WriteMenuItem(3, row + 1, kSizes[row], kMenuTextAttr, kMenuHotAttr);
+  for (std::uint8_t size = kSizeA; size <= kSizeF; ++size)
+    WriteMenuItem(3, size + 1, LabelSizeMenuItem(size), kMenuTextAttr, kMenuHotAttr);
 }
 
 void DrawDeviceList() {

@@ -159,7 +159,7 @@ std::string ReadLine(std::size_t max) {
   std::string line;
   for (;;) {
     std::uint8_t ch = WaitKey();
-    if (ch == 0) {
+    if (ch == kKeyExtended) {
       WaitKey();  // the scan code of an extended key: no part of a line
     } else if (ch == kKeyEnter) {
       WriteLineEnd();
@@ -185,7 +185,7 @@ std::uint8_t WaitKey() {
   ShowScreen();
   KeyEvent key = InstalledDevices().terminal->ReadKey();
   if (key.ch == kKeyBreak) Break();
-  if (key.ch == 0) pendingScan = key.scan;
+  if (key.ch == kKeyExtended) pendingScan = key.scan;
   return key.ch;
 }
 

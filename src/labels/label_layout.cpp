@@ -9,6 +9,7 @@
 #include "escp/escp_codes.h"
 #include "model/band_units.h"
 #include "model/label_settings.h"
+#include "model/label_sizes.h"
 #include "text/ascii_text.h"
 
 namespace torven {
@@ -21,11 +22,6 @@ constexpr std::string_view kMargin = "   ";  // left margin of the user-defined 
 constexpr std::string_view kCallPrefix = "To radio :      ";
 // A call line that the manager makes too wide closes up the blanks before the call, down to one.
 constexpr std::size_t kCallPrefixMin = std::string_view("To radio : ").size();
-
-// Lines of the fixed sizes by label height: 1 inch (A, C), 1.5 inches (B, D), 2 inches (E).
-constexpr std::size_t kLinesOneInch = 8;
-constexpr std::size_t kLinesOneAndHalfInch = 12;
-constexpr std::size_t kLinesTwoInch = 16;
 
 constexpr std::string_view kDigits = "0123456789";
 constexpr std::string_view kFigureCharacters = "0123456789.";  // of a band figure before its unit
@@ -187,9 +183,7 @@ std::uint8_t ClampedRows(std::uint8_t rows) {
 // Line ends that a label of shape writes in all.
 std::size_t LineEndsOf(const LabelShape& shape) {
   if (shape.LabelSize >= kSizeF) return ClampedRows(shape.UserRows);
-  if (shape.LabelSize == kSizeE) return kLinesTwoInch;
-  if (shape.LabelSize == kSizeB || shape.LabelSize == kSizeD) return kLinesOneAndHalfInch;
-  return kLinesOneInch;
+  return FixedLabelLines(shape.LabelSize);
 }
 
 // The contacts a label of shape writes one line each; none when it prints one contact.
@@ -264,7 +258,7 @@ bool ConfirmsSeveral(const LabelContent& content, const LabelShape& shape) {
 }
 
 std::size_t LabelWidth(const LabelShape& shape) {
-  if (shape.LabelSize <= kSizeB) return kWidthCondensedNarrow;
+  if (IsNarrowLabel(shape.LabelSize)) return kWidthCondensedNarrow;
   return shape.UserFont == kFontCondensed ? kWidthCondensedWide : kWidthStandard;
 }
 

@@ -2,6 +2,7 @@
 #include "labels/label_preview.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "model/label_settings.h"
+#include "model/label_sizes.h"
 #include "model/panels.h"
 #include "screen/keys.h"
 #include "screen/popup.h"
@@ -20,57 +22,67 @@ namespace {
 constexpr std::uint8_t kTitleAttr = kYellow;  // on black
 constexpr std::uint8_t kFrameAttr = kLightMagenta;
 
-// Window columns: the 3.5-inch sizes, the 4-inch sizes, size F in the standard font.
-constexpr int kNarrowLeft = 16, kNarrowRight = 64;
-constexpr int kWideLeft = 10, kWideRight = 70;
-constexpr int kUserLeft = 15, kUserRight = 65;
+// Window columns, frame included: the narrow sizes, the wide sizes and size F condensed, size F
+// in the standard font.
+struct Columns {
+  int left, right;
+};
+constexpr Columns kNarrowColumns{16, 64};
+constexpr Columns kWideColumns{10, 70};
+constexpr Columns kUserColumns{15, 65};
 constexpr int kTopRow = 5;  // of the fixed sizes
 
-// How the fixed sizes' windows and lines are laid out; lines come from the label's block.
-struct FixedPreview {
-  int left, right, bottom;
-  std::string_view title;
-  int blanksAbove, blanksBelow;
+// The blank lines the fixed sizes' windows keep above and below the label's block.
+struct Blanks {
+  int above, below;
 };
-
-constexpr FixedPreview kFixed[] = {
-    /* A */ {kNarrowLeft, kNarrowRight, 14, " V I E W   1 X 3.5 ", 1, 0},
-    /* B */ {kNarrowLeft, kNarrowRight, 18, " V I E W   1.5 X 3.5 ", 2, 2},
-    /* C */ {kWideLeft, kWideRight, 14, " V I E W  1 X 4 ", 1, 1},
-    /* D */ {kWideLeft, kWideRight, 18, " V I E W  1.5 X 4 ", 2, 2},
-    /* E */ {kWideLeft, kWideRight, 22, " V I E W  2 X 4 ", 3, 2},
-};
+constexpr std::array<Blanks, kSizeF> kFixedBlanks{{
+    /* A */ {1, 0},
+    /* B */ {2, 2},
+    /* C */ {1, 1},
+    /* D */ {2, 2},
+    /* E */ {3, 2},
+}};
 constexpr std::string_view kUserTitle = " USER DEFINED ";
 
 // The preview of one shape: the window in screen coordinates and the line ends around the text.
 struct PreviewPlan {
   int left, top, right, bottom;
-  std::string_view title;
+  std::string title;
   int blanksAbove, blanksBelow;
   bool endLastLine;
 };
+
+// The row of a window's bottom frame, insideRows below its top frame row.
+int BottomRow(int top, int insideRows) {
+  return top + insideRows + 1;
+}
 
 // Size F centres its text block of textLines, rounding the space above down; the short block's
 // greeting ends without a line end, so five rows hold it without scrolling.
 PreviewPlan UserPlan(const LabelShape& shape, std::uint8_t userFont, std::size_t textLines) {
   int rows = std::clamp(shape.UserRows, kUserRowsMin, kUserRowsMax);
-  bool wide = userFont == kFontCondensed;
+  const Columns& columns = userFont == kFontCondensed ? kWideColumns : kUserColumns;
   int top = (kWholeScreen.bottom - rows) / 2;
   int blanksAbove = (rows - static_cast<int>(textLines)) / 2;
-  return {wide ? kWideLeft : kUserLeft,
+  return {columns.left,
           top,
-          wide ? kWideRight : kUserRight,
-          top + rows + 1,
-          kUserTitle,
+          columns.right,
+          BottomRow(top, rows),
+          std::string(kUserTitle),
           blanksAbove,
           0,
           BlockFor(shape) != LabelBlock::Short};
 }
 
+// A fixed size's window is as wide as the label and as high as its lines.
 PreviewPlan PlanFor(const LabelShape& shape, std::uint8_t userFont, std::size_t textLines) {
   if (shape.LabelSize >= kSizeF) return UserPlan(shape, userFont, textLines);
-  const FixedPreview& f = kFixed[shape.LabelSize];
-  return {f.left, kTopRow, f.right, f.bottom, f.title, f.blanksAbove, f.blanksBelow, true};
+  const Columns& columns = IsNarrowLabel(shape.LabelSize) ? kNarrowColumns : kWideColumns;
+  int bottom = BottomRow(kTopRow, static_cast<int>(FixedLabelLines(shape.LabelSize)));
+  const Blanks& blanks = kFixedBlanks[shape.LabelSize];
+  return {columns.left, kTopRow,      columns.right, bottom, PreviewTitle(shape.LabelSize),
+          blanks.above, blanks.below, true};
 }
 
 void WriteLineEnds(int count) {

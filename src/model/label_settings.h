@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/label_sizes.h"
 #include "text/bounded_string.h"
 
 namespace torven {
 
-enum LabelSizeCode : std::uint8_t { kSizeA, kSizeB, kSizeC, kSizeD, kSizeE, kSizeF };
 enum UserFontCode : std::uint8_t { kFontStandard, kFontCondensed };
 enum OutputKindCode : std::uint8_t { kToPrinter, kToFile };
 

@@ -20,6 +20,10 @@ constexpr std::uint8_t kItemTextAttr = kWhite;
 constexpr std::uint8_t kItemHotAttr = kLightCyan;
 constexpr std::uint8_t kSubTitleAttr = kLightCyan;
 constexpr std::uint8_t kSubFrameAttr = kWhite;
+// The sub-menus' windows, frame included: size F's rows and font, and the printer port.
+constexpr ScreenRect kRowsWindow{4, 3, 15, 20};
+constexpr ScreenRect kFontWindow{14, 5, 32, 8};
+constexpr ScreenRect kPortWindow{59, 15, 76, 18};
 
 constexpr std::array<std::string_view, 16> kRowItems = {
     "A.  5",  "B.  6",  "C.  7",  "D.  8",  "E.  9",  "F.  10", "G.  11", "H.  12",
@@ -33,20 +37,20 @@ void WriteItems(int x, const std::array<std::string_view, N>& items) {
 }
 
 // Opens a cleared sub-menu window in the attribute in force, titled in the sub-menu colours.
-void OpenSubMenu(int x1, int y1, int x2, int y2, std::string_view title) {
-  OpenPopup(x1, y1, x2, y2, title, kSubTitleAttr, kSubFrameAttr);
+void OpenSubMenu(const ScreenRect& window, std::string_view title) {
+  OpenPopup(window, title, kSubTitleAttr, kSubFrameAttr);
   ClearWindow();
 }
 
 // The rows and font menus of size F; both windows stay open until the font is chosen.
 void ChooseUserRowsAndFont(LabelSettings& label) {
   SetBackground(kBlack);
-  OpenSubMenu(4, 3, 15, 20, " ROW`s ");
+  OpenSubMenu(kRowsWindow, " ROW`s ");
   WriteItems(3, kRowItems);
   label.UserRows = static_cast<std::uint8_t>(
       kUserRowsMin + PickMenuRevert(2, 1, 10, 16, label.UserRows - kUserRowsMin, kMenuBarMask,
                                     "ABCDEFGHIJKLMNOP"));
-  OpenSubMenu(14, 5, 32, 8, " FONT ");
+  OpenSubMenu(kFontWindow, " FONT ");
   WriteItems(3, std::array<std::string_view, 2>{"A. STANDARD", "B. CONDENSED"});
   label.UserFont = PickMenuRevert(2, 1, 17, 2, label.UserFont, kMenuBarMask, "AB");
   ClosePopup();
@@ -56,7 +60,7 @@ void ChooseUserRowsAndFont(LabelSettings& label) {
 // The port menu; PrinterDevice and BiosPort follow the row chosen.
 void ChoosePort(OutputTarget& output) {
   SetBackground(kBlack);
-  OpenSubMenu(59, 15, 76, 18, " PORT ");
+  OpenSubMenu(kPortWindow, " PORT ");
   WriteItems(5, std::array<std::string_view, 2>{"A.   LPT1", "B.   LPT2"});
   SelectPort(output, PickMenuRevert(3, 1, 16, 2, output.PortChoice, kMenuBarMask, "AB"));
   ClosePopup();
@@ -66,7 +70,8 @@ void ChoosePort(OutputTarget& output) {
 
 void ChooseLabelSize(LabelSettings& label) {
   SetWindow(kLabelSizePanel.Inner());
-  label.LabelSize = PickMenuRevert(2, 1, 23, 6, label.LabelSize, kMenuBarMask, "ABCDEF");
+  label.LabelSize = PickMenuRevert(2, 1, 23, static_cast<int>(kLabelSizeLetters.size()),
+                                   label.LabelSize, kMenuBarMask, kLabelSizeLetters);
   if (label.LabelSize == kSizeF) ChooseUserRowsAndFont(label);
   FlushKeys();
   // The form's background, which the command loop writes in next.

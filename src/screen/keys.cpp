@@ -11,7 +11,7 @@ constexpr int kScanShift = 8;  // the scan code of an extended key is the high b
 
 KeyCode GetKeyCode() {
   std::uint8_t ch = WaitKey();
-  if (ch != 0) return ch;
+  if (ch != kKeyExtended) return ch;
   return static_cast<KeyCode>(WaitKey() << kScanShift);
 }
 

@@ -90,6 +90,11 @@ void OpenPopup(int x1, int y1, int x2, int y2, std::string_view title, std::uint
   PopupTop = std::move(window);
 }
 
+void OpenPopup(const ScreenRect& rect, std::string_view title, std::uint8_t titleAttr,
+               std::uint8_t frameAttr) {
+  OpenPopup(rect.left, rect.top, rect.right, rect.bottom, title, titleAttr, frameAttr);
+}
+
 void ClosePopup() {
   if (!PopupTop) return;
   GrowWindow();

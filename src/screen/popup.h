@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "screen/video_writer.h"
 
 namespace torven {
@@ -53,6 +54,9 @@ extern std::unique_ptr<PopupWindow> PopupTop;
 // is on the rectangle's top-left cell and CurrentAttr is unchanged. Out of memory ends the
 // program with the heap run-time error.
 void OpenPopup(int x1, int y1, int x2, int y2, std::string_view title, std::uint8_t titleAttr,
+               std::uint8_t frameAttr);
+// As above, on the screen rectangle rect, frame included.
+void OpenPopup(const ScreenRect& rect, std::string_view title, std::uint8_t titleAttr,
                std::uint8_t frameAttr);
 // Closes the top pop-up, whose interior must be the current window: puts back the screen under
 // it, the caller's window, cursor and CurrentAttr, and the active frame of the window now on top.

@@ -8,6 +8,7 @@
 
 #include "labels/label_layout.h"
 #include "mapped_libraries.h"
+#include "model/label_sizes.h"
 #include "started_session.h"
 #include "support/cups_test_server.h"
 #include "support/scoped_variable.h"
@@ -37,7 +38,7 @@ constexpr char kPrinterFailure[] = "Program terminated - printer error !";
 std::string SizeALabel(const std::string& call) {
   LabelContent content{call, "12-03-26", "1200",   "14",  "SSB",
                        "59", "IC-7300",  "DIPOLE", "Ann", "DL1ABC"};
-  return WriteLabel(content, LabelShape{0, 8});
+  return WriteLabel(content, LabelShape{kSizeA, 8});
 }
 
 class CupsE2eTest : public ::testing::Test {

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "labels/label_layout.h"
+#include "model/label_sizes.h"
 #include "support/sample_label.h"
 
 namespace torven::testing {
 namespace {
-
-constexpr std::uint8_t kA = 0, kB = 1, kC = 2, kD = 3, kE = 4, kF = 5;
 
 // The printed lines of label text: split at the line ends, the overstrike's pieces apart.
 std::vector<std::string> PrintedPieces(const std::string& text) {
@@ -58,10 +57,12 @@ struct ShapeCase {
 };
 
 const ShapeCase kShapes[] = {
-    {{kA, 8}, 8, 2},   {{kB, 8}, 12, 5},   {{kC, 8}, 8, 3},       {{kD, 8}, 12, 5},
-    {{kE, 8}, 16, 9},  {{kC, 8, 1}, 8, 3}, {{kF, 5}, 5, 1},       {{kF, 6}, 6, 1},
-    {{kF, 7}, 7, 2},   {{kF, 10}, 10, 5},  {{kF, 11}, 11, 4},     {{kF, 15}, 15, 8},
-    {{kF, 16}, 16, 9}, {{kF, 20}, 20, 13}, {{kF, 20, 1}, 20, 13}, {{kF, 8, 1}, 8, 3},
+    {{kSizeA, 8}, 8, 2},    {{kSizeB, 8}, 12, 5},   {{kSizeC, 8}, 8, 3},
+    {{kSizeD, 8}, 12, 5},   {{kSizeE, 8}, 16, 9},   {{kSizeC, 8, 1}, 8, 3},
+    {{kSizeF, 5}, 5, 1},    {{kSizeF, 6}, 6, 1},    {{kSizeF, 7}, 7, 2},
+    {{kSizeF, 10}, 10, 5},  {{kSizeF, 11}, 11, 4},  {{kSizeF, 15}, 15, 8},
+    {{kSizeF, 16}, 16, 9},  {{kSizeF, 20}, 20, 13}, {{kSizeF, 20, 1}, 20, 13},
+    {{kSizeF, 8, 1}, 8, 3},
 };
 
 TEST(GroupedLabelTest, EveryShapeKeepsItsLineEndsAndWidthAndHoldsItsCapacity) {
@@ -96,25 +97,25 @@ TEST(GroupedLabelTest, ContactLinesTakeThePlaceOfModeAndTimeInAlignedColumns) {
   content.Contacts = contacts;
   const std::string call =
       "To radio :      DL1ABC\r                DL1ABC\r                DL1ABC\r\n";
-  EXPECT_EQ(WriteLabel(content, {kC, 8}), call +
-                                              "Confirming 2-way contacts\r\n"
-                                              "02-03-24  0905Z  7Mc    CW   599\r\n"
-                                              "12-03-24  1405Z  144Mc  SSB  59\r\n"
-                                              "13-03-24  2210Z  14Mc   FT8\r\n"
-                                              "RIG: IC-735 ANT: DIPOLE\r\n"
-                                              "Vy 73 & GL de PETER - PA3XYZ\r\n"
-                                              "\r\n");
-  EXPECT_EQ(WriteLabel(content, {kE, 8}), call +
-                                              "\r\n"
-                                              "Confirming 2-way contacts\r\n"
-                                              "02-03-24  0905Z  7Mc    CW   599\r\n"
-                                              "12-03-24  1405Z  144Mc  SSB  59\r\n"
-                                              "13-03-24  2210Z  14Mc   FT8\r\n"
-                                              "RIG :  IC-735\r\nANT :  DIPOLE\r\n"
-                                              "Vy 73 & GL de PETER - PA3XYZ\r\n"
-                                              "\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(WriteLabel(content, {kSizeC, 8}), call +
+                                                  "Confirming 2-way contacts\r\n"
+                                                  "02-03-24  0905Z  7Mc    CW   599\r\n"
+                                                  "12-03-24  1405Z  144Mc  SSB  59\r\n"
+                                                  "13-03-24  2210Z  14Mc   FT8\r\n"
+                                                  "RIG: IC-735 ANT: DIPOLE\r\n"
+                                                  "Vy 73 & GL de PETER - PA3XYZ\r\n"
+                                                  "\r\n");
+  EXPECT_EQ(WriteLabel(content, {kSizeE, 8}), call +
+                                                  "\r\n"
+                                                  "Confirming 2-way contacts\r\n"
+                                                  "02-03-24  0905Z  7Mc    CW   599\r\n"
+                                                  "12-03-24  1405Z  144Mc  SSB  59\r\n"
+                                                  "13-03-24  2210Z  14Mc   FT8\r\n"
+                                                  "RIG :  IC-735\r\nANT :  DIPOLE\r\n"
+                                                  "Vy 73 & GL de PETER - PA3XYZ\r\n"
+                                                  "\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
   // Size F: behind the margin, the blank line after the call kept.
-  EXPECT_EQ(MarginedLines(content, LabelShape{kF, 12}),
+  EXPECT_EQ(MarginedLines(content, LabelShape{kSizeF, 12}),
             (std::vector<std::string>{
                 "   To radio :      DL1ABC", "", "   Confirming 2-way contacts",
                 "   02-03-24  0905Z  7Mc    CW   599", "   12-03-24  1405Z  144Mc  SSB  59",
@@ -126,30 +127,30 @@ TEST(GroupedLabelTest, OneContactOrAShapeOfCapacityOnePrintsTheSingleLabel) {
   const LabelContact one[] = {{"12-03-94", "1405", "14", "SSB", "59"}};
   LabelContent content = kSampleLabel;
   content.Contacts = one;
-  EXPECT_EQ(WriteLabel(content, {kA, 8}), WriteLabel(kSampleLabel, {kA, 8}));
+  EXPECT_EQ(WriteLabel(content, {kSizeA, 8}), WriteLabel(kSampleLabel, {kSizeA, 8}));
   std::vector<LabelContact> two = WideContacts(2);
   content.Contacts = two;
-  EXPECT_EQ(WriteLabel(content, {kF, 6}), WriteLabel(kSampleLabel, {kF, 6}));
-  EXPECT_FALSE(ConfirmsSeveral(content, {kF, 6}));
-  EXPECT_TRUE(ConfirmsSeveral(content, {kF, 7}));
+  EXPECT_EQ(WriteLabel(content, {kSizeF, 6}), WriteLabel(kSampleLabel, {kSizeF, 6}));
+  EXPECT_FALSE(ConfirmsSeveral(content, {kSizeF, 6}));
+  EXPECT_TRUE(ConfirmsSeveral(content, {kSizeF, 7}));
 }
 
 TEST(GroupedLabelTest, TheManagerFollowsTheCallOnceAndOnlyTheCallIsOverstruck) {
   LabelContent content = kSampleLabel;
   content.Manager = "W3HNK";
-  EXPECT_TRUE(WriteLabel(content, {kB, 8})
+  EXPECT_TRUE(WriteLabel(content, {kSizeB, 8})
                   .starts_with("To radio :      DL1ABC via W3HNK\r                DL1ABC\r"
                                "                DL1ABC\r\n\r\n"));
-  EXPECT_EQ(MarginedLines(content, LabelShape{kF, 8}).front(),
+  EXPECT_EQ(MarginedLines(content, LabelShape{kSizeF, 8}).front(),
             "   To radio :      DL1ABC via W3HNK");
   // Too wide for the line: the blanks before the call close up, under the overstrike too.
   content.HisCall = "VP2V/DL1ABC";
   content.Manager = "VP2V/W3HNK";
-  EXPECT_TRUE(WriteLabel(content, {kC, 8})
+  EXPECT_TRUE(WriteLabel(content, {kSizeC, 8})
                   .starts_with("To radio :    VP2V/DL1ABC via VP2V/W3HNK\r              VP2V/"
                                "DL1ABC\r              VP2V/DL1ABC\r\n"));
-  EXPECT_TRUE(WriteLabel(content, {kC, 8, 1}).starts_with("To radio :      VP2V/DL1ABC via"));
-  EXPECT_EQ(MarginedLines(content, LabelShape{kF, 8}).front(),
+  EXPECT_TRUE(WriteLabel(content, {kSizeC, 8, 1}).starts_with("To radio :      VP2V/DL1ABC via"));
+  EXPECT_EQ(MarginedLines(content, LabelShape{kSizeF, 8}).front(),
             "   To radio : VP2V/DL1ABC via VP2V/W3HNK");
 }
 
@@ -160,30 +161,42 @@ TEST(GroupedLabelTest, TheRequestFollowsTheGreetingShortWhenTheFullOneIsTooWide)
     LabelShape shape;
     std::string greeting;
   } const cases[] = {
-      {CardRequest::kPlease, "PETER", "PA3XYZ", {kC, 8}, "Vy 73 & GL de PETER - PA3XYZ PSE QSL"},
-      {CardRequest::kThanks, "PETER", "PA3XYZ", {kA, 8}, "Vy 73 & GL de PETER - PA3XYZ TNX QSL"},
+      {CardRequest::kPlease,
+       "PETER",
+       "PA3XYZ",
+       {kSizeC, 8},
+       "Vy 73 & GL de PETER - PA3XYZ PSE QSL"},
+      {CardRequest::kThanks,
+       "PETER",
+       "PA3XYZ",
+       {kSizeA, 8},
+       "Vy 73 & GL de PETER - PA3XYZ TNX QSL"},
       // 40 characters with the full request: just fits the standard font.
       {CardRequest::kThanks,
        "MAXIMILI",
        "PA3XYZ/",
-       {kC, 8},
+       {kSizeC, 8},
        "Vy 73 & GL de MAXIMILI - PA3XYZ/ TNX QSL"},
       {CardRequest::kThanks,
        "MAXIMILI",
        "PA3XYZ/P",
-       {kC, 8},
+       {kSizeC, 8},
        "Vy 73 & GL de MAXIMILI - PA3XYZ/P TNX"},
       {CardRequest::kPlease,
        "MAXIMILI",
        "PA3XYZ/P",
-       {kC, 8, 1},
+       {kSizeC, 8, 1},
        "Vy 73 & GL de MAXIMILI - PA3XYZ/P PSE QSL"},
       // Size F's margin counts: 37 characters behind it.
-      {CardRequest::kPlease, "MAXIMILI", "PA3XYZ", {kF, 8}, "Vy 73 & GL de MAXIMILI - PA3XYZ PSE"},
+      {CardRequest::kPlease,
+       "MAXIMILI",
+       "PA3XYZ",
+       {kSizeF, 8},
+       "Vy 73 & GL de MAXIMILI - PA3XYZ PSE"},
       {CardRequest::kPlease,
        "MAXIMILI",
        "VP2V/PA3XYZ/P",
-       {kF, 8},
+       {kSizeF, 8},
        "Vy 73 & GL de MAXIMILI - VP2V/PA3XYZ/P"},
   };
   for (const auto& c : cases) {
@@ -194,7 +207,7 @@ TEST(GroupedLabelTest, TheRequestFollowsTheGreetingShortWhenTheFullOneIsTooWide)
     std::vector<std::string> lines = MarginedLines(content, c.shape);
     std::string greeting = lines.back().substr(3);
     EXPECT_EQ(greeting, c.greeting);
-    if (c.shape.LabelSize < kF) {
+    if (c.shape.LabelSize < kSizeF) {
       EXPECT_NE(WriteLabel(content, c.shape).find(c.greeting + "\r\n"), std::string::npos);
     }
   }

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "model/label_sizes.h"
 #include "support/sample_label.h"
 
 namespace torven::testing {
 namespace {
-
-constexpr std::uint8_t kA = 0, kB = 1, kC = 2, kD = 3, kE = 4, kF = 5;
 
 constexpr const char* kOverstruck =
     "To radio :      DL1ABC\r                DL1ABC\r                DL1ABC\r\n";
@@ -46,13 +45,13 @@ struct FixedCase {
 
 TEST(LabelTextTest, FixedSizesWriteTheirLinesByteForByte) {
   const FixedCase cases[] = {
-      {kA, std::string(kOverstruck) + kMode + kTime + kRigSplit + kGreeting + Blanks(2), 8},
-      {kB, std::string(kOverstruck) + "\r\n" + kMode + kTime + kRigSplit + kGreeting + Blanks(5),
-       12},
-      {kC, std::string(kOverstruck) + kMode + kTime + kRigJoined + kGreeting + Blanks(3), 8},
-      {kD, std::string(kOverstruck) + "\r\n" + kMode + kTime + kRigSplit + kGreeting + Blanks(5),
-       12},
-      {kE, std::string(kOverstruck) + "\r\n" + kBlock + kRigSplit + kGreeting + Blanks(5), 16},
+      {kSizeA, std::string(kOverstruck) + kMode + kTime + kRigSplit + kGreeting + Blanks(2), 8},
+      {kSizeB,
+       std::string(kOverstruck) + "\r\n" + kMode + kTime + kRigSplit + kGreeting + Blanks(5), 12},
+      {kSizeC, std::string(kOverstruck) + kMode + kTime + kRigJoined + kGreeting + Blanks(3), 8},
+      {kSizeD,
+       std::string(kOverstruck) + "\r\n" + kMode + kTime + kRigSplit + kGreeting + Blanks(5), 12},
+      {kSizeE, std::string(kOverstruck) + "\r\n" + kBlock + kRigSplit + kGreeting + Blanks(5), 16},
   };
   for (const FixedCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "size " << int(c.size));
@@ -68,8 +67,8 @@ TEST(LabelTextTest, FixedSizesWriteTheirLinesByteForByte) {
 }
 
 TEST(LabelTextTest, SizeCDiffersFromAOnlyInTheJoinedRigLineAndOneMoreBlank) {
-  std::string a = WriteLabel(kSampleLabel, {kA, 8});
-  std::string c = WriteLabel(kSampleLabel, {kC, 8});
+  std::string a = WriteLabel(kSampleLabel, {kSizeA, 8});
+  std::string c = WriteLabel(kSampleLabel, {kSizeC, 8});
   std::string split = "RIG :  IC-735\r\nANT :  DIPOLE\r\n";
   a.replace(a.find(split), split.size(), "RIG: IC-735 ANT: DIPOLE\r\n");
   EXPECT_EQ(a + "\r\n", c);
@@ -113,7 +112,7 @@ TEST(LabelTextTest, UserSizeWritesMarginedTextThenBlankLinesUpToItsRows) {
                             {15, kFSplit, 8}, {16, kFBlock, 5}, {20, kFBlock, 9}};
   for (const UserCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "rows " << int(c.rows));
-    std::string text = WriteLabel(kSampleLabel, {kF, c.rows});
+    std::string text = WriteLabel(kSampleLabel, {kSizeF, c.rows});
     EXPECT_EQ(text, std::string(c.text) + Blanks(c.blanksAfter));
     EXPECT_EQ(CountOf(text, "\r\n"), c.rows);
     EXPECT_EQ(CountOf(text, "\r"), c.rows);  // never overstruck
@@ -122,27 +121,27 @@ TEST(LabelTextTest, UserSizeWritesMarginedTextThenBlankLinesUpToItsRows) {
 
 TEST(LabelTextTest, EmptyFieldsWriteNothingAndKeepTheLiteralsAround) {
   const LabelContent empty{};
-  EXPECT_EQ(WriteLabel(empty, {kA, 8}),
+  EXPECT_EQ(WriteLabel(empty, {kSizeA, 8}),
             "To radio :      \r                \r                \r\n"
             "Confirming 2-way  contact\r\n"
             " at Z on Mc  RST \r\n"
             "RIG :  \r\nANT :  \r\n"
             "Vy 73 & GL de  - \r\n" +
                 Blanks(2));
-  EXPECT_EQ(WriteLabel(empty, {kE, 8}),
+  EXPECT_EQ(WriteLabel(empty, {kSizeE, 8}),
             "To radio :      \r                \r                \r\n\r\n"
             "Confirming 2-way contact\r\nDATE  : \r\nTIME  : Z\r\nBAND  : Mc\r\n"
             "RS(T) : \r\nMODE  : \r\n"
             "RIG :  \r\nANT :  \r\nVy 73 & GL de  - \r\n" +
                 Blanks(5));
-  EXPECT_EQ(WriteLabel(empty, {kF, 5}),
+  EXPECT_EQ(WriteLabel(empty, {kSizeF, 5}),
             "   To radio :      \r\n   Confirming 2-way  contact\r\n    at Z on Mc  RST \r\n"
             "   RIG:  ANT: \r\n   Vy 73 & GL de  - \r\n");
 }
 
 TEST(LabelTextTest, RowsOutsideTheRangeAreTakenAsTheNearestEnd) {
-  EXPECT_EQ(WriteLabel(kSampleLabel, {kF, 0}), WriteLabel(kSampleLabel, {kF, 5}));
-  EXPECT_EQ(WriteLabel(kSampleLabel, {kF, 255}), WriteLabel(kSampleLabel, {kF, 20}));
+  EXPECT_EQ(WriteLabel(kSampleLabel, {kSizeF, 0}), WriteLabel(kSampleLabel, {kSizeF, 5}));
+  EXPECT_EQ(WriteLabel(kSampleLabel, {kSizeF, 255}), WriteLabel(kSampleLabel, {kSizeF, 20}));
 }
 
 TEST(MarginedLinesTest, GiveTheUserSizeTextLinesWithoutLineEnds) {
@@ -168,10 +167,12 @@ TEST(BlockForTest, EachShapeNamesItsArrangement) {
     LabelShape shape;
     LabelBlock block;
   } const cases[] = {
-      {{kA, 8}, LabelBlock::Compact}, {{kB, 8}, LabelBlock::Split},  {{kC, 8}, LabelBlock::Short},
-      {{kD, 8}, LabelBlock::Split},   {{kE, 8}, LabelBlock::Block},  {{kF, 5}, LabelBlock::Short},
-      {{kF, 10}, LabelBlock::Short},  {{kF, 11}, LabelBlock::Split}, {{kF, 15}, LabelBlock::Split},
-      {{kF, 16}, LabelBlock::Block},  {{kF, 20}, LabelBlock::Block},
+      {{kSizeA, 8}, LabelBlock::Compact}, {{kSizeB, 8}, LabelBlock::Split},
+      {{kSizeC, 8}, LabelBlock::Short},   {{kSizeD, 8}, LabelBlock::Split},
+      {{kSizeE, 8}, LabelBlock::Block},   {{kSizeF, 5}, LabelBlock::Short},
+      {{kSizeF, 10}, LabelBlock::Short},  {{kSizeF, 11}, LabelBlock::Split},
+      {{kSizeF, 15}, LabelBlock::Split},  {{kSizeF, 16}, LabelBlock::Block},
+      {{kSizeF, 20}, LabelBlock::Block},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BlockFor(c.shape), c.block)
@@ -182,7 +183,7 @@ TEST(BlockForTest, EachShapeNamesItsArrangement) {
 TEST(CallOfLabelTest, ReadsTheCallBackFromEveryLayout) {
   LabelContent noCall = kSampleLabel;
   noCall.HisCall = "";
-  for (std::uint8_t size : {kA, kB, kC, kD, kE, kF}) {
+  for (std::uint8_t size : {kSizeA, kSizeB, kSizeC, kSizeD, kSizeE, kSizeF}) {
     SCOPED_TRACE(static_cast<int>(size));
     EXPECT_EQ(CallOfLabel(WriteLabel(kSampleLabel, {size, 8})), kSampleLabel.HisCall);
     EXPECT_EQ(CallOfLabel(WriteLabel(noCall, {size, 8})), "");
@@ -206,14 +207,14 @@ TEST(BandOnLabelTest, TheFigureWithItsUnit) {
 TEST(BandOnLabelTest, EveryLayoutWritesGigahertz) {
   LabelContent content = kSampleLabel;
   content.Band = "10G";
-  for (std::uint8_t size : {kA, kB, kC, kD}) {
+  for (std::uint8_t size : {kSizeA, kSizeB, kSizeC, kSizeD}) {
     std::string text = WriteLabel(content, {size, 8});
     EXPECT_NE(text.find("12-03-94 at 1405Z on 10GHz  RST 59\r\n"), std::string::npos) << int(size);
   }
-  EXPECT_NE(WriteLabel(content, {kE, 8}).find("\r\nBAND  : 10GHz\r\n"), std::string::npos);
-  EXPECT_NE(WriteLabel(content, {kF, 20}).find("\r\n   BAND  : 10GHz\r\n"), std::string::npos);
+  EXPECT_NE(WriteLabel(content, {kSizeE, 8}).find("\r\nBAND  : 10GHz\r\n"), std::string::npos);
+  EXPECT_NE(WriteLabel(content, {kSizeF, 20}).find("\r\n   BAND  : 10GHz\r\n"), std::string::npos);
   content.Band = "7.5T";
-  EXPECT_NE(WriteLabel(content, {kF, 5}).find(" on 7.5THz  RST "), std::string::npos);
+  EXPECT_NE(WriteLabel(content, {kSizeF, 5}).find(" on 7.5THz  RST "), std::string::npos);
 }
 
 TEST(DashedDateTest, HyphensGoBetweenThePairsThatAreThere) {
@@ -234,9 +235,10 @@ TEST(PrinterInitForTest, EighthInchLinesThenCondensedForAAndBOrTheCondensedFont)
     std::uint8_t font;
     const std::string& init;
   } const cases[] = {
-      {kA, 0, condensed}, {kA, 1, condensed}, {kB, 0, condensed}, {kB, 1, condensed},
-      {kC, 0, standard},  {kC, 1, condensed}, {kD, 0, standard},  {kD, 1, condensed},
-      {kE, 0, standard},  {kE, 1, condensed}, {kF, 0, standard},  {kF, 1, condensed},
+      {kSizeA, 0, condensed}, {kSizeA, 1, condensed}, {kSizeB, 0, condensed},
+      {kSizeB, 1, condensed}, {kSizeC, 0, standard},  {kSizeC, 1, condensed},
+      {kSizeD, 0, standard},  {kSizeD, 1, condensed}, {kSizeE, 0, standard},
+      {kSizeE, 1, condensed}, {kSizeF, 0, standard},  {kSizeF, 1, condensed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.size) + " font " + std::to_string(c.font));

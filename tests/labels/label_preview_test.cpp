@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/label_sizes.h"
 #include "screen/popup.h"
 #include "support/close_popups.h"
 #include "support/sample_label.h"
@@ -13,7 +14,6 @@
 namespace torven::testing {
 namespace {
 
-constexpr std::uint8_t kA = 0, kB = 1, kC = 2, kD = 3, kE = 4, kF = 5;
 constexpr std::uint8_t kTitleAttr = 14;
 constexpr std::uint8_t kFrameAttr = 13;
 constexpr std::uint8_t kFormAttr = 0x1F;  // white on blue, as the contact form leaves it
@@ -98,13 +98,13 @@ struct FixedCase {
 
 TEST_F(LabelPreviewTest, FixedSizesShowTheirWindowAndRows) {
   const FixedCase cases[] = {
-      {kA, 16, 64, " V I E W   1 X 3.5 ",
+      {kSizeA, 16, 64, " V I E W   1 X 3.5 ",
        Join({Blank(1), {kCall, kMode, kTime, kRig, kAnt, kGreeting}, Blank(1)})},
-      {kB, 16, 64, " V I E W   1.5 X 3.5 ", Join({Blank(2), kSplitText, Blank(3)})},
-      {kC, 10, 70, " V I E W  1 X 4 ", Join({Blank(1), kShortText, Blank(2)})},
-      {kD, 10, 70, " V I E W  1.5 X 4 ", Join({Blank(2), kSplitText, Blank(3)})},
+      {kSizeB, 16, 64, " V I E W   1.5 X 3.5 ", Join({Blank(2), kSplitText, Blank(3)})},
+      {kSizeC, 10, 70, " V I E W  1 X 4 ", Join({Blank(1), kShortText, Blank(2)})},
+      {kSizeD, 10, 70, " V I E W  1.5 X 4 ", Join({Blank(2), kSplitText, Blank(3)})},
       // The sixteenth line end scrolls the inside up by one row.
-      {kE, 10, 70, " V I E W  2 X 4 ", Join({Blank(2), kBlockText, Blank(3)})},
+      {kSizeE, 10, 70, " V I E W  2 X 4 ", Join({Blank(2), kBlockText, Blank(3)})},
   };
   for (const FixedCase& c : cases) {
     SCOPED_TRACE(static_cast<char>('A' + c.size));
@@ -117,7 +117,7 @@ TEST_F(LabelPreviewTest, FixedSizesShowTheirWindowAndRows) {
 }
 
 TEST_F(LabelPreviewTest, SizeALeavesTheCursorOnTheLastInsideRow) {
-  ShowLabelPreview(PreviewMode::KeepOpen, kSampleLabel, LabelShape{kA, 8}, 0);
+  ShowLabelPreview(PreviewMode::KeepOpen, kSampleLabel, LabelShape{kSizeA, 8}, 0);
   EXPECT_EQ(CursorRow(), 8);
   EXPECT_EQ(CursorColumn(), 1);
 }
@@ -140,7 +140,7 @@ TEST_F(LabelPreviewTest, UserSizeCentresItsTextInBothFonts) {
     for (const UserCase& c : cases) {
       SCOPED_TRACE(::testing::Message() << "rows " << int{c.rows} << " font " << int{font});
       Video().cells = before_;
-      ShowLabelPreview(PreviewMode::KeepOpen, kSampleLabel, LabelShape{kF, c.rows}, font);
+      ShowLabelPreview(PreviewMode::KeepOpen, kSampleLabel, LabelShape{kSizeF, c.rows}, font);
       ExpectWindow(font == 0 ? 15 : 10, c.top, font == 0 ? 65 : 70, " USER DEFINED ", c.inside);
       ClosePopup();
     }
@@ -148,7 +148,7 @@ TEST_F(LabelPreviewTest, UserSizeCentresItsTextInBothFonts) {
 }
 
 TEST_F(LabelPreviewTest, EmptyFieldsLeaveTheirLiteralsAlone) {
-  ShowLabelPreview(PreviewMode::KeepOpen, LabelContent{}, LabelShape{kC, 8}, 0);
+  ShowLabelPreview(PreviewMode::KeepOpen, LabelContent{}, LabelShape{kSizeC, 8}, 0);
   ExpectWindow(10, 5, 70, " V I E W  1 X 4 ",
                Join({Blank(1),
                      {"   To radio :      ", "   Confirming 2-way  contact", "    at Z on Mc  RST ",
@@ -157,7 +157,7 @@ TEST_F(LabelPreviewTest, EmptyFieldsLeaveTheirLiteralsAlone) {
 }
 
 TEST_F(LabelPreviewTest, WaitsForAKeyWithTheLabelShown) {
-  EXPECT_THROW(ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kA, 8}, 0),
+  EXPECT_THROW(ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kSizeA, 8}, 0),
                KeysExhausted);
   EXPECT_EQ(ScreenText(17, 7, 25), kCall);
   EXPECT_TRUE(PopupTop);
@@ -168,7 +168,7 @@ TEST_F(LabelPreviewTest, KeysTypedAheadCloseItAndAreAllDiscarded) {
   devices.Press(kF4);
   devices.Press(kEsc);
   devices.Press(kUp);
-  ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kE, 8}, 0);
+  ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kSizeE, 8}, 0);
   EXPECT_EQ(devices.KeysLeft(), 0u);
   EXPECT_FALSE(KeyWaiting());  // no scan code half is left behind either
   EXPECT_FALSE(PopupTop);
@@ -183,14 +183,14 @@ TEST_F(LabelPreviewTest, KeysTypedAheadCloseItAndAreAllDiscarded) {
 TEST_F(LabelPreviewTest, ClosesOnALaterKeyAndLeavesKeysNotYetTyped) {
   devices.PressAt(5000, Char('a'));
   devices.PressAt(9000, Char('b'));
-  ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kF, 12}, 1);
+  ShowLabelPreview(PreviewMode::WaitForKey, kSampleLabel, LabelShape{kSizeF, 12}, 1);
   EXPECT_EQ(devices.Now(), 5000u);
   EXPECT_EQ(devices.KeysLeft(), 1u);
   EXPECT_TRUE(Video().cells == before_);
 }
 
 TEST_F(LabelPreviewTest, KeepOpenLeavesTheWindowOnTopAsItsInside) {
-  ShowLabelPreview(PreviewMode::KeepOpen, kSampleLabel, LabelShape{kB, 8}, 0);
+  ShowLabelPreview(PreviewMode::KeepOpen, kSampleLabel, LabelShape{kSizeB, 8}, 0);
   ASSERT_TRUE(PopupTop);
   EXPECT_FALSE(PopupTop->link);
   EXPECT_EQ(WindowTopLeft, (ScreenCorner{16, 5}));
@@ -206,11 +206,11 @@ TEST_F(LabelPreviewTest, ALabelOfSeveralContactsFillsTheWindowFromItsFirstRowAsI
   content.Contacts = contacts;
   const Rows lines = {kCall, "   Confirming 2-way contacts", "   12-03-94  1405Z  14Mc  SSB  59",
                       "   13-03-94  0730Z  7Mc   CW   599"};
-  ShowLabelPreview(PreviewMode::KeepOpen, content, LabelShape{kA, 8}, 0);
+  ShowLabelPreview(PreviewMode::KeepOpen, content, LabelShape{kSizeA, 8}, 0);
   ExpectWindow(16, 5, 64, " V I E W   1 X 3.5 ", Join({lines, {kRig, kAnt, kGreeting}, Blank(1)}));
   ClosePopup();
   // Size F with seven rows holds two; its short block keeps the joined rig line.
-  ShowLabelPreview(PreviewMode::KeepOpen, content, LabelShape{kF, 7}, 0);
+  ShowLabelPreview(PreviewMode::KeepOpen, content, LabelShape{kSizeF, 7}, 0);
   ExpectWindow(15, 9, 65, " USER DEFINED ", Join({lines, {kJoined, kGreeting}, Blank(1)}));
 }
 

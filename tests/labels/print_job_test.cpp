@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "model/label_sizes.h"
 #include "process/halt.h"
 #include "screen/popup.h"
 #include "support/close_popups.h"
@@ -21,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint8_t kA = 0, kC = 2, kF = 5;
 const std::string kCondensed = "\x1B@\x0F";
 const std::string kStandard = "\x1B@\x12";
 
@@ -98,7 +98,7 @@ TEST_F(PrintJobTest, ChecksTheChosenPortAndCountsAnUnboundOneNotReady) {
 }
 
 TEST_F(PrintJobTest, PrinterTargetSendsInitThroughBiosAndLabelThroughDevice) {
-  const LabelShape shape{kC, 8};
+  const LabelShape shape{kSizeC, 8};
   for (int port : {0, 1}) {
     SCOPED_TRACE(port);
     FakePrinterPort& used = port == 0 ? lpt1 : lpt2;
@@ -117,12 +117,12 @@ TEST_F(PrintJobTest, PrinterTargetSendsInitThroughBiosAndLabelThroughDevice) {
 
 TEST_F(PrintJobTest, FileTargetAppendsOneRecordAndOneBeepPerLabel) {
   folder.Write("MY.QSL", "");
-  SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
-  SendLabel(ToFile(kSecond, LabelShape{kC, 8}, kStandard));
-  SendLabel(ToFile(kSecond, LabelShape{kF, 11}, kCondensed));
-  EXPECT_EQ(folder.Read("MY.QSL"), Record(kSampleLabel, LabelShape{kA, 8}, kCondensed) +
-                                       Record(kSecond, LabelShape{kC, 8}, kStandard) +
-                                       Record(kSecond, LabelShape{kF, 11}, kCondensed));
+  SendLabel(ToFile(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed));
+  SendLabel(ToFile(kSecond, LabelShape{kSizeC, 8}, kStandard));
+  SendLabel(ToFile(kSecond, LabelShape{kSizeF, 11}, kCondensed));
+  EXPECT_EQ(folder.Read("MY.QSL"), Record(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed) +
+                                       Record(kSecond, LabelShape{kSizeC, 8}, kStandard) +
+                                       Record(kSecond, LabelShape{kSizeF, 11}, kCondensed));
   EXPECT_EQ(devices.Tones(),
             (std::vector<ToneRecord>{{400, 0, 200}, {400, 200, 200}, {400, 400, 200}}));
   EXPECT_EQ(lpt1.biosBytes + lpt1.deviceBytes, "");
@@ -130,13 +130,14 @@ TEST_F(PrintJobTest, FileTargetAppendsOneRecordAndOneBeepPerLabel) {
 
 TEST_F(PrintJobTest, FileTargetCutsACtrlZTailFirst) {
   folder.Write("MY.QSL", "OLD\r\n\x1A\x1A\x1A");
-  SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
-  EXPECT_EQ(folder.Read("MY.QSL"), "OLD\r\n" + Record(kSampleLabel, LabelShape{kA, 8}, kCondensed));
+  SendLabel(ToFile(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed));
+  EXPECT_EQ(folder.Read("MY.QSL"),
+            "OLD\r\n" + Record(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed));
 }
 
 TEST_F(PrintJobTest, MissingQslFileEndsWithErrorTwoAndNoBeep) {
   ProgramHalt halt = ExpectHalt([] {
-    SendLabel(ToFile(kSampleLabel, LabelShape{kA, 8}, kCondensed));
+    SendLabel(ToFile(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed));
   });
   EXPECT_EQ(halt.code, kFileNotFound);
   EXPECT_TRUE(halt.toStderr);
@@ -147,7 +148,7 @@ TEST_F(PrintJobTest, MissingQslFileEndsWithErrorTwoAndNoBeep) {
 TEST_F(PrintJobTest, FailedDeviceWriteEndsWithARunTimeError) {
   lpt1.writeError = ENOSPC;
   ProgramHalt halt = ExpectHalt([] {
-    SendLabel(LabelJob{kSampleLabel, LabelShape{kA, 8}, kCondensed, false, 0, "LPT1", ""});
+    SendLabel(LabelJob{kSampleLabel, LabelShape{kSizeA, 8}, kCondensed, false, 0, "LPT1", ""});
   });
   EXPECT_NE(halt.code, 0);
   EXPECT_NE(halt.code, kDidNotHalt);
