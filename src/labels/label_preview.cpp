@@ -48,7 +48,7 @@ constexpr std::string_view kUserTitle = " USER DEFINED ";
 // The preview of one shape: the window in screen coordinates and the line ends around the text.
 struct PreviewPlan {
   int left, top, right, bottom;
-  std::string title;
+  std::string_view title;
   int blanksAbove, blanksBelow;
   bool endLastLine;
 };
@@ -69,7 +69,7 @@ PreviewPlan UserPlan(const LabelShape& shape, std::uint8_t userFont, std::size_t
           top,
           columns.right,
           BottomRow(top, rows),
-          std::string(kUserTitle),
+          kUserTitle,
           blanksAbove,
           0,
           BlockFor(shape) != LabelBlock::Short};

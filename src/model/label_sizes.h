@@ -1,12 +1,10 @@
-// The label sizes: their codes, the fixed sizes' dimensions, and the texts the screens build of
-// them, so that the menu, the SELECTED panel, the preview and the layouts agree on every figure.
+// The label sizes: their codes, and one table of the fixed sizes' dimensions with the texts the
+// screens show of them, so that the menu, the SELECTED panel, the preview and the layouts agree.
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace torven {
@@ -17,27 +15,33 @@ enum LabelSizeCode : std::uint8_t { kSizeA, kSizeB, kSizeC, kSizeD, kSizeE, kSiz
 inline constexpr std::string_view kLabelSizeLetters = "ABCDEF";
 static_assert(kLabelSizeLetters.size() == kSizeF + 1);
 
-// The fixed sizes' two widths, in inches.
-inline constexpr double kNarrowInches = 3.5;
-inline constexpr double kWideInches = 4;
-
 // Lines to the inch a label is printed at, at which a fixed size's lines fill its height.
 inline constexpr int kLabelLinesPerInch = 8;
 
-// A fixed size: height and width in inches, height first as the screens write it.
-struct LabelDimensions {
+// The width of the narrow fixed sizes, which print fewer characters a line.
+inline constexpr double kNarrowInches = 3.5;
+
+// A fixed size and how the screens write it; the texts are the program's own, blanks included.
+struct FixedLabelSize {
   double heightInches;
   double widthInches;
+  std::string_view menuItem;  // the label-size list
+  std::string_view selected;  // the SELECTED panel's size line
+  std::string_view preview;   // the preview window's title
 };
 
 // Sizes A to E; F takes its rows and font from the operator.
-inline constexpr std::array<LabelDimensions, kSizeF> kFixedLabelSizes{{
-    /* A */ {1, kNarrowInches},
-    /* B */ {1.5, kNarrowInches},
-    /* C */ {1, kWideInches},
-    /* D */ {1.5, kWideInches},
-    /* E */ {2, kWideInches},
+inline constexpr std::array<FixedLabelSize, kSizeF> kFixedLabelSizes{{
+    {1, 3.5, "A.    1 \"   x 3.5 \"", "LABEL : 1 \" x 3.5 \"", " V I E W   1 X 3.5 "},
+    {1.5, 3.5, "B.    1.5 \" x 3.5 \"", "LABEL : 1.5\" x 3.5\"", " V I E W   1.5 X 3.5 "},
+    {1, 4, "C.    1 \"   x 4 \"", "LABEL : 1 \" x 4 \"", " V I E W  1 X 4 "},
+    {1.5, 4, "D.    1.5 \" x 4 \"", "LABEL : 1.5 \" x 4 \"", " V I E W  1.5 X 4 "},
+    {2, 4, "E.    2 \"   x 4 \"", "LABEL : 2 \" x 4 \"", " V I E W  2 X 4 "},
 }};
+
+// Size F in the label-size list, and the start of its SELECTED line (its rows follow).
+inline constexpr std::string_view kUserSizeMenuItem = "F.       ???";
+inline constexpr std::string_view kSelectedSizePrefix = "LABEL : ";
 
 /// Whether size is a fixed size of the narrow width; size F never is.
 constexpr bool IsNarrowLabel(std::uint8_t size) {
@@ -49,73 +53,19 @@ constexpr std::size_t FixedLabelLines(std::uint8_t size) {
   return static_cast<std::size_t>(kFixedLabelSizes[size].heightInches * kLabelLinesPerInch);
 }
 
-// The SELECTED panel's size line begins so, size F's rows too.
-inline constexpr std::string_view kSelectedSizePrefix = "LABEL : ";
-
-namespace label_size_text {
-
-inline constexpr char kInchMark = '"';
-inline constexpr std::string_view kMarkGap = " ";  // between a figure and its inch mark
-inline constexpr int kTenths = 10;
-inline constexpr char kDecimalPoint = '.';
-// The menu's heights with their marks padded to the longest ("1.5 \""), so the x's line up.
-inline constexpr std::size_t kMenuHeightRoom = 5;
-inline constexpr char kMenuDot = '.';                            // after the letter
-inline constexpr std::string_view kMenuGap = "    ";             // after the letter's dot
-inline constexpr std::string_view kMenuUserSize = "       ???";  // size F's item after its dot
-inline constexpr std::string_view kBy = " x ";                   // between height and width
-// The SELECTED panel gives a size this many characters; a longer text closes up its marks.
-inline constexpr std::size_t kSelectedRoom = 19;
-inline constexpr std::string_view kPreviewPrefix = " V I E W ";
-// The narrow sizes' preview titles set their figures a blank further off than the wide ones'.
-inline constexpr std::string_view kPreviewGapNarrow = "  ";
-inline constexpr std::string_view kPreviewGapWide = " ";
-inline constexpr std::string_view kPreviewBy = " X ";
-inline constexpr std::string_view kPreviewEnd = " ";
-
-/// A figure in inches as the screens write it: whole inches bare, else to one decimal.
-inline std::string InchFigure(double inches) {
-  auto tenths = static_cast<int>(std::lround(inches * kTenths));
-  std::string figure = std::to_string(tenths / kTenths);
-  if (tenths % kTenths != 0) figure += kDecimalPoint + std::to_string(tenths % kTenths);
-  return figure;
+/// The label-size list's item of size.
+constexpr std::string_view LabelSizeMenuItem(std::uint8_t size) {
+  return size < kSizeF ? kFixedLabelSizes[size].menuItem : kUserSizeMenuItem;
 }
 
-/// A fixed size's height and width, each figure followed by gap and the inch mark, the height
-/// with its mark padded to heightRoom.
-inline std::string Dimensions(std::uint8_t size, std::string_view gap, std::size_t heightRoom) {
-  const LabelDimensions& d = kFixedLabelSizes[size];
-  std::string height = InchFigure(d.heightInches) + std::string(gap) + kInchMark;
-  if (height.size() < heightRoom) height.append(heightRoom - height.size(), ' ');
-  return height + std::string(kBy) + InchFigure(d.widthInches) + std::string(gap) + kInchMark;
+/// The SELECTED panel's line of a fixed size.
+constexpr std::string_view SelectedLabelSize(std::uint8_t size) {
+  return kFixedLabelSizes[size].selected;
 }
 
-}  // namespace label_size_text
-
-/// The label-size menu's item of size, as "A.    1 \"   x 3.5 \"" or "F.       ???".
-inline std::string LabelSizeMenuItem(std::uint8_t size) {
-  using namespace label_size_text;
-  std::string item = std::string{kLabelSizeLetters[size], kMenuDot};
-  if (size >= kSizeF) return item + std::string(kMenuUserSize);
-  return item + std::string(kMenuGap) + Dimensions(size, kMarkGap, kMenuHeightRoom);
-}
-
-/// The SELECTED panel's line of a fixed size, as "LABEL : 1 \" x 3.5 \"".
-inline std::string SelectedLabelSize(std::uint8_t size) {
-  using namespace label_size_text;
-  std::string text = std::string(kSelectedSizePrefix) + Dimensions(size, kMarkGap, 0);
-  if (text.size() <= kSelectedRoom) return text;
-  return std::string(kSelectedSizePrefix) + Dimensions(size, "", 0);
-}
-
-/// The label preview's title of a fixed size, as " V I E W   1 X 3.5 ".
-inline std::string PreviewTitle(std::uint8_t size) {
-  using namespace label_size_text;
-  const LabelDimensions& d = kFixedLabelSizes[size];
-  return std::string(kPreviewPrefix) +
-         std::string(IsNarrowLabel(size) ? kPreviewGapNarrow : kPreviewGapWide) +
-         InchFigure(d.heightInches) + std::string(kPreviewBy) + InchFigure(d.widthInches) +
-         std::string(kPreviewEnd);
+/// The preview window's title of a fixed size.
+constexpr std::string_view PreviewTitle(std::uint8_t size) {
+  return kFixedLabelSizes[size].preview;
 }
 
 }  // namespace torven
