@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Holds src/ to the layer table (tools/layers.txt): every include and every library link reaches
-# only folders its folder builds on, and outside libraries' headers stay in the folder that wraps them.
+# only folders its own builds on, and outside libraries' headers stay in the folder wrapping them.
 # Usage: check_layers.sh [SRC_DIR [TABLE]]; the repository's src/ and tools/layers.txt by default.
 # Exit 1 on problems, each named on a line of its own; 2 when the tree or the table cannot be read.
 set -euo pipefail
@@ -148,7 +148,7 @@ done
 # grep ends with 1 when nothing matches, 2 when it could not read the tree.
 includes=""
 if [ "${#sources[@]}" -ne 0 ]; then
-  includes=$(grep -nHE '^[[:space:]]*#[[:space:]]*(include|import)' -- "${sources[@]}") ||
+  includes=$(grep -nHE '^[[:space:]]*#.*(include|import)' -- "${sources[@]}") ||
     [ $? -eq 1 ] || cannot_read "cannot read the sources under $src"
 fi
 while IFS= read -r hit; do
@@ -162,7 +162,13 @@ while IFS= read -r hit; do
   where="src/$relative:$line"
   [ "$from" != "$relative" ] || continue # reported above as outside every folder
   [ -n "${row_of[$from]+set}" ] || continue # reported above as an unknown folder
-  [[ $text =~ $directive ]] || continue     # a name from a macro
+  # Block comments may stand anywhere in the directive: `#/**/include`.
+  directive_text=$text
+  while [[ $directive_text == *'/*'*'*/'* ]]; do
+    after=${directive_text#*'/*'}
+    directive_text="${directive_text%%'/*'*} ${after#*'*/'}"
+  done
+  [[ $directive_text =~ $directive ]] || continue # a name from a macro
   quote=${BASH_REMATCH[2]}
   included=${BASH_REMATCH[3]}
 

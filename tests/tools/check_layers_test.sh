@@ -87,6 +87,7 @@ expect adif/x.cpp:2 adif/x.cpp '#include "sheets/sheet.h"'
 expect labels/x.h:2 labels/x.h '#include <app/state.h>'
 expect labels/x.h:2 labels/x.h $'#\tinclude\t<records/user_file.h>'
 expect labels/x.cpp:2 labels/x.cpp '#include_next <app/state.h>'
+expect labels/x.cpp:2 labels/x.cpp '#/* the state */include /* of the program */ "app/state.h"'
 # Every source and header extension.
 expect labels/extra.hpp:2 labels/extra.hpp '#include "app/state.h"'
 expect labels/x.inl:2 labels/x.inl '#include <app/state.h>'
