@@ -83,7 +83,7 @@ for folder in "${folders[@]}"; do
     elif [ -z "${row_of[$base]+set}" ]; then
       fail "$where: $folder builds on $base, a folder the table does not list"
     elif [ "${row_of[$base]}" -lt "${row_of[$folder]}" ]; then
-      fail "$where: $folder builds on $base, listed above it: a folder builds only on folders below it"
+      fail "$where: $folder builds on $base, listed above it: a folder builds only on lower ones"
     else
       sound_bases[$folder]+=" $base"
     fi
@@ -96,8 +96,8 @@ for ((i = ${#folders[@]} - 1; i >= 0; i--)); do
   for base in ${sound_bases[$folder]-}; do reach[$folder]+="${reach[$base]}"; done
 done
 for i in "${!rule_patterns[@]}"; do
-  [ -n "${row_of[${rule_folders[i]}]+set}" ] ||
-    fail "$table_name:${rule_rows[i]}: <${rule_patterns[i]}> kept to ${rule_folders[i]}, a folder the table does not list"
+  [ -n "${row_of[${rule_folders[i]}]+set}" ] || fail "$table_name:${rule_rows[i]}: \
+<${rule_patterns[i]}> kept to ${rule_folders[i]}, a folder the table does not list"
 done
 
 # may_reach FROM TO: whether folder FROM may include or link folder TO.
@@ -138,11 +138,14 @@ normalise() {
 name_args=()
 for extension in "${source_extensions[@]}"; do name_args+=(-o -iname "*.$extension"); done
 sources=()
-while IFS= read -r -d '' path; do sources+=("$path"); done < <(find "$src" -type f \( "${name_args[@]:1}" \) -print0)
+while IFS= read -r -d '' path; do
+  sources+=("$path")
+done < <(find "$src" -type f \( "${name_args[@]:1}" \) -print0)
 wait $! || cannot_read "cannot list the sources under $src"
 for path in "${sources[@]}"; do
   relative=${path#"$src"/}
-  [ "$relative" != "${relative#*/}" ] || fail "src/$relative: a source file outside every subsystem folder"
+  [ "$relative" != "${relative#*/}" ] ||
+    fail "src/$relative: a source file outside every subsystem folder"
 done
 
 # grep ends with 1 when nothing matches, 2 when it could not read the tree.
