@@ -48,12 +48,14 @@ write_tree() {
     >"$root/src/app/CMakeLists.txt"
 }
 
-failures=0
+failures=0 cases=0
 # expect <"pass", or the file:line the check must name> <file under src/, or layers.txt> <line 2 of
 # that file (@SRC@ for the fake src/), or the table's line in place of the one with its key>
 # [a text the problem's line must also hold]
 expect() {
-  local want=$1 file=$2 planted=$3 reason=${4-} root="$scratch/$RANDOM$RANDOM" status=0 named
+  local want=$1 file=$2 planted=$3 reason=${4-} root status=0 named
+  cases=$((cases + 1))
+  root="$scratch/$cases"
   planted=${planted//@SRC@/$root/src}
   if [ "$file" = layers.txt ]; then
     write_tree "$root" "${planted%%:*}" "$planted"
