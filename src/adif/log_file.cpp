@@ -16,6 +16,7 @@
 #include "files/fd_write.h"
 #include "files/file_replace.h"
 #include "files/whole_file.h"
+#include "text/line_end.h"
 
 namespace torven::adif {
 
@@ -24,7 +25,6 @@ namespace {
 constexpr std::string_view kBackupSuffix = ".bak";
 constexpr std::string_view kUnmarkedSuffix = ".unmarked.adi";
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kLf = "\n";
 constexpr std::string_view kUnmarkedTitle = "Cards printed by TORVEN and not yet marked sent in ";
 constexpr std::string_view kUnmarkedFields = "<ADIF_VER:5>3.1.6 <PROGRAMID:6>TORVEN <EOH>";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/ascii_text.h"
+#include "text/line_end.h"
 
 namespace torven::adif {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::string_view kDateFormat = "%Y%m%d";
 constexpr std::size_t kDateBuffer = 16;
-constexpr std::string_view kCrLf = "\r\n";
 constexpr char kLf = '\n';
 
 // Replaces length bytes at offset with text.
