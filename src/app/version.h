@@ -5,7 +5,7 @@
 
 namespace torven {
 
-inline constexpr char kVersion[] = "2.1";
+inline constexpr char kVersion[] = TORVEN_VERSION;  // the project version, set by CMake
 
 /// The program with its version ("TORVEN ver 2.1"), as --version, the screen saver and the
 /// farewell give it.
