@@ -19,7 +19,6 @@ namespace torven {
 
 namespace {
 
-constexpr char kExtensionDot = '.';
 constexpr char kAnyRun = '*';
 constexpr char kAnyOne = '?';
 constexpr std::string_view kAnyExtension = ".*";

@@ -28,7 +28,6 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::size_t kReadChunk = 4096;
-constexpr mode_t kPermissionBits = 07777;
 
 // The BIOS port number of a printer device name, or -1 for a disk file.
 int DevicePort(std::string_view name) {
