@@ -7,11 +7,12 @@ namespace torven {
 inline constexpr int kExitSuccess = 0;
 
 /// A label asked for is not out (the printer failed, a batch stopped at the printer or left a
-/// page of its sheet behind), or the terminal cannot show the screen.
+/// page of its sheet behind), a batch printed a card whose mark no file could keep, or the
+/// terminal cannot show the screen.
 inline constexpr int kExitFailure = 1;
 
-/// Refused at start, before any label: a bad command line, a setting, file or binding named on
-/// it that cannot be used, or a standard descriptor left closed.
+/// Refused at start, before any label: a bad command line, a setting, file, log or binding named
+/// on it that cannot be used, or a standard descriptor left closed.
 inline constexpr int kExitRefused = 2;
 
 /// Ctrl+Break (Ctrl+C at a key wait), with the code a DOS program ended by it leaves.
