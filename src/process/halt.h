@@ -28,10 +28,10 @@ enum RunTimeError : int {
   kFileNotOpen = 103,
   kFileNotOpenForInput = 104,
   kFileNotOpenForOutput = 105,
-  // Its critical errors, from the device.
+  // The library's critical errors, which a device reports.
   kDeviceWriteFault = 160,
   kHardwareFailure = 162,
-  // Its fatal errors.
+  // The library's fatal errors.
   kHeapOverflow = 203,
 };
 
