@@ -2,6 +2,7 @@
 // reader gives every name.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace torven::adif {
@@ -25,6 +26,9 @@ inline constexpr std::string_view kQslSentVia = "QSL_SENT_VIA";
 inline constexpr std::string_view kQslVia = "QSL_VIA";    // the manager, often in free text
 inline constexpr std::string_view kQslRcvd = "QSL_RCVD";  // Y once the station's card is in
 inline constexpr std::string_view kDxcc = "DXCC";         // the entity's number
+
+// The digits of a date field (QSO_DATE, QSLSDATE): YYYYMMDD.
+inline constexpr std::size_t kDateDigits = 8;
 
 // QSL_SENT codes.
 inline constexpr std::string_view kSentYes = "Y";

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "adif/adif_fields.h"
+#include "adif/adif_syntax.h"
 #include "adif/text_decoding.h"
 #include "process/signals.h"
 #include "text/ascii_text.h"
@@ -17,14 +18,8 @@ namespace torven::adif {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kTagOpen = '<';
-constexpr char kTagClose = '>';
-constexpr char kTagSeparator = ':';
-constexpr std::string_view kTagStops = ":<>";
 constexpr std::string_view kTypeStops = "<>";
-constexpr std::string_view kBlanks = " \t\r\n";          // what may stand between fields
 constexpr std::string_view kApplicationPrefix = "APP_";  // application tags are left alone
-constexpr std::string_view kEorTag = "<EOR>";            // how every record ends
 constexpr int kDecimalBase = 10;
 constexpr std::size_t kShownMax = 24;  // characters of a tag quoted in a problem
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::size_t kCallMin = 3;
 constexpr std::string_view kViaWord = "VIA";
-constexpr std::size_t kDateDigits = 8;
 constexpr std::size_t kTimeDigitsMax = 6;  // HHMMSS
 constexpr std::uint64_t kDecimal = 10;
 

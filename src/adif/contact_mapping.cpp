@@ -20,7 +20,6 @@ constexpr char kUnshown = '?';
 constexpr std::size_t kShownMax = 20;  // characters of a value quoted in a problem
 
 // QSO_DATE is YYYYMMDD, TIME_ON HHMM or HHMMSS: where each part stands.
-constexpr std::size_t kDateDigits = 8;
 constexpr std::size_t kYearAt = 0, kYearDigits = 4;
 constexpr std::size_t kCenturyDigits = 2;  // the label shows the year without its century
 constexpr std::size_t kMonthAt = 4, kDayAt = 6, kTwoDigits = 2;

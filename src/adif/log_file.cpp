@@ -16,6 +16,7 @@
 #include "files/fd_write.h"
 #include "files/file_replace.h"
 #include "files/whole_file.h"
+#include "text/line_end.h"
 
 namespace torven::adif {
 
@@ -23,8 +24,6 @@ namespace {
 
 constexpr std::string_view kBackupSuffix = ".bak";
 constexpr std::string_view kUnmarkedSuffix = ".unmarked.adi";
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kLf = "\n";
 constexpr std::string_view kUnmarkedTitle = "Cards printed by TORVEN and not yet marked sent in ";
 constexpr std::string_view kUnmarkedFields = "<ADIF_VER:5>3.1.6 <PROGRAMID:6>TORVEN <EOH>";
@@ -37,7 +36,7 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 // value, the file as it was.
 int AppendWhole(const std::string& path, std::string_view header, std::string_view bytes) {
   int fd = -1;
-  if (int err = OpenOwnFile(path, O_WRONLY | O_CREAT | O_APPEND, kNewFileMode, fd); err != 0)
+  if (int err = OpenOwnFile(path, O_WRONLY | O_CREAT | O_APPEND, kNewFileBits, fd); err != 0)
     return err;
   struct stat info {};
   int err = fstat(fd, &info) != 0 ? errno : 0;

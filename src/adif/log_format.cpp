@@ -5,6 +5,7 @@
 #include <array>
 
 #include "adif/adif_fields.h"
+#include "adif/adif_syntax.h"
 #include "text/ascii_text.h"
 
 namespace torven::adif {
@@ -19,10 +20,6 @@ constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
 constexpr std::array<std::string_view, 3> kXmlStarts = {"<?xml", "<adx>", "<adx "};  // any case
 constexpr std::string_view kCsvSeparators = ",;\t";
-constexpr std::string_view kBlanks = " \t\r\n";
-constexpr std::string_view kTagStops = ":<>";  // what ends a tag's name, and its length
-constexpr char kTagOpen = '<';
-constexpr char kTagClose = '>';
 constexpr char kLineEnd = '\n';
 
 constexpr std::string_view kUtf16 = "a UTF-16 file: export the log as ADI in UTF-8";

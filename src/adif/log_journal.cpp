@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "adif/log_file.h"
+#include "files/dir_search.h"
 #include "files/fd_write.h"
 #include "files/file_lock.h"
 #include "files/file_replace.h"
@@ -28,7 +29,6 @@ namespace torven::adif {
 namespace {
 
 constexpr std::string_view kJournalSuffix = ".journal";
-constexpr char kHidden = '.';
 constexpr char kRunNote = 'R';
 constexpr char kStartedNote = 'S';
 constexpr char kMarkedNote = 'M';
@@ -201,7 +201,7 @@ bool StillThere(int fd, const std::string& path) {
 
 std::string JournalPathOf(const std::string& logPath) {
   std::filesystem::path log(LogTargetOf(logPath));
-  return (log.parent_path() / (kHidden + log.filename().string() + std::string(kJournalSuffix)))
+  return (log.parent_path() / (kHiddenMark + log.filename().string() + std::string(kJournalSuffix)))
       .string();
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <span>
 
+#include "adif/adif_syntax.h"
 #include "files/fd_write.h"
 #include "files/file_replace.h"
 #include "files/file_watch.h"
@@ -39,9 +40,6 @@ constexpr milliseconds kCarryMax{2000};
 constexpr milliseconds kHeldLookEvery{50};
 // How often the new file's end is looked at for a moment between two records of another writer.
 constexpr milliseconds kWholeStep{1};
-constexpr std::string_view kEorTag = "<EOR>";
-constexpr std::string_view kBlanks = " \t\r\n";
-constexpr mode_t kPermissionBits = 07777;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -62,7 +60,7 @@ bool EndsWhole(std::string_view tail) {
   std::size_t eor = upper.rfind(kEorTag);
   std::size_t from = eor == std::string::npos ? 0 : eor + kEorTag.size();
   std::string_view rest = tail.substr(from);
-  if (eor == std::string::npos) return rest.find('<') == std::string_view::npos;
+  if (eor == std::string::npos) return rest.find(kTagOpen) == std::string_view::npos;
   return rest.find_first_not_of(kBlanks) == std::string_view::npos;
 }
 
@@ -285,8 +283,7 @@ std::string LostRecord(const JournalMark& mark) {
   std::string record;
   auto field = [&](std::string_view name, std::string_view value) {
     if (value.empty()) return;
-    record += "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" +
-              std::string(value) + " ";
+    record += FieldText(name, value) + " ";
   };
   field(kCall, c.call);
   field(kQsoDate, c.date);
@@ -296,7 +293,7 @@ std::string LostRecord(const JournalMark& mark) {
   field(kQslSent, kSentYes);
   field(kQslSentDate, mark.settings.date);
   field(kQslSentVia, std::string(1, mark.settings.via));
-  return record + "<" + std::string(kEor) + ">";
+  return record + std::string(kEorTag);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <array>
 #include <vector>
 
+#include "adif/adif_syntax.h"
 #include "text/ascii_text.h"
+#include "text/line_end.h"
 
 namespace torven::adif {
 
@@ -13,7 +15,6 @@ namespace {
 
 constexpr std::string_view kDateFormat = "%Y%m%d";
 constexpr std::size_t kDateBuffer = 16;
-constexpr std::string_view kCrLf = "\r\n";
 constexpr char kLf = '\n';
 
 // Replaces length bytes at offset with text.
@@ -26,13 +27,13 @@ struct Edit {
 // The field with a new value: its tag as written (name, type) with the new length.
 std::string RewrittenField(std::string_view text, const AdifField& field, std::string_view value) {
   std::string_view tag = text.substr(field.tag, field.data - field.tag);  // "<name:len[:type]>"
-  std::size_t nameEnd = tag.find(':');
-  std::size_t typeStart = tag.find(':', nameEnd + 1);
+  std::size_t nameEnd = tag.find(kTagSeparator);
+  std::size_t typeStart = tag.find(kTagSeparator, nameEnd + 1);
   std::string rewritten(tag.substr(0, nameEnd + 1));
   rewritten += std::to_string(value.size());
   if (typeStart != std::string_view::npos)
     rewritten += tag.substr(typeStart, tag.size() - 1 - typeStart);
-  rewritten += '>';
+  rewritten += kTagClose;
   rewritten += value;
   return rewritten;
 }
@@ -43,7 +44,7 @@ std::string NewField(std::string_view text, const AdifRecord& record, std::strin
   std::string written(name);
   if (record.begin + 1 < text.size() && IsAsciiLower(text[record.begin + 1]))
     std::transform(written.begin(), written.end(), written.begin(), LowerCaseChar);
-  return "<" + written + ":" + std::to_string(value.size()) + ">" + std::string(value);
+  return FieldText(written, value);
 }
 
 // Where the record's last field ends.

@@ -13,13 +13,14 @@
 #include "devices/speaker.h"
 #include "devices/terminal.h"
 #include "model/label_settings.h"
+#include "process/exit_codes.h"
 
 namespace torven {
 
 // The exit status of a batch: every label out, stopped at the printer, a setting or file refused.
-inline constexpr int kAllDone = 0;
-inline constexpr int kStopped = 1;
-inline constexpr int kBadSetting = 2;
+inline constexpr int kAllDone = kExitSuccess;
+inline constexpr int kStopped = kExitFailure;
+inline constexpr int kBadSetting = kExitRefused;
 
 // Nobody sees or hears a batch: the screen, the tones and the pauses of the print job go nowhere.
 class NoScreen : public Terminal, public Clock, public Speaker {

@@ -19,6 +19,7 @@
 #include "labels/last_printed.h"
 #include "labels/print_job.h"
 #include "model/panels.h"
+#include "process/exit_codes.h"
 #include "process/halt.h"
 #include "records/last_contact.h"
 #include "records/printed_calls_view.h"
@@ -128,7 +129,7 @@ int Carry(EditCommand command, int field) {
     case CmdLabelView:
       return field;
     case CmdScreenSave:
-      ScreenSaver(std::string("TORVEN ver ") + kVersion);
+      ScreenSaver(VersionLine());
       return Accept(field);
   }
   return field;
@@ -263,10 +264,10 @@ void ConfirmExit() {
   SetWindow(kWholeScreen);
   ClearWindow();
   SetForeground(kLightGrey);
-  std::string farewell = std::string(" TORVEN ver ") + kVersion;
+  std::string farewell = " " + VersionLine();
   WriteText(farewell);
   WriteLineEnd();
-  Halt(0, farewell);
+  Halt(kExitSuccess, farewell);
 }
 
 }  // namespace torven

@@ -23,6 +23,7 @@
 #include "printers/cups_connection.h"
 #include "printers/port_binding.h"
 #include "printers/port_check.h"
+#include "process/exit_codes.h"
 #include "process/halt.h"
 #include "process/real_clock.h"
 #include "process/signals.h"
@@ -31,9 +32,6 @@
 #include "terminal/terminfo_terminal.h"
 
 namespace {
-
-constexpr int kBadCommandLine = 2;
-constexpr int kNotAllOut = 1;  // --print-queue: a label is not out, as when stopped at the printer
 
 // How run ended: its exit code, the halt it threw, or run-time error 203 when memory ran out.
 template <typename Run>
@@ -44,8 +42,7 @@ torven::ProgramHalt Guarded(std::string_view where, Run run) {
   } catch (const ProgramHalt& ended) {
     return ended;
   } catch (const std::bad_alloc&) {
-    return ProgramHalt{
-        kHeapOverflow, "Runtime error 203 at " + std::string(where) + ": heap overflow", true, {}};
+    return RunErrorHalt(kHeapOverflow, where, kHeapOverflowText);
   }
 }
 
@@ -60,7 +57,7 @@ int Ended(torven::ProgramHalt halt,
   if (halt.code > torven::kSignalExitBase) torven::LimitCupsWaitsAfterStop();
   if (std::string kept = torven::FinishSheetPorts(ports); !kept.empty()) {
     std::fputs(kept.c_str(), stderr);
-    if (batch && halt.code == 0) halt.code = kNotAllOut;
+    if (batch && halt.code == torven::kExitSuccess) halt.code = torven::kExitFailure;
   }
   if (!halt.message.empty())
     std::fprintf(halt.toStderr ? stderr : stdout, "%s\n", halt.message.c_str());
@@ -96,7 +93,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
   // A held file of an earlier run that cannot be taken is told before anything is printed.
   if (std::string problems = SheetPortProblems(ports); !problems.empty()) {
     std::fputs(problems.c_str(), stderr);
-    return kBadCommandLine;
+    return kExitRefused;
   }
   if (options.log.printQueue || !options.log.printFile.empty())
     return Ended(RunBatch(options, devices), ports, true);
@@ -104,7 +101,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
   if (options.log.userGiven) {
     if (std::string why = NamedUserFileProblem(options.log.user); !why.empty()) {
       std::fprintf(stderr, "torven: --user %s: %s\n", options.log.user.c_str(), why.c_str());
-      return kBadCommandLine;
+      return kExitRefused;
     }
     State.UserAtStart = options.log.user;
   }
@@ -113,7 +110,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
   if (!options.log.adifPath.empty()) {
     if (std::string error = OpenLog(options.log); !error.empty()) {
       std::fprintf(stderr, "torven: %s\n", error.c_str());
-      return kBadCommandLine;
+      return kExitRefused;
     }
   }
   State.Label.Spacing = options.lineSpacing;
@@ -139,48 +136,49 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
 int main(int argc, char** argv) {
   // A descriptor 0, 1 or 2 left closed by the caller would be taken by the first file opened,
   // and the prompt would read from it or a message be written into it.
-  if (!torven::StandardDescriptorsOpen()) return kBadCommandLine;
+  if (!torven::StandardDescriptorsOpen()) return torven::kExitRefused;
   std::string error;
   std::optional<torven::Options> options = torven::ParseOptions(argc, argv, error);
   if (!options) {
     // The whole usage would scroll the reason off a small terminal.
     std::fprintf(stderr, "torven: %s\nTry 'torven --help' for the options.\n", error.c_str());
-    return kBadCommandLine;
+    return torven::kExitRefused;
   }
   // Before anything opens a file, so that every name on the command line is taken from there too.
   if (!options->folder.empty()) {
     if (std::string why = torven::ChangeWorkFolder(options->folder); !why.empty()) {
       std::fprintf(stderr, "torven: -C %s: %s\n", options->folder.c_str(), why.c_str());
-      return kBadCommandLine;
+      return torven::kExitRefused;
     }
   }
   if (options->help) {
     std::fputs(torven::UsageText().c_str(), stdout);
-    return 0;
+    return torven::kExitSuccess;
   }
   if (options->version) {
-    std::printf("TORVEN ver %s\n", torven::kVersion);
-    return 0;
+    std::printf("%s\n", torven::VersionLine().c_str());
+    return torven::kExitSuccess;
   }
   if (std::optional<std::string_view> filter = torven::SheetListFilter(options->sheet)) {
     std::string problems;
     std::fputs(torven::SheetListWithProducts(*filter, torven::TemplateFolders(), problems).c_str(),
                stdout);
     std::fputs(problems.c_str(), stderr);
-    return 0;
+    return torven::kExitSuccess;
   }
   // A binding that can never print is refused now, not after the operator has chosen a file.
   for (std::size_t i = 0; i < options->ports.size(); ++i) {
     if (std::optional<std::string> problem = torven::PortTargetProblem(options->ports[i])) {
-      std::fprintf(stderr, "torven: LPT%zu cannot print on %s: %s\n", i + 1,
-                   options->ports[i].c_str(), problem->c_str());
-      return kBadCommandLine;
+      std::fprintf(stderr, "torven: %s cannot print on %s: %s\n",
+                   std::string(torven::kPrinterDeviceNames[i]).c_str(), options->ports[i].c_str(),
+                   problem->c_str());
+      return torven::kExitRefused;
     }
   }
   std::optional<torven::SheetLayout> sheets = torven::SheetLayoutFor(*options, error);
   if (!error.empty()) {
     std::fprintf(stderr, "torven: %s\n", error.c_str());
-    return kBadCommandLine;
+    return torven::kExitRefused;
   }
   return Run(*options, sheets);
 }

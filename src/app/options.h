@@ -7,15 +7,16 @@
 #include <string>
 
 #include "app/log_options.h"
+#include "devices/lpt_ports.h"
 #include "model/label_settings.h"
 #include "sheets/sheet_layout.h"
 
 namespace torven {
 
 struct Options {
-  std::string folder;                // -C DIR: changed to before anything else; empty: stay
-  std::array<std::string, 2> ports;  // targets of LPT1 and LPT2; empty where not bound
-  std::array<bool, 2> portGiven{};   // the target came from the command line, not the default
+  std::string folder;  // -C DIR: changed to before anything else; empty: stay
+  std::array<std::string, kPrinterPorts> ports;  // targets of LPT1 and LPT2; empty where unbound
+  std::array<bool, kPrinterPorts> portGiven{};   // the target came from the command line
   bool help = false;
   bool version = false;
   LogOptions log;

@@ -30,6 +30,7 @@
 #include "model/contact_entry.h"
 #include "model/file_names.h"
 #include "model/printed_calls.h"
+#include "process/exit_codes.h"
 #include "process/halt.h"
 #include "process/signals.h"
 #include "records/qsl_file.h"

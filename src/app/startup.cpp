@@ -17,9 +17,6 @@ namespace torven {
 
 namespace {
 
-constexpr std::uint16_t kPrinterBits = 0xC000;  // equipment word bits 14-15
-constexpr int kPrinterShift = 14;
-
 void ClearScreen() {
   SetWindow(kWholeScreen);
   ClearWindow();
@@ -50,8 +47,8 @@ void StartUp() {
   State.LabelDate.Clear();
   State.PreviewDate.Clear();
 
-  State.PrintersInstalled =
-      static_cast<std::uint8_t>((EquipmentList() & kPrinterBits) >> kPrinterShift);
+  State.PrintersInstalled = static_cast<std::uint8_t>((EquipmentList() & kEquipmentPrinterBits) >>
+                                                      kEquipmentPrinterShift);
 
   SelectPort(State.Output, 0);  // LPT1
 

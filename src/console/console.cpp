@@ -3,7 +3,9 @@
 
 #include "console/video_bios.h"
 #include "devices/devices.h"
+#include "process/exit_codes.h"
 #include "process/halt.h"
+#include "text/line_end.h"
 
 namespace torven {
 
@@ -65,7 +67,7 @@ void Put(std::uint8_t ch) {
 [[noreturn]] void Break() {
   WriteText("^C");
   WriteLineEnd();
-  Halt(255, "^C");
+  Halt(kExitCtrlBreak, "^C");
 }
 
 }  // namespace
@@ -152,7 +154,7 @@ void WriteNumber(long value, int width) {
 }
 
 void WriteLineEnd() {
-  WriteText("\r\n");
+  WriteText(kCrLf);
 }
 
 std::string ReadLine(std::size_t max) {

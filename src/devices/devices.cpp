@@ -22,7 +22,7 @@ PrinterPort* BoundPort(int port) {
 std::uint16_t EquipmentList() {
   unsigned printers = 0;
   for (PrinterPort* port : installed.ports) printers += port != nullptr;
-  return static_cast<std::uint16_t>(printers << 14);
+  return static_cast<std::uint16_t>(printers << kEquipmentPrinterShift);
 }
 
 }  // namespace torven

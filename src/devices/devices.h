@@ -3,15 +3,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "devices/clock.h"
+#include "devices/lpt_ports.h"
 #include "devices/printer_port.h"
 #include "devices/speaker.h"
 #include "devices/terminal.h"
 
 namespace torven {
-
-inline constexpr int kPrinterPorts = 2;  // LPT1 and LPT2
 
 struct Devices {
   Terminal* terminal = nullptr;
@@ -27,7 +27,11 @@ const Devices& InstalledDevices();
 // The printer bound to BIOS port number port (0 LPT1, 1 LPT2), or null.
 PrinterPort* BoundPort(int port);
 
-// The BIOS equipment word (INT 11h): bits 14-15 hold the number of bound printer ports.
+// Where the BIOS equipment word holds the number of printer ports: bits 14-15.
+inline constexpr int kEquipmentPrinterShift = 14;
+inline constexpr std::uint16_t kEquipmentPrinterBits = 0x3 << kEquipmentPrinterShift;
+
+// The BIOS equipment word (INT 11h), with the number of bound printer ports in its printer bits.
 std::uint16_t EquipmentList();
 
 }  // namespace torven

@@ -19,7 +19,6 @@ namespace torven {
 
 namespace {
 
-constexpr char kExtensionDot = '.';
 constexpr char kAnyRun = '*';
 constexpr char kAnyOne = '?';
 constexpr std::string_view kAnyExtension = ".*";
@@ -58,7 +57,7 @@ bool Glob(std::string_view pattern, std::string_view name) {
 
 [[noreturn]] void FolderError(std::string_view where) {
   int err = errno;
-  RunError(DosErrorFromErrno(err, true), where,
+  RunError(RunTimeErrorFromErrno(err, true), where,
            std::string(kCurrentFolder) + ": " + std::strerror(err));
 }
 

@@ -9,6 +9,8 @@ namespace torven {
 
 // What a hidden file's name starts with: searches pass such files by.
 inline constexpr char kHiddenMark = '.';
+// What stands between a DOS file name's base and its extension.
+inline constexpr char kExtensionDot = '.';
 
 // The ordinary files of the current folder whose names match the DOS wildcard pattern ("*.USR"),
 // letters compared without regard to case; sorted by upper-cased name, names as on disk.

@@ -24,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr mode_t kNewFileBits = 0666;
-constexpr mode_t kPermissionBits = 07777;
 constexpr int kTemporaryAttempts = 100;   // serials tried past names left by an earlier same pid
 constexpr char kPidMark = '.';            // between the target's name and the process
 constexpr char kSerialMark = '-';         // between the process and the serial number

@@ -9,7 +9,12 @@
 
 namespace torven {
 
-/// The permission bits a new file gets: 0666 narrowed by the umask.
+// The mode bits a file's permissions are: its access, set-id and sticky bits.
+inline constexpr mode_t kPermissionBits = 07777;
+// The permission bits of a new file before the umask narrows them: read and write for all.
+inline constexpr mode_t kNewFileBits = 0666;
+
+/// The permission bits a new file gets: kNewFileBits narrowed by the umask.
 mode_t NewFileMode();
 
 /// Creates a new empty temporary ".NAME.PID-SERIAL" for reading and writing beside path (O_EXCL,

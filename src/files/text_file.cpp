@@ -12,12 +12,14 @@
 #include <span>
 
 #include "devices/devices.h"
+#include "devices/lpt_ports.h"
 #include "files/dir_search.h"
 #include "files/fd_write.h"
 #include "files/file_replace.h"
 #include "files/locked_append.h"
 #include "process/halt.h"
 #include "process/signals.h"
+#include "text/line_end.h"
 
 namespace torven {
 
@@ -25,15 +27,12 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kReadChunk = 4096;
-constexpr mode_t kPermissionBits = 07777;
-constexpr std::array<std::string_view, kPrinterPorts> kDeviceNames = {"LPT1", "LPT2"};
 
 // The BIOS port number of a printer device name, or -1 for a disk file.
 int DevicePort(std::string_view name) {
-  for (std::size_t port = 0; port < kDeviceNames.size(); ++port)
-    if (SameFileName(name, kDeviceNames[port])) return static_cast<int>(port);
+  for (std::size_t port = 0; port < kPrinterDeviceNames.size(); ++port)
+    if (SameFileName(name, kPrinterDeviceNames[port])) return static_cast<int>(port);
   return -1;
 }
 
@@ -209,7 +208,7 @@ void TextFile::Write(std::string_view bytes) {
 }
 
 void TextFile::WriteLine(std::string_view line) {
-  Write(std::string(line) + std::string(kLineEnd));
+  Write(std::string(line) + std::string(kCrLf));
 }
 
 void TextFile::Close() {
@@ -301,7 +300,7 @@ void TextFile::Fail(int code, std::string_view why) {
 }
 
 void TextFile::FailErrno(int err, bool reading) {
-  Fail(DosErrorFromErrno(err, reading), PortErrorText(err));
+  Fail(RunTimeErrorFromErrno(err, reading), PortErrorText(err));
 }
 
 void TextFile::FailOwnFile(int err) {

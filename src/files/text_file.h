@@ -11,7 +11,7 @@
 namespace torven {
 
 // A text file of the current folder, or the printer device "LPT1" or "LPT2". Every failure ends
-// the program through RunError with a DOS error number, naming the operation given at
+// the program through RunError with its run-time error number, naming the operation given at
 // construction. Disk output is held back until Close and then reaches the file whole or not at
 // all; printer output is handed to the port at every write.
 class TextFile {

@@ -15,7 +15,6 @@ namespace torven {
 namespace {
 
 constexpr std::string_view kRectangle = "Label-rectangle";
-constexpr std::string_view kOtherPaper = "Other";
 // An equivalent may name another equivalent; a longer chain is a loop.
 constexpr int kMaxEquivSteps = 8;
 

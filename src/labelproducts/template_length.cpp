@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "sheets/length_units.h"
 #include "text/ascii_text.h"
 #include "text/number_text.h"
 
@@ -11,8 +12,6 @@ namespace torven {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
-constexpr double kPointsPerInch = 72;
 constexpr double kPointsPerPica = 12;
 
 struct Unit {

@@ -19,8 +19,6 @@ constexpr std::string_view kLabelPrefix = "Label-";
 constexpr std::string_view kLayoutElement = "Layout";
 constexpr std::string_view kAliasElement = "Alias";
 constexpr std::string_view kPaperElement = "Paper-size";
-// The paper id of a template that gives its own width and height.
-constexpr std::string_view kOtherPaper = "Other";
 // expat takes the text in pieces no longer than an int can count.
 constexpr std::size_t kMaxPiece = INT_MAX / 2;
 

@@ -25,6 +25,9 @@ struct TemplateAlias {
   std::string part;
 };
 
+// The paper id of a template that gives its own width and height.
+inline constexpr std::string_view kOtherPaper = "Other";
+
 // One Template element as written; lengths already in millimetres.
 struct TemplateRecord {
   std::string brand;

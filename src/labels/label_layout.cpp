@@ -11,13 +11,15 @@
 #include "model/label_settings.h"
 #include "model/label_sizes.h"
 #include "text/ascii_text.h"
+#include "text/line_end.h"
 
 namespace torven {
 
 namespace {
 
-constexpr std::string_view kCarriageReturn = "\r";  // back to the line's start, paper stays
-constexpr std::string_view kLineEnd = "\r\n";
+// A label's lines end as the printer takes them: carriage return, then line feed.
+static_assert(kCrLf[0] == escp::kCarriageReturn && kCrLf[1] == escp::kLineFeed);
+
 constexpr std::string_view kMargin = "   ";  // left margin of the user-defined size
 constexpr std::string_view kCallPrefix = "To radio :      ";
 // A call line that the manager makes too wide closes up the blanks before the call, down to one.
@@ -76,8 +78,8 @@ std::string CallLine(const LabelContent& c, std::size_t width) {
 // The call three times on the same place, which an impact printer prints bold; the manager
 // after it is printed once.
 std::string OverstruckCallLine(const LabelContent& c, std::size_t width) {
-  std::string under =
-      Concat({kCarriageReturn, std::string(CallPrefix(c, width).size(), ' '), c.HisCall});
+  std::string under(1, escp::kCarriageReturn);
+  under += Concat({std::string(CallPrefix(c, width).size(), ' '), c.HisCall});
   return CallLine(c, width) + under + under;
 }
 
@@ -205,8 +207,8 @@ std::vector<std::string> Margined(std::string callLine, std::vector<std::string>
 
 std::string WithLineEnds(const std::vector<std::string>& lines, std::size_t lineEnds) {
   std::string text;
-  for (const std::string& line : lines) text += Concat({line, kLineEnd});
-  for (std::size_t n = lines.size(); n < lineEnds; ++n) text += kLineEnd;
+  for (const std::string& line : lines) text += Concat({line, kCrLf});
+  for (std::size_t n = lines.size(); n < lineEnds; ++n) text += kCrLf;
   return text;
 }
 
@@ -284,7 +286,7 @@ std::string DashedDate(std::string_view date) {
 
 std::string_view CallOfLabel(std::string_view label) {
   // The overstruck call line goes back with a bare CR: either byte of a line end ends the call.
-  std::string_view firstLine = label.substr(0, label.find_first_of(kLineEnd));
+  std::string_view firstLine = label.substr(0, label.find_first_of(kCrLf));
   std::size_t prefix = firstLine.find(kCallPrefix);
   if (prefix == std::string_view::npos) return {};
   return firstLine.substr(prefix + kCallPrefix.size());

@@ -11,6 +11,7 @@
 #include "files/fd_write.h"
 #include "files/text_file.h"
 #include "model/panels.h"
+#include "process/exit_codes.h"
 #include "process/halt.h"
 #include "process/signals.h"
 #include "screen/error_box.h"
@@ -28,7 +29,6 @@ constexpr std::uint16_t kCheckToneHz = 200;
 constexpr std::uint32_t kCheckToneMs = 100;
 constexpr int kPrinterChecks = 3;
 constexpr char kPrinterFailure[] = "Program terminated - printer error !";
-constexpr int kPrinterFailed = 1;  // the exit code: a label the operator asked for is not out
 
 // Whether the printer of port (none when not bound) is ready; its status byte in status.
 bool PortReady(PrinterPort* port, std::uint8_t& status) {
@@ -48,7 +48,7 @@ std::string NotReadyLine(int biosPort, std::uint8_t status) {
 }
 
 [[noreturn]] void PortFailed(int err, std::string_view subject) {
-  RunError(DosErrorFromErrno(err, false), kSendPrinterInitWhere,
+  RunError(RunTimeErrorFromErrno(err, false), kSendPrinterInitWhere,
            std::string(subject) + ": " + PortErrorText(err));
 }
 
@@ -134,7 +134,7 @@ void CheckPrinterOrEnd(int biosPort, bool& printerError) {
   WriteLineEnd();
   // The screen is gone with the terminal: the reason stays after it, and the caller's script
   // learns that the label is not out.
-  HaltWithReason(kPrinterFailed, kPrinterFailure, "torven: " + NotReadyLine(biosPort, status));
+  HaltWithReason(kExitFailure, kPrinterFailure, "torven: " + NotReadyLine(biosPort, status));
 }
 
 bool CheckPrinter(int biosPort) {

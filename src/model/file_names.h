@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "files/dir_search.h"
+
 namespace torven {
 
-inline constexpr char kExtensionDot = '.';
 inline constexpr std::string_view kUserSuffix = ".USR";
 inline constexpr std::string_view kQslSuffix = ".QSL";
 inline constexpr std::string_view kUserExtension = kUserSuffix.substr(1);  // "USR"

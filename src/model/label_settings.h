@@ -1,10 +1,9 @@
 // What a label looks like and where it goes: the label settings and the output target.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string_view>
 
+#include "devices/lpt_ports.h"
 #include "model/label_sizes.h"
 #include "text/bounded_string.h"
 
@@ -36,20 +35,14 @@ struct OutputTarget {
   std::uint8_t BiosPort = 0;  // 0 with "LPT1", 1 with "LPT2"
 };
 
-// The printer ports by their row in the PORT menu: the DOS device name and the BIOS port number.
-struct PrinterPortName {
-  std::string_view device;
-  std::uint8_t biosPort;
-};
-inline constexpr std::array<PrinterPortName, 2> kPrinterPortNames{{{"LPT1", 0}, {"LPT2", 1}}};
-
 /// Makes the port of menu row choice the target's printer (a row beyond the ports counts as
-/// LPT1); the row, the device name and the BIOS port always change together.
+/// LPT1); the row, the device name and the BIOS port always change together. The PORT menu
+/// lists the ports in the order of their BIOS numbers.
 inline void SelectPort(OutputTarget& output, std::uint8_t choice) {
-  if (choice >= kPrinterPortNames.size()) choice = 0;
+  if (choice >= kPrinterPorts) choice = 0;
   output.PortChoice = choice;
-  output.PrinterDevice = kPrinterPortNames[choice].device;
-  output.BiosPort = kPrinterPortNames[choice].biosPort;
+  output.PrinterDevice = kPrinterDeviceNames[choice];
+  output.BiosPort = choice;
 }
 
 }  // namespace torven

@@ -8,6 +8,7 @@
 
 #include "console/colours.h"
 #include "console/console.h"
+#include "devices/cell_grid.h"
 
 namespace torven {
 
@@ -44,6 +45,6 @@ inline constexpr std::array<Panel, 7> kMainPanels{kCommandsPanel,   kLabelSizePa
 inline constexpr Panel kTitlePanel{{54, 1, 79, 11}, kWhite, "", 0, kLightRed};
 
 // The whole screen, as the window for drawing frames and clearing.
-inline constexpr ScreenRect kWholeScreen{1, 1, 80, 25};
+inline constexpr ScreenRect kWholeScreen{1, 1, CellGrid::kColumns, CellGrid::kRows};
 
 }  // namespace torven

@@ -13,13 +13,21 @@ void HaltWithReason(int code, std::string_view farewell, std::string_view reason
   throw ProgramHalt{code, std::string(farewell), false, std::string(reason)};
 }
 
-void RunError(int code, std::string_view where, std::string_view what) {
+std::string RunErrorLine(int code, std::string_view where, std::string_view what) {
   std::string message = "Runtime error " + std::to_string(code) + " at " + std::string(where);
   if (!what.empty()) message += ": " + std::string(what);
-  throw ProgramHalt{code, message, true, {}};
+  return message;
 }
 
-int DosErrorFromErrno(int err, bool reading) {
+ProgramHalt RunErrorHalt(int code, std::string_view where, std::string_view what) {
+  return ProgramHalt{code, RunErrorLine(code, where, what), true, {}};
+}
+
+void RunError(int code, std::string_view where, std::string_view what) {
+  throw RunErrorHalt(code, where, what);
+}
+
+int RunTimeErrorFromErrno(int err, bool reading) {
   switch (err) {
     case ENOENT:
       return kFileNotFound;

@@ -14,22 +14,29 @@ struct ProgramHalt {
   std::string reason;     // why the program ended, a line on stderr after the message; or empty
 };
 
-// DOS run-time error numbers used in the report and as the exit code.
-enum DosError : int {
+// The numbers of the run-time errors, reported and used as the exit code (process/exit_codes.h).
+enum RunTimeError : int {
+  // MS-DOS function errors, as a failed file operation returned them.
   kFileNotFound = 2,
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
+  // The Pascal run-time library's I/O errors.
   kDiskReadError = 100,
   kDiskWriteError = 101,
   kFileNotAssigned = 102,
   kFileNotOpen = 103,
   kFileNotOpenForInput = 104,
   kFileNotOpenForOutput = 105,
-  kHeapOverflow = 203,
+  // The library's critical errors, which a device reports.
   kDeviceWriteFault = 160,
   kHardwareFailure = 162,
+  // The library's fatal errors.
+  kHeapOverflow = 203,
 };
+
+// What a heap overflow reports after its place.
+inline constexpr std::string_view kHeapOverflowText = "heap overflow";
 
 // Ends the program with code, leaving farewell (if any) on the user's terminal.
 [[noreturn]] void Halt(int code, std::string_view farewell = {});
@@ -38,10 +45,17 @@ enum DosError : int {
 // line) on the standard error.
 [[noreturn]] void HaltWithReason(int code, std::string_view farewell, std::string_view reason);
 
-// Ends the program with "Runtime error CODE at WHERE: WHAT" on stderr and CODE as exit code.
+// The report of run-time error code: "Runtime error CODE at WHERE: WHAT", or without ": WHAT"
+// when what is empty.
+std::string RunErrorLine(int code, std::string_view where, std::string_view what);
+
+// How run-time error code ends the program: its report on stderr and code as the exit code.
+ProgramHalt RunErrorHalt(int code, std::string_view where, std::string_view what);
+
+// Ends the program with run-time error code, as RunErrorHalt says.
 [[noreturn]] void RunError(int code, std::string_view where, std::string_view what);
 
-// The DOS error number closest to an errno value; reading selects the read-side default.
-int DosErrorFromErrno(int err, bool reading);
+// The run-time error closest to an errno value; reading selects the read-side default.
+int RunTimeErrorFromErrno(int err, bool reading);
 
 }  // namespace torven

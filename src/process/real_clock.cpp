@@ -8,13 +8,12 @@
 
 #include "process/halt.h"
 #include "process/signals.h"
+#include "process/time_units.h"
 
 namespace torven {
 
 namespace {
 
-constexpr long kNanosPerMilli = 1'000'000;
-constexpr long kNanosPerSecond = 1'000'000'000;
 constexpr std::uint32_t kMillisPerSecond = 1000;
 
 [[noreturn]] void ClockFailed(int err) {

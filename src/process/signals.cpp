@@ -14,6 +14,7 @@
 #include <exception>
 #include <vector>
 
+#include "process/exit_codes.h"
 #include "process/halt.h"
 #include "process/stall_ticker.h"
 
@@ -140,7 +141,7 @@ void HaltIfStopRequested() {
 }
 
 void HaltBySignal(int signo) {
-  throw ProgramHalt{kSignalExitBase + signo, {}, false, {}};
+  throw ProgramHalt{SignalExitCode(signo), {}, false, {}};
 }
 
 bool StopRequested() {

@@ -4,9 +4,6 @@
 
 namespace torven {
 
-// A program ended by a stop signal exits with this plus the signal's number.
-inline constexpr int kSignalExitBase = 128;
-
 // Installs the handlers. SIGINT, SIGTERM, SIGHUP and SIGWINCH write their number to the wake
 // pipe; SIGINT, SIGTERM and SIGHUP also request a stop. SIGPIPE and SIGXFSZ are ignored, so the
 // writes they stood for fail with EPIPE and EFBIG. Every other signal whose default ends the

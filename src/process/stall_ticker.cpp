@@ -7,12 +7,11 @@
 
 #include <cerrno>
 
+#include "process/time_units.h"
+
 namespace torven {
 
 namespace {
-
-constexpr long kNanosPerMilli = 1'000'000;
-constexpr long kNanosPerSecond = 1'000'000'000;
 
 timer_t timer{};
 bool timerMade = false;

@@ -18,7 +18,8 @@ namespace {
 constexpr std::string_view kWhere = "EnsureQslFile";
 
 [[noreturn]] void Failed(int err, std::string_view name) {
-  RunError(DosErrorFromErrno(err, false), kWhere, std::string(name) + ": " + PortErrorText(err));
+  RunError(RunTimeErrorFromErrno(err, false), kWhere,
+           std::string(name) + ": " + PortErrorText(err));
 }
 
 }  // namespace

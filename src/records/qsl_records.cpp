@@ -6,13 +6,12 @@
 
 #include "escp/escp_codes.h"
 #include "files/locked_append.h"
+#include "text/line_end.h"
 
 namespace torven {
 
 namespace {
 
-constexpr char kLineEndBytes[] = {escp::kCarriageReturn, escp::kLineFeed};
-constexpr std::string_view kLineEnd(kLineEndBytes, sizeof kLineEndBytes);
 constexpr char kRecordStartBytes[] = {escp::kEsc, escp::kReset};  // every record resets first
 constexpr std::string_view kRecordStart(kRecordStartBytes, sizeof kRecordStartBytes);
 constexpr unsigned char kFirstPrintable = 0x20;
@@ -40,9 +39,9 @@ std::size_t InitEnd(std::string_view text, std::size_t from) {
 // The end of the label that starts at from: the start of the next record's line, or the text's end.
 std::size_t LabelEnd(std::string_view text, std::size_t from) {
   if (text.substr(from).starts_with(kRecordStart)) return from;  // a record without a label
-  for (std::size_t at = text.find(kLineEnd, from); at != std::string_view::npos;
-       at = text.find(kLineEnd, at + kLineEnd.size())) {
-    std::size_t next = at + kLineEnd.size();
+  for (std::size_t at = text.find(kCrLf, from); at != std::string_view::npos;
+       at = text.find(kCrLf, at + kCrLf.size())) {
+    std::size_t next = at + kCrLf.size();
     if (text.substr(next).starts_with(kRecordStart)) return next;
   }
   return text.size();
@@ -73,9 +72,9 @@ QslRecords SplitQslRecords(std::string_view text) {
     std::size_t initEnd = InitEnd(text, at + kRecordStart.size());
     QslRecord record{text.substr(at, initEnd - at), {}};
     std::string_view after = text.substr(initEnd);
-    if (!after.starts_with(kLineEnd)) {
+    if (!after.starts_with(kCrLf)) {
       // Only the file's end may come before the line end: the last record was cut short there.
-      if (!kLineEnd.starts_with(after)) {
+      if (!kCrLf.starts_with(after)) {
         split.records.clear();
         split.error = "is damaged: the printer initialisation at byte " + std::to_string(at + 1) +
                       " is not followed by CR LF";
@@ -85,14 +84,14 @@ QslRecords SplitQslRecords(std::string_view text) {
       split.lastCutShort = true;
       return split;
     }
-    std::size_t labelStart = initEnd + kLineEnd.size();
+    std::size_t labelStart = initEnd + kCrLf.size();
     std::size_t labelEnd = LabelEnd(text, labelStart);
     record.label = text.substr(labelStart, labelEnd - labelStart);
     split.records.push_back(record);
     at = labelEnd;
   }
   const QslRecord& last = split.records.back();
-  split.lastCutShort = last.label.empty() || !last.label.ends_with(kLineEnd);
+  split.lastCutShort = last.label.empty() || !last.label.ends_with(kCrLf);
   return split;
 }
 

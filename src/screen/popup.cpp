@@ -43,7 +43,7 @@ std::unique_ptr<PopupWindow> SaveUnderPopup(const WindowState& caller, std::stri
     VideoSaveWindow(window->cells);
     return window;
   } catch (const std::bad_alloc&) {
-    RunError(kHeapOverflow, "OpenPopup", "heap overflow");
+    RunError(kHeapOverflow, "OpenPopup", kHeapOverflowText);
   }
 }
 

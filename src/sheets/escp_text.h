@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "escp/escp_codes.h"
+#include "sheets/length_units.h"
 
 namespace torven {
 
 // Printer pitches, in millimetres per character or per line.
-inline constexpr double kMmPerInch = 25.4;
 inline constexpr double kStandardPitchMm = kMmPerInch / 10;      // 10 characters per inch
 inline constexpr double kCondensedPitchMm = kMmPerInch / 17.14;  // condensed, 17.14 per inch
 inline constexpr double kLinePitchMm = kMmPerInch / escp::kSixthInchLinesPerInch;  // as reset

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sheets/length_units.h"
 #include "text/number_text.h"
 
 namespace torven {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr char kSizeSeparator = '_';  // before the size, the last part of every name
 constexpr char kTimes = 'x';          // between the two sides
 constexpr std::string_view kMillimetres = "mm";

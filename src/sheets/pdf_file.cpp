@@ -17,8 +17,7 @@ namespace torven {
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
-constexpr int kMaxUnsent = 9999;       // a folder full of them is a fault of its own
+constexpr int kMaxUnsent = 9999;  // a folder full of them is a fault of its own
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -48,7 +47,7 @@ int ReplaceFile(const std::string& path, std::string_view pdf) {
 std::string WriteUnsent(std::string_view pdf, int& err) {
   for (int n = 1; n <= kMaxUnsent; ++n) {
     std::string name = std::string(kUnsentPrefix) + std::to_string(n) + std::string(kPdfSuffix);
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileBits);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       err = errno;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 
+#include "files/dir_search.h"
 #include "files/fd_write.h"
 #include "files/file_lock.h"
 #include "files/file_replace.h"
@@ -36,7 +37,6 @@ constexpr std::string_view kNameWord = "name ";
 constexpr std::string_view kStampWord = "pdf ";
 constexpr std::string_view kPlacedWord = "placed";
 constexpr std::string_view kSideSuffix = ".torven";
-constexpr char kHiddenMark = '.';
 
 // FNV-1a, 64 bits: enough to tell a PDF changed by anyone else from the one written.
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ULL;

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "sheets/drawing_libraries.h"
+#include "sheets/length_units.h"
 #include "text/utf8.h"
 
 namespace torven {
 
 namespace {
 
-constexpr double kPointsPerMm = 72 / kMmPerInch;
+constexpr double kPointsPerMm = kPointsPerInch / kMmPerInch;
 constexpr double kOutlineWidthMm = 0.1;
 constexpr const char* kCreator = "TORVEN";
 

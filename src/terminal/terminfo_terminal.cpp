@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "devices/keys.h"
+#include "process/exit_codes.h"
 #include "process/halt.h"
 #include "process/signals.h"
 #include "terminal/screen_painter.h"
@@ -40,7 +41,6 @@ constexpr int kEscDelayMs = 50;  // long enough for a sequence, short enough for
 constexpr std::array<const char*, 2> kTooSmall = {
     "TORVEN needs a terminal of at least 80x25 - please enlarge this window.",
     "Keys are ignored (each rings) until then; Ctrl+C ends the program."};
-constexpr int kCannotWork = 1;  // exit code on a terminal the program cannot use
 constexpr std::size_t kReadChunk = 256;
 constexpr unsigned char kFirstHighByte = 0x80;
 
@@ -141,7 +141,7 @@ void RefuseUnusableTerminal() {
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK)
     throw ProgramHalt{
-        kCannotWork,
+        kExitFailure,
         "torven: the terminal " + name + " is not known here; set TERM (xterm, linux)",
         true,
         {}};
@@ -149,7 +149,7 @@ void RefuseUnusableTerminal() {
   if (!addressable) {
     static_cast<void>(del_curterm(cur_term));
     throw ProgramHalt{
-        kCannotWork,
+        kExitFailure,
         "torven: the terminal " + name + " cannot place the cursor; use a full-screen one",
         true,
         {}};

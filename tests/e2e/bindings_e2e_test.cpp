@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapped_libraries.h"
+#include "process/exit_codes.h"
 #include "started_session.h"
 #include "support/cups_test_server.h"
 #include "support/scoped_variable.h"
@@ -19,14 +20,13 @@ namespace {
 using torven::testing::CupsTestServer;
 using torven::testing::ScopedVariable;
 
-constexpr int kRefused = 2;
 constexpr char kCupsServerVariable[] = "CUPS_SERVER";
 
 // Runs torven with args and expects it refused with reason, the screen never started.
 void ExpectRefused(const TempFolder& folder, const std::vector<std::string>& args,
                    const std::string& reason) {
   VtermSession session(folder.Path(), args);
-  EXPECT_EQ(session.WaitForExit(kWaitMs), kRefused) << session.ScreenText();
+  EXPECT_EQ(session.WaitForExit(kWaitMs), kExitRefused) << session.ScreenText();
   std::string text;  // the rows run together, so that a wrapped line reads whole
   for (int row = 1; row <= VtermSession::kRows; ++row) text += session.Row(row);
   EXPECT_NE(text.find(reason), std::string::npos) << session.ScreenText();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch_child.h"
+#include "process/exit_codes.h"
 #include "started_session.h"
 #include "still_screen.h"
 #include "support/cups_test_server.h"
@@ -32,7 +33,6 @@ constexpr char kLog[] = "log.adi";
 constexpr char kCall[] = "Q1AA";
 constexpr char kLetterMedia[] = "na_letter_8.5x11in";
 constexpr char kA4Media[] = "iso_a4_210x297mm";
-constexpr int kRefused = 2;
 constexpr int kStopMs = 1500;  // a stop ends the program within a second in every state
 constexpr char kUnsentPage[] = "torven-unsent-1.pdf";
 constexpr int kStillMs = 300;  // no change for this long: the program waits
@@ -95,7 +95,7 @@ TEST_F(CupsSheetsE2eTest, EachJobAsksForTheSheetsPaperAtActualSize) {
 TEST_F(CupsSheetsE2eTest, AQueueWithoutTheSheetsPaperIsRefusedBeforeAnythingPrints) {
   TempFolder letter;
   std::string err;
-  EXPECT_EQ(PrintQueue(letter, "5160", kA4Queue, err), kRefused);
+  EXPECT_EQ(PrintQueue(letter, "5160", kA4Queue, err), kExitRefused);
   EXPECT_EQ(err, "torven: cups:A4ONLY cannot take the paper of sheet 5160 (" +
                      std::string(kLetterMedia) + "): it takes " + kA4Media + "\n");
   EXPECT_EQ(letter.Read(kLog), kOneQueued);  // nothing marked sent

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch_child.h"
+#include "process/exit_codes.h"
 #include "started_session.h"
 #include "support/pdf_words.h"
 #include "support/scoped_variable.h"
@@ -18,7 +19,6 @@ namespace {
 
 using torven::testing::ScopedVariable;
 
-constexpr int kExitBadCommandLine = 2;
 constexpr char kLog[] = "log.adi";
 const std::string kLogText =
     "<ADIF_VER:5>3.1.6<EOH>\r\n"
@@ -104,7 +104,7 @@ TEST_F(LabelProductsE2eTest, AnUnknownNameIsRefusedBeforeAnythingIsPrinted) {
   std::string err;
   EXPECT_EQ(
       Run({"--adif", kLog, "--print-queue", "--sheet", "Qslmaker QM-99", "--lpt1", "x.pdf"}, err),
-      kExitBadCommandLine);
+      kExitRefused);
   EXPECT_EQ(
       err,
       "torven: --sheet Qslmaker QM-99: no built-in sheet, sheet file or gLabels label product "

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "process/exit_codes.h"
 #include "started_session.h"
 #include "vterm_session.h"
 
 namespace torven::e2e {
 namespace {
 
-constexpr int kRefusedStatus = 2;  // the batch's status for a log it cannot read
 constexpr char kLog[] = "x";
 
 struct Refused {
@@ -43,7 +43,7 @@ TEST(LogRefusalE2eTest, AFileThatIsNoAdiLogEndsTheBatchWithWhatToDo) {
                           (outputs.Path() / "err").string() + "'";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kRefusedStatus);
+    EXPECT_EQ(WEXITSTATUS(status), kExitRefused);
     EXPECT_EQ(outputs.Read("err"), r.message);
     EXPECT_EQ(outputs.Read("out"), "");
     EXPECT_EQ(folder.Read(kLog), r.bytes);

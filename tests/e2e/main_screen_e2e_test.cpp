@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "process/exit_codes.h"
 #include "started_session.h"
 #include "vterm_session.h"
 
@@ -15,8 +16,6 @@ namespace torven::e2e {
 namespace {
 
 constexpr int kExitMs = 5000;
-constexpr int kExitBreak = 255;
-constexpr int kExitBadCommandLine = 2;
 constexpr char kCtrlC[] = "\x03";
 
 // The terminal's indexed colours for the PC colours the main screen uses: the ANSI colours 0-7 in
@@ -209,7 +208,7 @@ TEST_F(MainScreenE2eTest, CtrlBreakEchoesCaretCAndGivesTheTerminalBack) {
   EXPECT_TRUE(session_->AltScreen());
 
   session_->SendKeys(kCtrlC);
-  EXPECT_EQ(session_->WaitForExit(kExitMs), kExitBreak) << Screen();
+  EXPECT_EQ(session_->WaitForExit(kExitMs), kExitCtrlBreak) << Screen();
   EXPECT_EQ(session_->Signal(), 0);
 
   std::optional<termios> after = session_->TerminalModes();
@@ -247,9 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandLineCase{"Version", {"--version"}, 0, "2.1"},
         CommandLineCase{"Help", {"--help"}, 0, "any other path a capture file"},
-        CommandLineCase{"MissingTarget", {"--lpt1"}, kExitBadCommandLine, "--lpt1 needs a target"},
-        CommandLineCase{
-            "UnknownOption", {"--bogus"}, kExitBadCommandLine, "unknown option --bogus"}),
+        CommandLineCase{"MissingTarget", {"--lpt1"}, kExitRefused, "--lpt1 needs a target"},
+        CommandLineCase{"UnknownOption", {"--bogus"}, kExitRefused, "unknown option --bogus"}),
     [](const ::testing::TestParamInfo<CommandLineCase>& param) { return param.param.name; });
 
 }  // namespace

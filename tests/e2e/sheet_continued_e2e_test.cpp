@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch_child.h"
+#include "process/exit_codes.h"
 #include "support/home_user.h"
 #include "support/pdf_words.h"
 #include "support/temp_folder.h"
@@ -26,7 +27,6 @@ using torven::testing::TempFolder;
 
 constexpr char kPdf[] = "same.pdf";
 constexpr char kSideFile[] = ".same.pdf.torven";
-constexpr int kBadCommandLine = 2;
 constexpr int kRunMs = 60000;  // far more than a batch of a dozen labels takes
 constexpr std::string_view kSentMark = "<QSL_SENT:1>Y";
 constexpr std::string_view kCallStart = "Q";
@@ -139,7 +139,7 @@ TEST_F(SheetContinuedE2eTest, AForeignPdfIsRefusedBeforeAnyCardAndReplacedWithRe
   folder_.Write(kPdf, foreign);
   folder_.Write("log.adi", Log(0, 3));
   std::string err;
-  EXPECT_EQ(RunBatch(BatchArgs("log.adi"), &err), kBadCommandLine);
+  EXPECT_EQ(RunBatch(BatchArgs("log.adi"), &err), kExitRefused);
   EXPECT_NE(err.find("torven: same.pdf: not made by TORVEN (there is no .same.pdf.torven beside "
                      "it); --replace starts it afresh"),
             std::string::npos)

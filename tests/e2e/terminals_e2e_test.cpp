@@ -10,14 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "process/exit_codes.h"
 #include "started_on_terminal.h"
 #include "vterm_session.h"
 
 namespace torven::e2e {
 namespace {
 
-constexpr int kCtrlBreakExit = 255;
-constexpr int kCannotWork = 1;
 const TerminalKind kXterm256{"xterm-256color", "C.UTF-8", true};
 const TerminalKind kXterm{"xterm", "C.UTF-8", true};
 const TerminalKind kVt100{"vt100", "C.UTF-8", true};
@@ -158,7 +157,7 @@ TEST(TerminalTooSmallE2eTest, TakesNoKeysButCtrlC) {
   session->Resize(20, 60);
   ASSERT_TRUE(session->WaitForText(kTooSmallNotice));
   session->SendKeys("\x03");
-  EXPECT_EQ(session->WaitForExit(kWaitMs), kCtrlBreakExit);
+  EXPECT_EQ(session->WaitForExit(kWaitMs), kExitCtrlBreak);
 }
 
 class TerminalLocaleE2eTest : public ::testing::TestWithParam<const char*> {};
@@ -247,7 +246,7 @@ TEST_P(TerminalRefusedE2eTest, WithOneLineBeforeAnythingIsDrawn) {
   TempFolder folder;
   VtermSession session(folder.Path(), {"--lpt1", (folder.Path() / "LPT1.PRN").string()},
                        TorvenBinary(), {GetParam(), "C.UTF-8", true});
-  EXPECT_EQ(session.WaitForExit(kWaitMs), kCannotWork) << session.ScreenText();
+  EXPECT_EQ(session.WaitForExit(kWaitMs), kExitFailure) << session.ScreenText();
   EXPECT_FALSE(session.AltScreen());
   EXPECT_TRUE(session.Row(1).starts_with(std::string("torven: the terminal ") + GetParam() + " "))
       << session.ScreenText();

@@ -154,7 +154,7 @@ TEST_F(TextFileTest, NamesAreFoundWithoutRegardToCaseAndKeptAsOnDisk) {
   EXPECT_EQ(folder.Read("home.usr"), "DL2XYZ\r\n");
 }
 
-TEST_F(TextFileTest, FailuresEndWithTheirDosErrorNumber) {
+TEST_F(TextFileTest, FailuresEndWithTheirRunTimeErrorNumber) {
   folder.Write("HOME.USR", "DL1ABC\r\n");
   fs::create_directory("DIR.USR");
   struct Case {

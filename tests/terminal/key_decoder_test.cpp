@@ -12,14 +12,11 @@
 namespace torven::testing {
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
-
 DecodedKey Ordinary(std::uint8_t ch) {
   return DecodedKey{KeyEvent{ch, 0}};
 }
 DecodedKey Extended(std::uint8_t scan) {
-  return DecodedKey{KeyEvent{0, scan}};
+  return DecodedKey{KeyEvent{kKeyExtended, scan}};
 }
 const DecodedKey kRefused{std::nullopt};
 
@@ -95,7 +92,7 @@ TEST(KeyDecoderTest, SequencesOfEveryTerminalFamily) {
       // the keypad in application mode
       {"keypad",
        "\x1bOp\x1bOq\x1bOy\x1bOM",
-       {Ordinary('0'), Ordinary('1'), Ordinary('9'), Ordinary(kEnter)}},
+       {Ordinary('0'), Ordinary('1'), Ordinary('9'), Ordinary(kKeyEnter)}},
       {"keypad", "\x1bOk\x1bOm\x1bOn", {Ordinary('+'), Ordinary('-'), Ordinary('.')}},
       // sequences of no key of ours are dropped whole
       {"unknown", "\x1b[5Da", {Ordinary('a')}},
@@ -104,11 +101,11 @@ TEST(KeyDecoderTest, SequencesOfEveryTerminalFamily) {
       {"unknown", "\x1b[200~q\x1b[201~", {Ordinary('q')}},
       {"unknown", "\x1b[ qz\x1bOEz\x1b[Gz", {Ordinary('z'), Ordinary('z'), Ordinary('z')}},
       {"unknown", "\x1b[[Zw", {Ordinary('w')}},
-      {"broken off", "\x1b[12\rw", {Ordinary(kEnter), Ordinary('w')}},
+      {"broken off", "\x1b[12\rw", {Ordinary(kKeyEnter), Ordinary('w')}},
       // ESC
-      {"lone esc", "\x1b", {Ordinary(kEsc)}},
-      {"esc before a key", "\x1bY", {Ordinary(kEsc), Ordinary('Y')}},
-      {"two esc", "\x1b\x1b", {Ordinary(kEsc), Ordinary(kEsc)}},
+      {"lone esc", "\x1b", {Ordinary(kKeyEsc)}},
+      {"esc before a key", "\x1bY", {Ordinary(kKeyEsc), Ordinary('Y')}},
+      {"two esc", "\x1b\x1b", {Ordinary(kKeyEsc), Ordinary(kKeyEsc)}},
       {"unfinished sequence", "\x1b[1;5", {}},
   };
   for (const Case& c : cases)
@@ -160,7 +157,7 @@ TEST(KeyDecoderTest, ModifiedFunctionKeysAreKeysOfTheirOwn) {
       {"rxvt", "\x1b\x1b[13~\x1b\x1b[13^\x1b\x1b[25~", {AltF(3), AltF(3), AltF(3)}},
       {"rxvt",
        "\x1b\x1b[A\x1b\x1bx",
-       {Ordinary(kEsc), Extended(kScanUp), Ordinary(kEsc), Ordinary(kEsc), Ordinary('x')}},
+       {Ordinary(kKeyEsc), Extended(kScanUp), Ordinary(kKeyEsc), Ordinary(kKeyEsc), Ordinary('x')}},
       {"rxvt", "\x1b[13~\x1b[11~", {Extended(kScanF3), Extended(kScanF1)}},
       // the Linux console: F11 and F12 of their own, Shift+F1-F8 as F13-F20
       {"linux", "\x1b[25~\x1b[26~\x1b[28~\x1b[34~", {ShiftF(1), ShiftF(2), ShiftF(3), ShiftF(8)}},
@@ -178,7 +175,7 @@ TEST(KeyDecoderTest, Characters) {
   const Case cases[] = {
       {"ascii", "a~ ", {Ordinary('a'), Ordinary('~'), Ordinary(' ')}},
       {"controls", "\x03\t", {Ordinary(3), Ordinary(9)}},
-      {"enter", "\r\n", {Ordinary(kEnter), Ordinary(kEnter)}},
+      {"enter", "\r\n", {Ordinary(kKeyEnter), Ordinary(kKeyEnter)}},
       {"backspace", "\x7f\x08", {Ordinary(8), Ordinary(8)}},
       {"nul", std::string("\0", 1), {}},
       {"code page 437 letters", "éü£", {Ordinary(0x82), Ordinary(0x81), Ordinary(0x9C)}},
@@ -195,10 +192,10 @@ TEST(KeyDecoderTest, Characters) {
 
 TEST(KeyDecoderTest, TerminfoGoesFirstExceptForTheKeypad) {
   // SCO's console sends DEL for Delete; vt100's terminfo and xterm's name keypad keys F5 and End.
-  KeyDecoder decoder({{"\x7f", KeyEvent{0, kScanDel}},
-                      {"\x1bOt", KeyEvent{0, kScanF5}},
-                      {"\x1bOq", KeyEvent{0, kScanEnd}},
-                      {"\x1b[M", KeyEvent{0, kScanF1}}});
+  KeyDecoder decoder({{"\x7f", KeyEvent{kKeyExtended, kScanDel}},
+                      {"\x1bOt", KeyEvent{kKeyExtended, kScanF5}},
+                      {"\x1bOq", KeyEvent{kKeyExtended, kScanEnd}},
+                      {"\x1b[M", KeyEvent{kKeyExtended, kScanF1}}});
   EXPECT_EQ(Decode(decoder, "\x7f\x1bOt\x1bOq\x1b[M"),
             (std::vector{Extended(kScanDel), Ordinary('4'), Ordinary('1'), Extended(kScanF1)}));
 }
@@ -209,14 +206,14 @@ TEST(KeyDecoderTest, SequencesSplitAcrossReadsWaitForTheirEnd) {
   for (char byte : std::string_view("\x1b[1;5Cé\x1bOM\x1b\x1bOR"))
     decoder.Feed(std::string(1, byte), keys);
   EXPECT_FALSE(decoder.Pending());
-  EXPECT_EQ(keys, (std::vector{Extended(kScanCtrlRight), Ordinary(0x82), Ordinary(kEnter),
+  EXPECT_EQ(keys, (std::vector{Extended(kScanCtrlRight), Ordinary(0x82), Ordinary(kKeyEnter),
                                Extended(kScanAltF1 + 2)}));
   keys.clear();
   decoder.Feed("\x1b", keys);
   EXPECT_TRUE(keys.empty());
   EXPECT_TRUE(decoder.Pending());
   decoder.Flush(keys);
-  EXPECT_EQ(keys, std::vector{Ordinary(kEsc)});
+  EXPECT_EQ(keys, std::vector{Ordinary(kKeyEsc)});
 }
 
 TEST(KeyDecoderTest, EightBitTerminal) {
