@@ -127,8 +127,8 @@ class FaultsE2eTest : public ::testing::Test {
 
 // How the program must end with a printer that takes nothing.
 enum class StuckEnding {
-  kNotReady,     // the three printer checks fail: exit code 1, why after the farewell
-  kStoppedByIt,  // the program waits for the printer until SIGTERM, which ends it at once
+  kNotReady,             // the three printer checks fail: exit code 1, why after the farewell
+  kStoppedWhileWaiting,  // the program waits for the printer until SIGTERM, which ends it at once
 };
 
 // A printer that takes nothing, named for its test, and the end it must allow.
@@ -153,10 +153,10 @@ class FifoPrinterE2eTest : public FaultsE2eTest,
 TEST_P(FifoPrinterE2eTest, NeverHoldsTheProgram) {
   fs::path fifo = folder_.Path() / "p.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const bool read = GetParam().ending == StuckEnding::kStoppedByIt;
+  const bool silentReader = GetParam().ending == StuckEnding::kStoppedWhileWaiting;
   int reader = -1;
   int pipeSize = 0;
-  if (read) {
+  if (silentReader) {
     reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     pipeSize = fcntl(reader, F_SETPIPE_SZ, kSmallestPipe);
@@ -164,7 +164,7 @@ TEST_P(FifoPrinterE2eTest, NeverHoldsTheProgram) {
   }
   ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, fifo.string()));
   AnswerYes(kFirstContact);
-  if (!read) {
+  if (!silentReader) {
     ExpectNotReadyEnd(kWaitMs, fifo.string() + ": nobody reads it");
     return;
   }
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     , FifoPrinterE2eTest,
     ::testing::Values(StuckPrinterCase{"WithoutAReaderIsNotReady", StuckEnding::kNotReady},
                       StuckPrinterCase{"AReaderThatNeverReadsCannotHoldItAgainstSigterm",
-                                       StuckEnding::kStoppedByIt}),
+                                       StuckEnding::kStoppedWhileWaiting}),
     StuckCaseName);
 
 TEST_F(FaultsE2eTest, AFifoAsTheFoldersOwnPrinterFileIsRefusedAtOnce) {
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(, HungCupsE2eTest,
                          ::testing::Values(StuckPrinterCase{"IsAPrinterThatIsNotReadyWithinSeconds",
                                                             StuckEnding::kNotReady},
                                            StuckPrinterCase{"SigtermEndsTheWaitForIt",
-                                                            StuckEnding::kStoppedByIt}),
+                                                            StuckEnding::kStoppedWhileWaiting}),
                          StuckCaseName);
 
 // ---- Saves, full disks and size limits ----

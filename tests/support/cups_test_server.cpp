@@ -114,6 +114,7 @@ bool WriteFile(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+// The address of the socket at path.
 sockaddr_un AddressOf(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -367,7 +368,8 @@ bool CupsTestServer::TookUnansweredRequest() {
   for (HungConnection& connection : hungConnections_) {
     char chunk[kReadChunk];
     ssize_t got = 0;
-    // Ends at the client's close (0) or once nothing more waits (EAGAIN); either leaves it open.
+    // Ends at the client's close, once nothing more waits, or at an error; the connection stays
+    // open all the same, as a hung server would hold it.
     while ((got = recv(connection.fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
       connection.received.append(chunk, static_cast<std::size_t>(got));
     whole = whole || connection.received.find(kRequestHeaderEnd) != std::string::npos;
