@@ -288,7 +288,7 @@ TEST_P(SaveAnswerTest, OnlyYOrEnterSavesAndTheLabelsKeepTheDataAnyway) {
   if (c.saves) devices.Type(" ");  // closes "Info saved"
   EditUserData(users, kToPrinter);
   EXPECT_EQ(users.UserFileSaved, c.saves);
-  EXPECT_EQ(users.Profile.OwnCall, "W1AW");
+  EXPECT_EQ(users.Profile.OwnCall, "W1AW");  // the labels take it, saved or not
   EXPECT_EQ(users.UserFileName, "HOME.USR");
   EXPECT_EQ(devices.KeysLeft(), 0u);  // no half of an extended key is left over
   if (c.saves) {

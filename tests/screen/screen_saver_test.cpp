@@ -1,6 +1,7 @@
 // The screen saver on the virtual clock: its frames, its waits, and giving back the screen.
 #include "screen/screen_saver.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,13 +24,14 @@ constexpr std::uint32_t kWaitsFromColumn3[kFallFrames] = {
 constexpr std::uint32_t kWaitsFromColumn58[kFallFrames] = {
     184, 158, 151, 148, 146, 145, 144, 144, 143, 143, 142, 142, 142,
     142, 142, 141, 141, 141, 141, 141, 141, 141, 141, 141, 141};
-constexpr std::uint32_t kShortestWait = 141;
+constexpr std::uint32_t kShortestWait = 141;  // no frame waits less, the bottom row's included
 
 // The waits of the frames of one fall, from frame first on.
 std::vector<std::uint32_t> FallWaits(const std::vector<std::uint32_t>& sleeps, std::size_t first) {
   return {sleeps.begin() + static_cast<std::ptrdiff_t>(first),
           sleeps.begin() + static_cast<std::ptrdiff_t>(first + kFallFrames)};
 }
+// The waits of fall, to compare with FallWaits.
 std::vector<std::uint32_t> Waits(const std::uint32_t (&fall)[kFallFrames]) {
   return {std::begin(fall), std::end(fall)};
 }
