@@ -3,6 +3,7 @@
 // of the folder. It never hangs, always gives the terminal back, and leaves every file whole.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,8 +20,8 @@
 #include <vector>
 
 #include "labels/label_layout.h"
+#include "outside_wait.h"
 #include "started_session.h"
-#include "still_screen.h"
 #include "support/cups_test_server.h"
 #include "support/scoped_variable.h"
 #include "terminal_given_back.h"
@@ -37,7 +38,7 @@ using torven::testing::ScopedVariable;
 using torven::testing::WriteWholeFile;
 
 constexpr int kStopMs = 1500;        // SIGTERM ends the program within a second in every state
-constexpr int kStillMs = 300;        // no change for this long: the program waits
+constexpr int kBoxGoneMs = 300;      // an escaped error box closes within this
 constexpr int kHungServerMs = 8000;  // a check of a hung server gives up within seconds
 constexpr int kSmallestPipe = 4096;
 constexpr char kInitCondensed[] =
@@ -85,13 +86,20 @@ class FaultsE2eTest : public ::testing::Test {
     ASSERT_TRUE(session_->WaitForText("TARGET: FILE"));
   }
 
-  // Waits until the program has done what it was given and waits for more, or blocks.
-  void WaitUntilStill() { ASSERT_TRUE(WaitForStillScreen(*session_, kStillMs, kWaitMs)); }
-
   // Ends the program by SIGTERM, which must take effect at once, terminal given back.
   void ExpectSigtermEndsItAtOnce() {
     session_->SendSignal(SIGTERM);
     EXPECT_EQ(session_->WaitForExit(kStopMs), 143) << Screen();
+    ExpectTerminalGivenBack(*session_);
+  }
+
+  // Escapes the three printer checks, each box within checkMs, and expects the end they make:
+  // exit code 1, the farewell, then why on LPT1.
+  void ExpectNotReadyEnd(int checkMs, const std::string& why) {
+    EscapeThePrinterChecks(checkMs);
+    EXPECT_EQ(session_->WaitForExit(kWaitMs), 1) << Screen();
+    EXPECT_NE(Rows().find(kPrinterFailure), std::string::npos) << Screen();
+    EXPECT_NE(Rows().find("torven: printer error on LPT1: " + why), std::string::npos) << Screen();
     ExpectTerminalGivenBack(*session_);
   }
 
@@ -107,7 +115,7 @@ class FaultsE2eTest : public ::testing::Test {
       // sent early still waits for the next box, which reads it.
       static_cast<void>(session_->WaitUntil(
           "the error box closed",
-          [&] { return Screen().find(" Printer error - ") == std::string::npos; }, kStillMs));
+          [&] { return Screen().find(" Printer error - ") == std::string::npos; }, kBoxGoneMs));
     }
   }
 
@@ -117,19 +125,67 @@ class FaultsE2eTest : public ::testing::Test {
 
 // ---- Printer targets that never open or never take bytes ----
 
-TEST_F(FaultsE2eTest, AFifoWithoutAReaderIsAPrinterThatIsNotReady) {
+// How the program must end with a printer that takes nothing.
+enum class StuckEnding {
+  kNotReady,             // the three printer checks fail: exit code 1, why after the farewell
+  kStoppedWhileWaiting,  // the program waits for the printer until SIGTERM, which ends it at once
+};
+
+// A printer that takes nothing, named for its test, and the end it must allow.
+struct StuckPrinterCase {
+  const char* name;
+  StuckEnding ending;
+};
+
+void PrintTo(const StuckPrinterCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string StuckCaseName(const ::testing::TestParamInfo<StuckPrinterCase>& param) {
+  return param.param.name;
+}
+
+// A FIFO as LPT1: without a reader it is a printer that is not ready; with a reader that never
+// reads, the program waits in a write nobody takes.
+class FifoPrinterE2eTest : public FaultsE2eTest,
+                           public ::testing::WithParamInterface<StuckPrinterCase> {};
+
+TEST_P(FifoPrinterE2eTest, NeverHoldsTheProgram) {
   fs::path fifo = folder_.Path() / "p.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const bool silentReader = GetParam().ending == StuckEnding::kStoppedWhileWaiting;
+  int reader = -1;
+  int pipeSize = 0;
+  if (silentReader) {
+    reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    pipeSize = fcntl(reader, F_SETPIPE_SZ, kSmallestPipe);
+    ASSERT_GE(pipeSize, kSmallestPipe);
+  }
   ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, fifo.string()));
   AnswerYes(kFirstContact);
-  EscapeThePrinterChecks(kWaitMs);
-  EXPECT_EQ(session_->WaitForExit(kWaitMs), 1) << Screen();
-  EXPECT_NE(Rows().find(kPrinterFailure), std::string::npos) << Screen();
-  EXPECT_NE(Rows().find("torven: printer error on LPT1: " + fifo.string() + ": nobody reads it"),
-            std::string::npos)
-      << Screen();
-  ExpectTerminalGivenBack(*session_);
+  if (!silentReader) {
+    ExpectNotReadyEnd(kWaitMs, fifo.string() + ": nobody reads it");
+    return;
+  }
+  ASSERT_TRUE(session_->WaitForText("  1. Q1AA"));
+  // Labels enough to fill the pipe several times over: the one that finds no room waits.
+  const int record = static_cast<int>(FirstRecord().size());
+  for (int i = 0; i < 3 * pipeSize / record; ++i) session_->SendKeys(kF1);
+  ASSERT_TRUE(WaitForOutside(*session_, "the pipe too full for another label", [&] {
+    int queued = 0;
+    return ioctl(reader, FIONREAD, &queued) == 0 && queued > pipeSize - record;
+  }));
+  ExpectSigtermEndsItAtOnce();
+  EXPECT_EQ(close(reader), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , FifoPrinterE2eTest,
+    ::testing::Values(StuckPrinterCase{"WithoutAReaderIsNotReady", StuckEnding::kNotReady},
+                      StuckPrinterCase{"AReaderThatNeverReadsCannotHoldItAgainstSigterm",
+                                       StuckEnding::kStoppedWhileWaiting}),
+    StuckCaseName);
 
 TEST_F(FaultsE2eTest, AFifoAsTheFoldersOwnPrinterFileIsRefusedAtOnce) {
   folder_.Write("HOME.USR", "DL1ABC\r\n");
@@ -142,26 +198,12 @@ TEST_F(FaultsE2eTest, AFifoAsTheFoldersOwnPrinterFileIsRefusedAtOnce) {
   ExpectTerminalGivenBack(*session_);
 }
 
-TEST_F(FaultsE2eTest, AReaderThatNeverReadsCannotHoldTheProgramAgainstSigterm) {
-  fs::path fifo = folder_.Path() / "p.fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, kSmallestPipe), 0);
-  ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, fifo.string()));
-  AnswerYes(kFirstContact);
-  ASSERT_TRUE(session_->WaitForText("  1. Q1AA"));
-  // Repeats until the pipe is full and the program waits in a write nobody takes.
-  for (int i = 0; i < 3 * kSmallestPipe / static_cast<int>(FirstRecord().size()); ++i)
-    session_->SendKeys(kF1);
-  WaitUntilStill();
-  ExpectSigtermEndsItAtOnce();
-  EXPECT_EQ(close(reader), 0);
-}
-
 // ---- A hung CUPS server ----
 
-class HungCupsE2eTest : public FaultsE2eTest {
+// A CUPS queue whose server answered at start-up and then hangs: it takes the connection and the
+// request of each printer check and answers nothing.
+class HungCupsE2eTest : public FaultsE2eTest,
+                        public ::testing::WithParamInterface<StuckPrinterCase> {
  protected:
   void SetUp() override {
     if (std::string why = CupsTestServer::SkipReason(); !why.empty()) GTEST_SKIP() << why;
@@ -169,29 +211,30 @@ class HungCupsE2eTest : public FaultsE2eTest {
     ASSERT_TRUE(server_.AddRawQueue("LABELS"));
     serverVariable_.emplace("CUPS_SERVER", server_.Socket());
     ASSERT_TRUE(StartWithHomeUser(session_, folder_, {}, "cups:LABELS")) << Screen();
-    ASSERT_TRUE(server_.Freeze(true));
+    ASSERT_TRUE(server_.Hang());
   }
 
   CupsTestServer server_;
   std::optional<ScopedVariable> serverVariable_;
 };
 
-TEST_F(HungCupsE2eTest, IsAPrinterThatIsNotReadyWithinSeconds) {
+TEST_P(HungCupsE2eTest, NeverHoldsTheProgram) {
   AnswerYes(kFirstContact);
-  EscapeThePrinterChecks(kHungServerMs);
-  EXPECT_EQ(session_->WaitForExit(kWaitMs), 1) << Screen();
-  EXPECT_NE(Rows().find(kPrinterFailure), std::string::npos) << Screen();
-  EXPECT_NE(Rows().find("torven: printer error on LPT1: cups:LABELS: the CUPS server"),
-            std::string::npos)
-      << Screen();
-  ExpectTerminalGivenBack(*session_);
+  ASSERT_TRUE(WaitForOutside(*session_, "the first check's request at the hung server",
+                             [&] { return server_.TookUnansweredRequest(); }));
+  if (GetParam().ending == StuckEnding::kNotReady) {
+    ExpectNotReadyEnd(kHungServerMs, "cups:LABELS: the CUPS server does not answer");
+  } else {
+    ExpectSigtermEndsItAtOnce();
+  }
 }
 
-TEST_F(HungCupsE2eTest, SigtermEndsTheWaitForIt) {
-  AnswerYes(kFirstContact);
-  WaitUntilStill();
-  ExpectSigtermEndsItAtOnce();
-}
+INSTANTIATE_TEST_SUITE_P(, HungCupsE2eTest,
+                         ::testing::Values(StuckPrinterCase{"IsAPrinterThatIsNotReadyWithinSeconds",
+                                                            StuckEnding::kNotReady},
+                                           StuckPrinterCase{"SigtermEndsTheWaitForIt",
+                                                            StuckEnding::kStoppedWhileWaiting}),
+                         StuckCaseName);
 
 // ---- Saves, full disks and size limits ----
 

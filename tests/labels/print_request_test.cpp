@@ -17,6 +17,27 @@ namespace {
 
 const std::string kCondensed = "\x1B@\x0F";
 
+// The size A label of the fixture's contact and operator, line by line as it must come out.
+constexpr char kDl1abcLabel[] =
+    "To radio :      DL1ABC\r                DL1ABC\r                DL1ABC\r\n"
+    "Confirming 2-way SSB contact\r\n"
+    "12-03-94 at 1405Z on 14Mc  RST 59\r\n"
+    "RIG :  IC-735\r\n"
+    "ANT :  DIPOLE\r\n"
+    "Vy 73 & GL de PETER - PA3XYZ\r\n"
+    "\r\n"
+    "\r\n";
+// The same label for G4XYZ, dated as the label before it.
+constexpr char kG4xyzLabel[] =
+    "To radio :      G4XYZ\r                G4XYZ\r                G4XYZ\r\n"
+    "Confirming 2-way SSB contact\r\n"
+    "12-03-94 at 1405Z on 14Mc  RST 59\r\n"
+    "RIG :  IC-735\r\n"
+    "ANT :  DIPOLE\r\n"
+    "Vy 73 & GL de PETER - PA3XYZ\r\n"
+    "\r\n"
+    "\r\n";
+
 class PrintRequestTest : public PlatformTest {
  protected:
   PrintRequestTest() {
@@ -36,9 +57,6 @@ class PrintRequestTest : public PlatformTest {
     PrintLabel(PrintSource{contact, profile, label, output, "MY.QSL"},
                PrintRecord{labelDate, printed});
   }
-  std::string Expected(std::string_view date) const {
-    return WriteLabel(LabelContentOf(contact, profile, date), LabelShapeOf(label));
-  }
 
   TempCurrentFolder folder;
   ContactEntry contact;
@@ -53,12 +71,12 @@ TEST_F(PrintRequestTest, FileRecordsCarryTheDashedDateAndAnEmptyDateKeepsTheOneB
   output.OutputKind = kToFile;
   folder.Write("MY.QSL", "");
   Print();
-  std::string first = kCondensed + "\r\n" + Expected("12-03-94");
   contact.HisCall = "G4XYZ";
   contact.Date.clear();
   Print();
   EXPECT_EQ(labelDate.str(), "12-03-94");
-  EXPECT_EQ(folder.Read("MY.QSL"), first + kCondensed + "\r\n" + Expected("12-03-94"));
+  EXPECT_EQ(folder.Read("MY.QSL"),
+            kCondensed + "\r\n" + kDl1abcLabel + kCondensed + "\r\n" + kG4xyzLabel);
   ASSERT_EQ(printed.PrintedCount, 2);
   EXPECT_EQ(printed.Calls[0].str(), "DL1ABC");
   EXPECT_EQ(printed.Calls[1].str(), "G4XYZ");
@@ -68,7 +86,7 @@ TEST_F(PrintRequestTest, FileRecordsCarryTheDashedDateAndAnEmptyDateKeepsTheOneB
 TEST_F(PrintRequestTest, PrinterGetsTheInitialisationThroughTheBiosAndTheLabelThroughTheDevice) {
   Print();
   EXPECT_EQ(lpt1.biosBytes, kCondensed);
-  EXPECT_EQ(lpt1.deviceBytes, Expected("12-03-94"));
+  EXPECT_EQ(lpt1.deviceBytes, kDl1abcLabel);
   EXPECT_EQ(printed.PrintedCount, 1);
 }
 

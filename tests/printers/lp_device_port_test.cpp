@@ -59,9 +59,11 @@ TEST(LpDevicePortTest, MissingNodeIsNotReadyAndFailsOnlyWhenWrittenTo) {
   EXPECT_EQ(port.Target(), "/dev/no-such-printer-node");
   EXPECT_EQ(port.Status(), kStatusNoDevice);
   EXPECT_EQ(port.Failure(), "/dev/no-such-printer-node does not exist: unplugged or switched off?");
-  EXPECT_NE(kStatusNoDevice, kStatusReady);
   EXPECT_EQ(port.Write(Bytes("x")), EBADF);
-  EXPECT_EQ(port.Open(), 0);
+  ASSERT_EQ(port.Open(), 0);
+  // Opened as start-up opens it, the port still looks for the node, which is not there.
+  EXPECT_EQ(port.Status(), kStatusNoDevice);
+  EXPECT_EQ(port.Failure(), "/dev/no-such-printer-node does not exist: unplugged or switched off?");
   EXPECT_EQ(port.Close(), 0);
   EXPECT_EQ(port.Close(), EBADF);
   EXPECT_EQ(port.PrintByte('x'), ENOENT);

@@ -267,38 +267,48 @@ TEST_F(UserFileTest, ASavedFileHoldsAtMost57BytesAndEveryWaitingKeyIsDropped) {
   EXPECT_TRUE(users.UserFileSaved);
 }
 
-TEST_F(UserFileTest, AnyAnswerButYOrEnterSavesNothing) {
-  struct Answer {
-    const char* what;
-    KeyEvent key;
-  };
-  const Answer answers[] = {
-      {"N", Char('N')}, {"ESC", kEsc}, {"x", Char('x')}, {"blank", Char(' ')}, {"F1", kF1}};
-  for (const Answer& a : answers) {
-    SCOPED_TRACE(a.what);
-    users.UserFileSaved = true;
-    devices.Type("home\rw1aw\rft\rgp\rann\r");
-    devices.Press(a.key);
-    EditUserData(users, kToPrinter);
-    EXPECT_FALSE(users.UserFileSaved);
-    EXPECT_EQ(users.Profile.OwnCall, "W1AW");  // kept for the labels all the same
-    EXPECT_EQ(users.UserFileName, "HOME.USR");
-    EXPECT_EQ(devices.KeysLeft(), 0u);  // no half of an extended key is left over
+// An answer to "Do you wish to save ?" after new data, and whether it saves them.
+struct SaveAnswerCase {
+  const char* name;
+  KeyEvent key;
+  bool saves;
+};
+
+void PrintTo(const SaveAnswerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SaveAnswerTest : public UserFileTest, public ::testing::WithParamInterface<SaveAnswerCase> {};
+
+TEST_P(SaveAnswerTest, OnlyYOrEnterSavesAndTheLabelsKeepTheDataAnyway) {
+  const SaveAnswerCase& c = GetParam();
+  users.UserFileSaved = !c.saves;
+  devices.Type("home\rw1aw\rft\rgp\rann\r");
+  devices.Press(c.key);
+  if (c.saves) devices.Type(" ");  // closes "Info saved"
+  EditUserData(users, kToPrinter);
+  EXPECT_EQ(users.UserFileSaved, c.saves);
+  EXPECT_EQ(users.Profile.OwnCall, "W1AW");  // the labels take it, saved or not
+  EXPECT_EQ(users.UserFileName, "HOME.USR");
+  EXPECT_EQ(devices.KeysLeft(), 0u);  // no half of an extended key is left over
+  if (c.saves) {
+    EXPECT_EQ(folder.Read("HOME.USR"), "W1AW\r\nFT\r\nGP\r\nann\r\n");
+  } else {
     EXPECT_TRUE(folder.Entries().empty());
   }
 }
 
-TEST_F(UserFileTest, LowerCaseYAndEnterSaveToo) {
-  for (char answer : {'y', '\r'}) {
-    devices.Type("home\rw1aw\rft\rgp\rann\r");
-    devices.Press(Char(static_cast<std::uint8_t>(answer)));
-    devices.Type(" ");
-    EditUserData(users, kToPrinter);
-    EXPECT_TRUE(users.UserFileSaved);
-    EXPECT_EQ(folder.Read("HOME.USR"), "W1AW\r\nFT\r\nGP\r\nann\r\n");
-    std::filesystem::remove("HOME.USR");
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Answers, SaveAnswerTest,
+                         ::testing::Values(SaveAnswerCase{"N", Char('N'), false},
+                                           SaveAnswerCase{"Esc", kEsc, false},
+                                           SaveAnswerCase{"x", Char('x'), false},
+                                           SaveAnswerCase{"Blank", Char(' '), false},
+                                           SaveAnswerCase{"F1", kF1, false},
+                                           SaveAnswerCase{"LowerCaseY", Char('y'), true},
+                                           SaveAnswerCase{"Enter", kEnter, true}),
+                         [](const ::testing::TestParamInfo<SaveAnswerCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // ---- The ".QSL" file ----
 

@@ -1,6 +1,7 @@
 // The screen saver on the virtual clock: its frames, its waits, and giving back the screen.
 #include "screen/screen_saver.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,28 @@ namespace {
 
 constexpr int kCells = CellGrid::kColumns * CellGrid::kRows;
 constexpr std::string_view kProduct = "TORVEN ver 2.1";
+constexpr int kFallFrames = CellGrid::kRows;
+
+// The waits of one fall row by row, in ms: long at the top, shorter as the text falls. The
+// generator, never seeded, starts the first fall in column 3, and text of 78 characters has no
+// other column; the second fall of kProduct starts in column 58.
+constexpr std::uint32_t kWaitsFromColumn3[kFallFrames] = {
+    2640, 170, 155, 150, 147, 146, 145, 144, 143, 143, 143, 142, 142,
+    142,  142, 142, 141, 141, 141, 141, 141, 141, 141, 141, 141};
+constexpr std::uint32_t kWaitsFromColumn58[kFallFrames] = {
+    184, 158, 151, 148, 146, 145, 144, 144, 143, 143, 142, 142, 142,
+    142, 142, 141, 141, 141, 141, 141, 141, 141, 141, 141, 141};
+constexpr std::uint32_t kShortestWait = 141;  // no frame waits less, the bottom row's included
+
+// The waits of the frames of one fall, from frame first on.
+std::vector<std::uint32_t> FallWaits(const std::vector<std::uint32_t>& sleeps, std::size_t first) {
+  return {sleeps.begin() + static_cast<std::ptrdiff_t>(first),
+          sleeps.begin() + static_cast<std::ptrdiff_t>(first + kFallFrames)};
+}
+// The waits of fall, to compare with FallWaits.
+std::vector<std::uint32_t> Waits(const std::uint32_t (&fall)[kFallFrames]) {
+  return {std::begin(fall), std::end(fall)};
+}
 
 // Keeps the screen as it stood at every sleep: the frame that the wait shows.
 class FrameRecorder : public FakeDevices {
@@ -83,8 +106,8 @@ class ScreenSaverTest : public PlatformTest {
   }
 
   // Every frame shows text alone, falling one row per frame for 25 frames from a fresh column
-  // in row 1, with the wait that its position calls for; the frames go with the waits from
-  // firstSleep on.
+  // in row 1, each wait of a fall no longer than the one before; the frames go with the waits
+  // from firstSleep on.
   void ExpectFalls(std::string_view text, std::size_t firstSleep = 0) {
     ASSERT_EQ(firstSleep + recorder.frames.size(), recorder.Sleeps().size());
     std::optional<Shown> previous;
@@ -107,8 +130,11 @@ class ScreenSaverTest : public PlatformTest {
         EXPECT_EQ(shown->position, previous->position + CellGrid::kColumns);
         EXPECT_EQ(shown->colour, previous->colour);
       }
-      EXPECT_EQ(recorder.Sleeps()[firstSleep + i],
-                2500u / static_cast<unsigned>(shown->position) + 140u);
+      std::uint32_t wait = recorder.Sleeps()[firstSleep + i];
+      EXPECT_GE(wait, kShortestWait);
+      if (row > 0) {
+        EXPECT_LE(wait, recorder.Sleeps()[firstSleep + i - 1]);
+      }
       previous = shown;
     }
   }
@@ -130,6 +156,7 @@ TEST_F(ScreenSaverTest, KeyAlreadyWaitingEndsItAfterOneFrame) {
   RunUntilKeyAt(0);
   ASSERT_EQ(recorder.frames.size(), 1u);
   ExpectFalls(kProduct);
+  EXPECT_EQ(recorder.Sleeps(), std::vector<std::uint32_t>{kWaitsFromColumn3[0]});
   EXPECT_EQ(WaitKey(), 'k');
 }
 
@@ -137,8 +164,7 @@ TEST_F(ScreenSaverTest, KeyDuringAWaitEndsItOnlyAfterThatWait) {
   RunUntilKeyAt(1);
   ASSERT_EQ(recorder.Sleeps().size(), 1u);
   const std::uint32_t firstWait = recorder.Sleeps()[0];
-  EXPECT_GE(firstWait, 178u);  // the text in row 1, p from 1 to 65
-  EXPECT_LE(firstWait, 2640u);
+  EXPECT_EQ(firstWait, kWaitsFromColumn3[0]);
   EXPECT_EQ(recorder.Now(), firstWait);
 
   ResetRandom();
@@ -149,6 +175,7 @@ TEST_F(ScreenSaverTest, KeyDuringAWaitEndsItOnlyAfterThatWait) {
   RunUntilKeyAt(start + firstWait + 1);  // during the second wait
   ASSERT_EQ(recorder.Sleeps().size(), sleepsBefore + 2);
   EXPECT_EQ(recorder.Sleeps()[sleepsBefore], firstWait);  // the same column: never seeded
+  EXPECT_EQ(recorder.Sleeps()[sleepsBefore + 1], kWaitsFromColumn3[1]);
   EXPECT_EQ(recorder.Now(), start + firstWait + recorder.Sleeps()[sleepsBefore + 1]);
   ExpectFalls(kProduct, sleepsBefore);
 }
@@ -157,6 +184,8 @@ TEST_F(ScreenSaverTest, TextFallsRowByRowInFreshColumnsAndColours) {
   RunUntilKeyAt(20000);
   ASSERT_GT(recorder.frames.size(), 75u);  // three whole falls at the least
   ExpectFalls(kProduct);
+  EXPECT_EQ(FallWaits(recorder.Sleeps(), 0), Waits(kWaitsFromColumn3));
+  EXPECT_EQ(FallWaits(recorder.Sleeps(), kFallFrames), Waits(kWaitsFromColumn58));
   EXPECT_EQ(WaitKey(), 'k');
   EXPECT_EQ(recorder.KeysLeft(), 0u);
 }
@@ -172,6 +201,11 @@ TEST_F(ScreenSaverTest, TextIsCutTo78AndEmptyTextShowsNothing) {
     RunUntilKeyAt(recorder.Now() + 8000, text);
     ASSERT_GT(recorder.frames.size(), 25u);
     ExpectFalls(text.substr(0, 78), firstSleep);
+    if (!text.empty()) {
+      for (std::size_t fall = firstSleep; fall + kFallFrames <= recorder.Sleeps().size();
+           fall += kFallFrames)
+        EXPECT_EQ(FallWaits(recorder.Sleeps(), fall), Waits(kWaitsFromColumn3));
+    }
     EXPECT_EQ(WaitKey(), 'k');
   }
 }

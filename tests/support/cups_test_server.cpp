@@ -14,9 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -42,6 +44,10 @@ constexpr auto kPollInterval = 50ms;
 constexpr auto kStartTimeout = 15s;
 constexpr auto kJobTimeout = 20s;
 constexpr auto kStopTimeout = 5s;
+constexpr int kHungBacklog = 16;  // connections the hung listener holds before taking them
+constexpr std::string_view kRequestHeaderEnd = "\r\n\r\n";  // ends an HTTP request's header
+constexpr const char* kAsideSuffix = ".aside";  // the moved server socket's name ends so
+constexpr std::size_t kReadChunk = 4096;
 
 // A printer description whose only filter takes raw jobs through unchanged.
 constexpr const char* kRawPpd = R"ppd(*PPD-Adobe: "4.3"
@@ -108,13 +114,19 @@ bool WriteFile(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+// The address of the socket at path.
+sockaddr_un AddressOf(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  return address;
+}
+
 // Whether a client can connect to the socket at path now.
 bool SocketAnswers(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  sockaddr_un address = AddressOf(path);
   bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(fd);
   return answered;
@@ -167,6 +179,9 @@ std::string CupsTestServer::SkipReason() {
 
 CupsTestServer::~CupsTestServer() {
   Stop();
+  // The test is over: a failed close has nobody left to tell.
+  for (const HungConnection& connection : hungConnections_) (void)close(connection.fd);
+  if (hungListener_ >= 0) (void)close(hungListener_);
   cupsSetServer(nullptr);
   std::error_code ignored;
   if (!folder_.empty()) fs::remove_all(folder_, ignored);
@@ -322,6 +337,44 @@ std::string CupsTestServer::OutputOf(const std::string& queue) const {
 
 bool CupsTestServer::Freeze(bool frozen) {
   return pid_ >= 0 && kill(pid_, frozen ? SIGSTOP : SIGCONT) == 0;
+}
+
+bool CupsTestServer::Hang() {
+  if (hungListener_ >= 0) return true;
+  if (rename(socket_.c_str(), (socket_ + kAsideSuffix).c_str()) != 0) return false;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address = AddressOf(socket_);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(fd, kHungBacklog) != 0) {
+    (void)close(fd);  // the failed bind or listen is what the caller learns of
+    return false;
+  }
+  hungListener_ = fd;
+  return true;
+}
+
+bool CupsTestServer::TookUnansweredRequest() {
+  if (hungListener_ < 0) return false;
+  for (;;) {
+    int fd = accept4(hungListener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+      break;
+    }
+    hungConnections_.push_back({fd, {}});
+  }
+  bool whole = false;
+  for (HungConnection& connection : hungConnections_) {
+    char chunk[kReadChunk];
+    ssize_t got = 0;
+    // Ends at the client's close, once nothing more waits, or at an error; the connection stays
+    // open all the same, as a hung server would hold it.
+    while ((got = recv(connection.fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
+      connection.received.append(chunk, static_cast<std::size_t>(got));
+    whole = whole || connection.received.find(kRequestHeaderEnd) != std::string::npos;
+  }
+  return whole;
 }
 
 void CupsTestServer::Stop() {

@@ -53,6 +53,13 @@ class CupsTestServer {
   // Stops the server process where it stands (SIGSTOP), a server that hangs, or lets it go on
   // (SIGCONT); false when the signal cannot be sent.
   bool Freeze(bool frozen);
+  // Hangs for good, as a server that takes connections and requests and never answers: the
+  // server's socket is moved aside and a listener of the test's own takes its path; false when
+  // that fails.
+  bool Hang();
+  // Whether a whole request has come in since Hang, taking the connections waiting and reading
+  // what they carry without blocking; nothing is answered, no connection closed.
+  bool TookUnansweredRequest();
   // The socket the server listens on.
   const std::string& Socket() const { return socket_; }
 
@@ -63,9 +70,17 @@ class CupsTestServer {
   bool AddQueue(const std::string& queue, const char* ppd);
   void Stop();
 
+  // A connection to the hung listener and what it carried.
+  struct HungConnection {
+    int fd;
+    std::string received;
+  };
+
   std::filesystem::path folder_;
   std::string socket_;
   pid_t pid_ = -1;
+  int hungListener_ = -1;
+  std::vector<HungConnection> hungConnections_;
 };
 
 }  // namespace torven::testing
