@@ -10,6 +10,6 @@ bash "$root/tools/deps.sh" test
 cmake -S "$root" -B "$build" -G Ninja -DTORVEN_TESTS=ON >/dev/null
 cmake --build "$build"
 TORVEN_SOAK_KEYS="${SOAK_KEYS:-20000}" "$build/tests/e2e/e2e_tests" \
-  --gtest_filter='FaultsE2eTest.*:HungCupsE2eTest.*:WaysOut/*:IgnoredSignalE2eTest.*:SoakE2eTest.*'
+  --gtest_filter='FaultsE2eTest.*:FifoPrinterE2eTest.*:HungCupsE2eTest.*:WaysOut/*:IgnoredSignalE2eTest.*:SoakE2eTest.*'
 bash "$root/tools/fuzz.sh" "${FUZZ_SECONDS:-300}"
 echo "sweep passed"
