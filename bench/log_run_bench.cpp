@@ -83,6 +83,7 @@ RunFigures RunBatch(const std::filesystem::path& folder, const std::vector<std::
         torven::e2e::TorvenBinary(), "--adif", "log.adi", "--print-queue", "--to", "qsl"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (std::string& arg : all) argv.push_back(arg.data());
     argv.push_back(nullptr);
     FILE* quiet = std::freopen("/dev/null", "w", stderr);
@@ -136,7 +137,8 @@ void Compare(const char* title, int queued, std::size_t atLeast) {
 
 }  // namespace
 
-int main() {
+// A run that cannot go on throws, and std::terminate names what it threw.
+int main() {  // NOLINT(bugprone-exception-escape)
   Compare("A contest weekend", kQueued, 0);
   Compare("A very large log", kLargeQueued, kLargeLog);
   return 0;

@@ -259,7 +259,8 @@ std::vector<Figure> MeasureTorven(const std::filesystem::path& folder, const std
 }  // namespace
 
 // Measures the TORVEN of the build, or each binary named, and dialog after them.
-int main(int argc, char** argv) {
+// A run that cannot go on throws, and std::terminate names what it threw.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   TempFolder folder;
   folder.Write(kOperatorFile, kHomeUserText);
   std::vector<std::string> binaries;
@@ -271,6 +272,7 @@ int main(int argc, char** argv) {
       kTerminal.term.c_str(), std::thread::hardware_concurrency(), kStartRuns);
 
   std::vector<Starter> starters;
+  starters.reserve(binaries.size() + 1);
   for (const std::string& binary : binaries)
     starters.emplace_back(binary, TorvenArgs(folder.Path()));
   std::string dialog = OnPath("dialog");

@@ -102,7 +102,8 @@ bool OnPath(const char* program) {
 
 }  // namespace
 
-int main() {
+// A run that cannot go on throws, and std::terminate names what it threw.
+int main() {  // NOLINT(bugprone-exception-escape)
   using namespace torven;
   std::printf("Labels of size F into one PDF of sheets L7160 through the sheet port:\n");
   for (int labels : kLabelCounts)
@@ -118,6 +119,7 @@ int main() {
   std::string bytes = PrinterInitFor(kLabel) + WriteLabel(content, {0, 8});
   SheetFont font;
   std::vector<PlacedLabel> page;
+  page.reserve(PlacesPerPage(layout.sheet));
   PrintedLabel printed =
       InterpretEscp({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   for (int place = 0; place < PlacesPerPage(layout.sheet); ++place)

@@ -13,11 +13,12 @@ build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev lib
 package_packages=("${build_packages[@]}" dpkg-dev file lintian)
 # cups and cups-client for the private CUPS server that the printer-queue tests start;
 # poppler-utils reads the label sheets back; groff-base and mandoc lint the manual page; clang
-# builds the fuzzers; libbenchmark-dev the in-process benchmarks, built with the tests;
-# hamradio-files the real country file that a test of its reader reads; glabels-data the real
-# label templates that a test of the product sheets reads.
+# builds the fuzzers; clang-tidy checks the code (tools/tidy.sh); libbenchmark-dev the in-process
+# benchmarks, built with the tests; hamradio-files the real country file that a test of its reader
+# reads; glabels-data the real label templates that a test of the product sheets reads.
 test_packages=("${package_packages[@]}" libgtest-dev libvterm-dev cups cups-client clang-format
-               clang poppler-utils groff-base mandoc libbenchmark-dev hamradio-files glabels-data)
+               clang clang-tidy poppler-utils groff-base mandoc libbenchmark-dev hamradio-files
+               glabels-data)
 # dialog, whose start-up and memory the whole-program benchmark measures beside TORVEN's.
 bench_packages=("${test_packages[@]}" dialog)
 fresh_packages=(debootstrap)

@@ -70,7 +70,7 @@ std::vector<std::string> ReportLines(const LogQueue& log) {
   for (const std::string& line : log.opening) lines.push_back(Shown(line));
   if (!log.sorting->Note().empty()) lines.push_back(Shown(log.sorting->Note()));
   if (queue.leftOut.empty() && log.file.log.problems.empty()) return lines;
-  lines.push_back("Left out:");
+  lines.emplace_back("Left out:");
   for (const adif::LeftOutRecord& left : queue.leftOut)
     lines.push_back("  " + adif::LeftOutLine(log.file.text, log.file.log, left));
   for (const adif::AdifProblem& problem : log.file.log.problems)

@@ -32,6 +32,7 @@ void QueueSorting::Order(adif::QslQueue& queue) {
 std::string QueueSorting::Bundles(const std::vector<const adif::QueuedContact*>& labels) const {
   if (!names_) return "";
   std::vector<std::string> entities;
+  entities.reserve(labels.size());
   for (const adif::QueuedContact* first : labels) entities.push_back(names_->Of(*first));
   return adif::BundleLine(entities);
 }

@@ -123,8 +123,8 @@ std::string ReadEntityLine(Reader& in, std::array<std::string, kEntityFields>& f
 std::string SkipOverrides(Reader& in) {
   for (;;) {
     if (in.AtEnd()) return "";
-    auto opener = std::find_if(kOverrides.begin(), kOverrides.end(),
-                               [&](const auto& pair) { return pair.first == in.Peek(); });
+    const auto* opener = std::find_if(kOverrides.begin(), kOverrides.end(),
+                                      [&](const auto& pair) { return pair.first == in.Peek(); });
     if (opener == kOverrides.end()) return "";
     std::size_t line = in.Line();
     in.Take();

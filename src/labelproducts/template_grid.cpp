@@ -50,7 +50,7 @@ std::optional<PlaceGrid> GridOfLayouts(std::span<const TemplateLayout> layouts) 
     if (l.nx < 1 || l.ny < 1 || l.nx > kMaxPlacesAcross || l.ny > kMaxPlacesAcross)
       return std::nullopt;
     if (places.size() + static_cast<std::size_t>(l.nx * l.ny) >
-        static_cast<std::size_t>(kMaxPlacesAcross * kMaxPlacesAcross))
+        static_cast<std::size_t>(kMaxPlacesAcross) * kMaxPlacesAcross)
       return std::nullopt;
     for (int row = 0; row < l.ny; ++row) {
       for (int column = 0; column < l.nx; ++column) {

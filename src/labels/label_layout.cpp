@@ -199,9 +199,11 @@ std::size_t TextWidth(const LabelShape& shape) {
   return LabelWidth(shape) - (shape.LabelSize >= kSizeF ? kMargin.size() : 0);
 }
 
-std::vector<std::string> Margined(std::string callLine, std::vector<std::string> below) {
+std::vector<std::string> Margined(const std::string& callLine,
+                                  const std::vector<std::string>& below) {
   std::vector<std::string> lines{Concat({kMargin, callLine})};
-  for (std::string& line : below) lines.push_back(line.empty() ? line : Concat({kMargin, line}));
+  for (const std::string& line : below)
+    lines.push_back(line.empty() ? line : Concat({kMargin, line}));
   return lines;
 }
 

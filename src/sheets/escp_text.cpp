@@ -2,6 +2,7 @@
 #include "sheets/escp_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "escp/escp_codes.h"
 #include "text/cp437.h"
@@ -72,7 +73,7 @@ PrintedLabel InterpretEscp(std::span<const std::uint8_t> bytes) {
       }
       // Blanks inside a run keep their positions; leading ones only move the head.
       std::size_t gap =
-          static_cast<std::size_t>((head.x - run->x) / head.pitch + 0.5) - run->text.size();
+          static_cast<std::size_t>(std::lround((head.x - run->x) / head.pitch)) - run->text.size();
       run->text.append(gap, U' ');
       run->text.push_back(glyph);
       label.height = std::max(label.height, head.y + head.linePitch);

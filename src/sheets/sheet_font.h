@@ -3,7 +3,8 @@
 
 #include <string>
 
-typedef struct _cairo_font_face cairo_font_face_t;
+// cairo's own opaque type, named so without its header; the reserved name is cairo's.
+using cairo_font_face_t = struct _cairo_font_face;  // NOLINT(bugprone-reserved-identifier)
 
 namespace torven {
 

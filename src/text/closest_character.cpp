@@ -35,12 +35,12 @@ constexpr std::array<Preferred, 4> kPreferred = {{
     {U'Ű', U'Ü'},
 }};
 
-// The locale whose transliteration tables iconv uses; 0 where the system has none.
+// The locale whose transliteration tables iconv uses; null where the system has none.
 locale_t TransliterationLocale() {
   static locale_t locale = [] {
     for (const char* name : kTransliterationLocales)
-      if (locale_t made = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))) return made;
-    return static_cast<locale_t>(0);
+      if (locale_t made = newlocale(LC_CTYPE_MASK, name, nullptr)) return made;
+    return static_cast<locale_t>(nullptr);
   }();
   return locale;
 }
@@ -48,7 +48,7 @@ locale_t TransliterationLocale() {
 // character converted by iconv to charset; "" when iconv cannot run or gives up.
 std::string Convert(char32_t character, const char* charset) {
   locale_t locale = TransliterationLocale();
-  locale_t previous = locale != static_cast<locale_t>(0) ? uselocale(locale) : 0;
+  locale_t previous = locale != nullptr ? uselocale(locale) : nullptr;
   std::string result;
   iconv_t cd = iconv_open(charset, kFromCharset);
   if (cd != reinterpret_cast<iconv_t>(-1)) {
@@ -64,7 +64,7 @@ std::string Convert(char32_t character, const char* charset) {
       result.assign(out.data(), out.size() - outLeft);
     static_cast<void>(iconv_close(cd));  // a descriptor that will not close holds nothing of ours
   }
-  if (locale != static_cast<locale_t>(0)) static_cast<void>(uselocale(previous));
+  if (locale != nullptr) static_cast<void>(uselocale(previous));
   return result;
 }
 

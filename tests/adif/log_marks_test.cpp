@@ -47,7 +47,7 @@ std::vector<std::string> Sent(const std::string& text) {
   adif::AdifLog log = adif::ReadAdif(text);
   std::vector<std::string> sent;
   for (const adif::AdifRecord& record : log.records)
-    sent.push_back(std::string(adif::ReadFields(text, record).Value("QSL_SENT")));
+    sent.emplace_back(adif::ReadFields(text, record).Value("QSL_SENT"));
   return sent;
 }
 

@@ -16,8 +16,8 @@ using adif::MarkSettings;
 
 const MarkSettings kToday{"20241224", 'B'};
 
-std::string Marked(const std::string& text, std::vector<std::size_t> records,
-                   MarkSettings settings = kToday) {
+std::string Marked(const std::string& text, const std::vector<std::size_t>& records,
+                   const MarkSettings& settings = kToday) {
   return MarkedLogText(text, adif::ReadAdif(text), records, settings);
 }
 

@@ -45,7 +45,7 @@ std::vector<std::string> LeftOut(const QslQueue& queue) {
   return shown;
 }
 
-QslQueue Queue(const std::string& text, QueueOptions options = {}) {
+QslQueue Queue(const std::string& text, const QueueOptions& options = {}) {
   return BuildQslQueue(text, adif::ReadAdif(text), options);
 }
 

@@ -14,8 +14,9 @@ using adif::QueueLabel;
 struct Queued {
   std::string call;
   std::uint64_t when;
-  std::string manager = "";
-  std::string station = "";
+  // Braced, so that a case may leave them out without GCC's missing-initializer warning.
+  std::string manager{};
+  std::string station{};
 };
 
 adif::QslQueue QueueOf(const std::vector<Queued>& contacts) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/log_queue.h"
@@ -29,7 +30,7 @@ class LogOrderTest : public AppTest {
   // Starts the program on the log with options; the report's rows as text, read while it waits
   // for its key.
   std::string StartShowingReport(LogOptions options) {
-    OpenOn(options);
+    OpenOn(std::move(options));
     try {
       StartUp();
     } catch (const KeysExhausted&) {

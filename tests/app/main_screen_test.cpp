@@ -191,7 +191,7 @@ TEST_F(MainScreenTest, SelectedPanelFollowsSizeFontAndTarget) {
     State.Label.UserFont = c.font;
     State.Output.OutputKind = c.kind;
     DrawSelectedPanel();
-    auto padded = [](std::string text) { return text + Repeat(24 - text.size(), ' '); };
+    auto padded = [](const std::string& text) { return text + Repeat(24 - text.size(), ' '); };
     EXPECT_EQ(ScreenText(2, 21, 24), Repeat(24, ' '));
     EXPECT_EQ(ScreenText(2, 22, 24), padded(" " + c.row2));
     EXPECT_EQ(ScreenText(2, 23, 24), padded(c.row3));
@@ -248,7 +248,7 @@ TEST_F(MainScreenTest, WithAPortNamedTheLastRowSaysWhereTheLabelsGo) {
     State.Label.UserRows = 8;
     State.Label.UserFont = c.font;
     DrawSelectedPanel();
-    auto padded = [](std::string text) { return text + Repeat(23 - text.size(), ' '); };
+    auto padded = [](const std::string& text) { return text + Repeat(23 - text.size(), ' '); };
     EXPECT_EQ(ScreenText(3, 23, 23), padded(c.row3));
     EXPECT_EQ(ScreenText(3, 24, 23), padded(c.row4));
   }

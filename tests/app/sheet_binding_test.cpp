@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sheets/held_labels.h"
@@ -28,7 +29,7 @@ class SheetBindingTest : public ::testing::Test {
   std::optional<SheetLayout> Layout(std::vector<const char*> args, std::string_view paper,
                                     std::string& error) {
     folder_.Write("papersize", "# the system's paper\n" + std::string(paper) + "\n");
-    std::optional<Options> options = Parse(args, error);
+    std::optional<Options> options = Parse(std::move(args), error);
     EXPECT_TRUE(options) << error;
     if (!options) return std::nullopt;
     options_ = *options;

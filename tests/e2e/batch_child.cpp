@@ -18,6 +18,7 @@ BatchChild::BatchChild(const std::filesystem::path& folder, const std::vector<st
   std::vector<std::string> words{"torven"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::string binary = TorvenBinary();

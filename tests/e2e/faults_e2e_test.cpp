@@ -264,7 +264,7 @@ TEST_F(FaultsE2eTest, AFileSizeLimitLeavesOnlyWholeRecords) {
   folder_.Write("HOME.USR", kHomeUserText);
   const std::string record = FirstRecord();
   session_.emplace(folder_.Path(),
-                   std::vector<std::string>{"-c", "ulimit -f 1; exec \"$0\" \"$@\"", TorvenBinary(),
+                   std::vector<std::string>{"-c", R"(ulimit -f 1; exec "$0" "$@")", TorvenBinary(),
                                             "--lpt1", (folder_.Path() / "LPT1.PRN").string()},
                    "/bin/sh");
   ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs));

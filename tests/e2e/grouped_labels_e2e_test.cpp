@@ -122,7 +122,7 @@ std::string StandardOutput(const TempFolder& folder, const std::vector<std::stri
 
 TEST_F(GroupedLabelsE2eTest, ADryRunListsTheLabelsWithTheirContacts) {
   std::vector<std::string> args = kArgs;
-  args.push_back("--dry-run");
+  args.emplace_back("--dry-run");
   EXPECT_EQ(StandardOutput(folder_, args),
             "log.adi: 7 records, 5 to print on 4 labels\n"
             "   1  Q1AA           19-12-26  2200  21    CW        599  PSE QSL\n"

@@ -91,7 +91,7 @@ TEST_F(LabelProductsE2eTest, AProductPrintsWhereTheBuiltInSheetOfItsFiguresPrint
       char line[200];
       std::snprintf(line, sizeof line, "%d %s %.2f %.2f", word.page, word.text.c_str(), word.xMin,
                     word.yMin);
-      lines.push_back(line);
+      lines.emplace_back(line);
     }
     return lines;
   };

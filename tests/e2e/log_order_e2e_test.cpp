@@ -61,6 +61,7 @@ class LogOrderE2eTest : public ::testing::Test {
         found.emplace_back(at, call);
     std::sort(found.begin(), found.end());
     std::vector<std::string> order;
+    order.reserve(found.size());
     for (const auto& [at, call] : found) order.push_back(call);
     return order;
   }

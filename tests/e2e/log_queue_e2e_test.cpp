@@ -35,7 +35,7 @@ constexpr ScreenPos kQuestion{27, 23};
 const std::string kToRadio = "   To radio :      ";
 
 // Five records: three queued (R, Q, R), one made by another station, one sent already.
-const std::string kRecords[] = {
+constexpr const char* kRecords[] = {
     "<CALL:4>Q1AA<QSO_DATE:8>20261220<TIME_ON:6>140500<FREQ:9>14.075500<MODE:4>MFSK"
     "<SUBMODE:3>FT4<RST_SENT:3>-08<STATION_CALLSIGN:6>DL1ABC<QSL_SENT:1>R<EOR>\r\n",
     "<call:5>Q2BBB <qso_date:8>20261221 <time_on:4>0930 <band:3>40m <mode:3>USB "
@@ -53,7 +53,7 @@ const std::string kHeader = "Exported by hand\r\n<ADIF_VER:5>3.1.6<EOH>\r\n";
 
 std::string Log() {
   std::string log = kHeader;
-  for (const std::string& record : kRecords) log += record;
+  for (const char* record : kRecords) log += record;
   return log;
 }
 

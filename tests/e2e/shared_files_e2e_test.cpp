@@ -157,8 +157,7 @@ TEST(SharedFilesE2eTest, TwoBatchesIntoOneFileLeaveEveryLabelOfBothWhole) {
     for (std::size_t r = 0; r < kRuns.size(); ++r)
       EXPECT_EQ(ExitStatus(pids[r]), 0) << outputs.Read("err-" + std::to_string(r));
     EXPECT_TRUE(IsBothRunsWhole(folder.Read(target.file), records));
-    for (std::size_t r = 0; r < kRuns.size(); ++r)
-      EXPECT_EQ(folder.Read(kRuns[r].log), LogOf(kRuns[r]));
+    for (const auto& run : kRuns) EXPECT_EQ(folder.Read(run.log), LogOf(run));
   }
 }
 

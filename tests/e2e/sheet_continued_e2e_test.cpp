@@ -67,6 +67,7 @@ std::vector<std::string> CallsInPlaceOrder(const std::string& pdf) {
       found.emplace_back(word.page, std::lround(word.yMin), word.xMin, word.text);
   std::sort(found.begin(), found.end());
   std::vector<std::string> calls;
+  calls.reserve(found.size());
   for (const auto& each : found) calls.push_back(std::get<3>(each));
   return calls;
 }
@@ -81,7 +82,7 @@ std::vector<std::string> CallBoxes(const std::string& pdf, int first, int last) 
         char box[120];
         std::snprintf(box, sizeof box, "%s %d %.2f %.2f", word.text.c_str(), word.page, word.xMin,
                       word.yMin);
-        boxes.push_back(box);
+        boxes.emplace_back(box);
       }
   return boxes;
 }

@@ -44,7 +44,7 @@ std::vector<std::string> WordLines(const std::string& pdf) {
     char line[200];
     std::snprintf(line, sizeof line, "%d %s %.2f %.2f %.2f %.2f", word.page, word.text.c_str(),
                   word.xMin, word.yMin, word.xMax, word.yMax);
-    lines.push_back(line);
+    lines.emplace_back(line);
   }
   return lines;
 }

@@ -24,7 +24,8 @@ inline constexpr ScreenPos kCallField{43, 13};
 // LPT1.PRN; fails unless the main screen came up with the cursor in the call field.
 inline ::testing::AssertionResult StartWithHomeUser(
     std::optional<VtermSession>& session, const TempFolder& folder,
-    std::vector<std::string> extraArgs = {}, std::optional<std::string> lpt1Target = std::nullopt) {
+    std::vector<std::string> extraArgs = {},
+    const std::optional<std::string>& lpt1Target = std::nullopt) {
   folder.Write("HOME.USR", kHomeUserText);
   std::vector<std::string> args{"--lpt1",
                                 lpt1Target.value_or((folder.Path() / "LPT1.PRN").string())};

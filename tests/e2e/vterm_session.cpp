@@ -22,8 +22,6 @@
 #include <stdexcept>
 #include <system_error>
 
-extern char** environ;
-
 namespace torven::e2e {
 
 namespace {
@@ -80,6 +78,7 @@ std::vector<std::string> ChildEnvironment(const TerminalKind& kind) {
 
 std::vector<char*> PointersTo(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& s : strings) pointers.push_back(s.data());
   pointers.push_back(nullptr);
   return pointers;
@@ -346,7 +345,7 @@ bool VtermSession::PumpUntil(const std::function<bool()>& predicate, int timeout
   what << "the screen as it was; rows that differ:";
   ScreenShot now = Shot();
   for (int row = 1; row <= kRows && row * kColumns <= static_cast<int>(shot.cells.size()); ++row) {
-    auto first = static_cast<std::ptrdiff_t>((row - 1) * kColumns);
+    auto first = static_cast<std::ptrdiff_t>(row - 1) * kColumns;
     bool same = std::equal(shot.cells.begin() + first, shot.cells.begin() + first + kColumns,
                            now.cells.begin() + first);
     if (same) continue;

@@ -1,6 +1,7 @@
 // Recording printed calls up to the list's capacity, and the F2 view with its pauses.
 #include "records/printed_calls_view.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ TEST_F(PrintedCallsTest, RecordingNumbersEveryLabelUpToTheCapacity) {
 
 TEST_F(PrintedCallsTest, NothingPrintedOpensNothingAndReadsNoKey) {
   devices.Type(" ");
-  for (std::int16_t count : {0, -1}) {
+  for (std::int16_t count : std::initializer_list<std::int16_t>{0, -1}) {
     printed_->PrintedCount = count;
     ShowPrintedCalls(*printed_);
     EXPECT_EQ(devices.KeysLeft(), 1u);

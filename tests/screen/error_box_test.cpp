@@ -82,7 +82,7 @@ TEST_F(ErrorBoxTest, LongMessagesSpanColumns1To79AndAreCut) {
     EXPECT_EQ(ScreenCell(79, 13).ch, DoubleFrame.Right());
     std::string interior(77, ' ');
     Overwrite(interior, 2, message + "Press ");
-    Overwrite(interior, static_cast<std::size_t>(std::min(length, 255) + 9), "ESC.");
+    Overwrite(interior, static_cast<std::size_t>(std::min(length, 255)) + 9, "ESC.");
     EXPECT_EQ(ScreenText(2, 13, 77), interior);
     CloseAllPopups();
     SetWindow(5, 5, 60, 20);

@@ -210,6 +210,7 @@ TEST_F(SheetRender, StartPlaceAndOffsetMoveEveryLabel) {
   layout.offset = {1.5, -0.75};
   // Labels 1 and 2 take places 20 and 21; label 3 starts the next page.
   std::vector<SheetSlot> slots;
+  slots.reserve(3);
   for (int i = 0; i < 3; ++i) slots.push_back(SlotOfLabel(layout, i));
   ASSERT_EQ(slots[2].page, 1);
   std::vector<PdfWord> words = Render(layout, kTwoLines, slots);

@@ -24,8 +24,6 @@
 
 #include "support/temp_folder.h"
 
-extern char** environ;
-
 namespace torven::testing {
 
 namespace {
@@ -81,7 +79,7 @@ constexpr PpdPaper kLetterPaper{"Letter", 612, 792};
 constexpr PpdPaper kA4Paper{"A4", 595, 842};
 
 // The printer description of kRawPpd offering papers, the first of them the default.
-std::string PpdWithPapers(std::string ppd, std::initializer_list<PpdPaper> papers) {
+std::string PpdWithPapers(const std::string& ppd, std::initializer_list<PpdPaper> papers) {
   std::string first = papers.begin()->name;
   std::string sizes = "*OpenUI *PageSize: PickOne\n*DefaultPageSize: " + first + "\n";
   std::string areas = "*DefaultImageableArea: " + first + "\n";
@@ -135,6 +133,7 @@ bool SocketAnswers(const std::string& path) {
 // Starts path with args, its output going to the log file; the child's id, or -1.
 pid_t Spawn(const std::vector<std::string>& args, const fs::path& log) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -266,6 +265,7 @@ std::vector<std::string> CupsTestServer::JobAttribute(const std::string& queue,
   cups_job_t* jobs = nullptr;
   int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
   std::vector<int> ids;
+  ids.reserve(count > 0 ? count : 0);
   for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
   cupsFreeJobs(count > 0 ? count : 0, jobs);
   std::sort(ids.begin(), ids.end());
@@ -282,7 +282,7 @@ std::vector<std::string> CupsTestServer::JobAttribute(const std::string& queue,
     if (ipp_attribute_t* value = ippFindAttribute(response, name.c_str(), IPP_TAG_ZERO))
       ippAttributeString(value, text, sizeof text);
     ippDelete(response);
-    values.push_back(text);
+    values.emplace_back(text);
   }
   return values;
 }
@@ -297,6 +297,7 @@ std::vector<std::string> CupsTestServer::JobDocuments() const {
   }
   std::sort(names.begin(), names.end());
   std::vector<std::string> documents;
+  documents.reserve(names.size());
   for (const fs::path& name : names) {
     documents.push_back(ReadWholeFile(name));
   }
