@@ -54,7 +54,7 @@ int Ended(torven::ProgramHalt halt,
           bool batch) {
   torven::InstallDevices(torven::Devices{});
   // A stop ends the program within a second, also while a hung server holds the last page back.
-  if (halt.code > torven::kSignalExitBase) torven::LimitCupsWaitsAfterStop();
+  if (torven::IsStopExit(halt.code)) torven::LimitCupsWaitsAfterStop();
   if (std::string kept = torven::FinishSheetPorts(ports); !kept.empty()) {
     std::fputs(kept.c_str(), stderr);
     if (batch && halt.code == torven::kExitSuccess) halt.code = torven::kExitFailure;
@@ -126,7 +126,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     RunProgram();
   });
   // The terminal is given back: the log is written now, and what went wrong is said on stderr.
-  if (std::string note = FinishLog(halt.code > kSignalExitBase); !note.empty())
+  if (std::string note = FinishLog(IsStopExit(halt.code)); !note.empty())
     std::fprintf(stderr, "torven: %s\n", note.c_str());
   return Ended(halt, ports, false);
 }

@@ -345,7 +345,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
                     marks, log.pseTnx, progress, tell);
   } catch (const ProgramHalt& halt) {
     progress.EndLine();
-    if (marks != nullptr) FinishMarks(*marks, halt.code > kSignalExitBase, tell);
+    if (marks != nullptr) FinishMarks(*marks, IsStopExit(halt.code), tell);
     throw;
   }
   progress.EndLine();

@@ -1,6 +1,8 @@
 // The program's exit codes: what each way of ending tells the shell or the script that ran it.
 #pragma once
 
+#include <csignal>
+
 namespace torven {
 
 /// The operator left, a batch printed every label, or --help, --version or --sheet list ran.
@@ -25,6 +27,14 @@ inline constexpr int kSignalExitBase = 128;
 /// The exit code of a program ended by the stop signal signo.
 constexpr int SignalExitCode(int signo) {
   return kSignalExitBase + signo;
+}
+
+/// Whether code is that of a stop (SIGTERM, SIGHUP or SIGINT, or Ctrl+Break at a key wait),
+/// after which the program only finishes what is quick; run-time errors 160 to 203 lie above
+/// kSignalExitBase too, and are none.
+constexpr bool IsStopExit(int code) {
+  return code == SignalExitCode(SIGTERM) || code == SignalExitCode(SIGHUP) ||
+         code == SignalExitCode(SIGINT) || code == kExitCtrlBreak;
 }
 
 // A run-time error exits with its own number (RunTimeError in halt.h, 2 to 203) as the code, as

@@ -1,11 +1,12 @@
 // The run-time error report: one text, whether RunError throws it or main builds it for a heap
-// that ran out.
+// that ran out; and which exit codes are those of a stop.
 #include "process/halt.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "process/exit_codes.h"
 #include "support/expect_halt.h"
 
 namespace torven::testing {
@@ -36,6 +37,12 @@ TEST(HaltTest, ARunTimeErrorEndsWithItsReportOnStderrAndItsNumber) {
       EXPECT_EQ(halt.reason, "");
     }
   }
+}
+
+// Only a stop finishes in haste; the run-time errors whose numbers lie above 128 are no stop.
+TEST(HaltTest, OnlyTheStopSignalsCodesCountAsAStop) {
+  for (int code : {129, 130, 143, 255}) EXPECT_TRUE(IsStopExit(code)) << code;
+  for (int code : {0, 1, 2, 101, 128, 160, 162, 203}) EXPECT_FALSE(IsStopExit(code)) << code;
 }
 
 }  // namespace
