@@ -21,6 +21,7 @@
 #include <string_view>
 #include <thread>
 
+#include "files/fd_write.h"
 #include "files/file_lock.h"
 #include "files/text_file.h"
 #include "printers/capture_port.h"
@@ -138,6 +139,14 @@ bool WaitsForLock(pid_t pid) {
   return false;
 }
 
+// The bytes of the file through fd. A lock this process holds stays only so long as no other
+// descriptor of the file opens and closes here: closing any of them releases it.
+std::string ReadThrough(int fd) {
+  std::string bytes;
+  EXPECT_EQ(ReadRestAt(fd, 0, bytes), 0);
+  return bytes;
+}
+
 // While this process holds the lock, a writer in a child process waits; what this process writes
 // meanwhile comes before the child's label.
 TEST(LockedAppendTest, ALabelWaitsForTheLockOfAnotherRun) {
@@ -146,7 +155,7 @@ TEST(LockedAppendTest, ALabelWaitsForTheLockOfAnotherRun) {
     SCOPED_TRACE(writer.what);
     TempCurrentFolder folder;
     folder.Write(kFile, kBefore);
-    int held = open(kFile, O_WRONLY | O_APPEND | O_CLOEXEC);
+    int held = open(kFile, O_RDWR | O_APPEND | O_CLOEXEC);
     ASSERT_GE(held, 0);
     pid_t holder = 0;
     ASSERT_EQ(TryLockWhole(held, holder), 0);
@@ -169,7 +178,7 @@ TEST(LockedAppendTest, ALabelWaitsForTheLockOfAnotherRun) {
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(kLockPoll);
     EXPECT_TRUE(waits) << "the child never waited for the lock";
-    EXPECT_EQ(folder.Read(kFile), kBefore);
+    EXPECT_EQ(ReadThrough(held), kBefore);
     ASSERT_EQ(write(held, kOther, sizeof kOther - 1), static_cast<ssize_t>(sizeof kOther - 1));
     EXPECT_EQ(UnlockWhole(held), 0);
     if (ended != child) {
