@@ -30,12 +30,10 @@ constexpr milliseconds kWaitStep{20};
 // How long a record another program is writing at the log's end is waited for.
 constexpr milliseconds kRecordWaitMax{600};
 // After the rename the old file is watched until it has not grown for kCarryQuiet
-// (kCarryQuietWritten once it grew) and no other process has it open to write, for kCarryMax at the
-// most: nobody can open it by its name any more, but a writer that opened it before may still be
-// writing.
+// (kCarryQuietWritten once it grew) and no other process has it open to write: nobody can open it
+// by its name any more, but a writer that opened it before may still be writing.
 constexpr milliseconds kCarryQuiet{60};
 constexpr milliseconds kCarryQuietWritten{150};
-constexpr milliseconds kCarryMax{2000};
 // How often /proc is looked through again for a writer that held the log before it was watched.
 constexpr milliseconds kHeldLookEvery{50};
 // How often the new file's end is looked at for a moment between two records of another writer.
@@ -208,61 +206,79 @@ int WholeTail(int old, off_t copied, std::string& tail, bool stopping) {
   }
 }
 
+// Whether another process holds old (before, its status) open to write, looked for in /proc,
+// which is slow: a writer may open it meanwhile, so the watch counts opens from just before the
+// look, and a look that one such open overlapped is taken as finding a holder.
+bool HeldNow(const struct stat& before, FileWatch& watch) {
+  watch.Wait(milliseconds{0});
+  watch.Recount();
+  bool held = OpenElsewhereForWriting(before.st_dev, before.st_ino);
+  watch.Wait(milliseconds{0});
+  return held || watch.OpenSinceWatched() > 0;
+}
+
 // Bytes that reach the old file after the rename must be carried into the new one, where
 // another writer may be writing a record in parts. So the rename waits, bounded, for a moment
 // when the old file (before) ends whole and no other process holds it open to write, appending
-// to out what was appended meanwhile (kept in caughtUp); its size is looked at once more just
-// before the rename. 0 or an errno value.
+// to out what was appended meanwhile (kept in caughtUp) and syncing it; the moment is looked for
+// once more after the sync, which may take long, so that the rename follows it at once. 0 or an
+// errno value.
 int CatchUpUntilQuiet(int old, const struct stat& before, off_t& copied, int out,
                       std::string& caughtUp, FileWatch& watch, bool stopping) {
   // Holders from before the watch began are seen only by looking through /proc, which is slow,
-  // so that is done again only while one is there; later ones are counted by the watch.
-  bool heldBefore = OpenElsewhereForWriting(before.st_dev, before.st_ino);
+  // so that is done again only while one is there, at once when some writer closes; once a look
+  // found none, the watch counts the later ones.
+  bool heldBefore = true;
+  unsigned seen = FileWatch::kClosed;
   milliseconds sinceLook{0};
+  bool synced = true;
   for (milliseconds waited{0};; waited += kWholeStep, sinceLook += kWholeStep) {
+    std::size_t had = caughtUp.size();
     if (int err = CatchUp(old, copied, out, &caughtUp, false); err != 0) return err;
-    watch.Wait(milliseconds{0});
-    if (heldBefore && (sinceLook >= kHeldLookEvery || !watch.Ok())) {
-      heldBefore = OpenElsewhereForWriting(before.st_dev, before.st_ino);
+    synced = synced && caughtUp.size() == had;
+    seen |= watch.Wait(milliseconds{0});
+    if (heldBefore && ((seen & FileWatch::kClosed) != 0 || sinceLook >= kHeldLookEvery)) {
+      heldBefore = HeldNow(before, watch);
       sinceLook = milliseconds{0};
     }
+    seen = 0;
     struct stat now {};
     bool quiet = !heldBefore && watch.OpenSinceWatched() <= 0 && fstat(old, &now) == 0 &&
                  now.st_size == copied;
-    if (quiet) break;
+    if (quiet && synced) break;
+    if (quiet) {
+      if (fsync(out) != 0) return errno;
+      synced = true;
+      continue;
+    }
     if (stopping || StopRequested() || waited >= kRecordWaitMax) break;
-    if (watch.Ok())
-      watch.Wait(kWholeStep);
-    else
-      SleepFor(kWholeStep);
+    seen = watch.Wait(kWholeStep);  // without inotify it sleeps and reports every event
   }
-  return !caughtUp.empty() && fsync(out) != 0 ? errno : 0;
+  return !synced && fsync(out) != 0 ? errno : 0;
 }
 
 // After the rename: carries into out (whose own bytes end at renamedAt) what reaches the old
-// file, until it has been quiet a while and no other process holds it open to write, for
-// kCarryMax at the most. Woken by watch at each write to the old file and each close of a
-// writer's descriptor of it, so that a record its writer finishes there goes over at once,
-// before the same writer, reopening the log by its name, begins the next one in out.
-void CarryWhileWritten(int old, const struct stat& before, off_t& copied, int out, off_t renamedAt,
-                       FileWatch& watch, bool stopping) {
+// file, for as long as it keeps growing or another process holds it open to write, however long
+// that takes: what lands there once this stops watching is lost to the log. Only a stop ends the
+// carry earlier. Woken by watch at each write to the old file and each close of a writer's
+// descriptor of it, so that a record its writer finishes there goes over at once, before the same
+// writer, reopening the log by its name, begins the next one in out. 0 or an errno value.
+int CarryWhileWritten(int old, const struct stat& before, off_t& copied, int out, off_t renamedAt,
+                      FileWatch& watch, bool stopping) {
   off_t oldSize = copied;
-  milliseconds quiet{0}, carried{0}, quietEnough = kCarryQuiet;
-  while (!stopping && !StopRequested() && carried < kCarryMax) {
+  milliseconds quiet{0}, quietEnough = kCarryQuiet;
+  while (!stopping && !StopRequested()) {
     // Quiet for long enough, unless a writer still holds the old file open: it may be slow.
     if (quiet >= quietEnough) {
-      bool counted = watch.Ok() && watch.OpenSinceWatched() <= 0;
-      if (counted && !OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
-      if (!watch.Ok() && !OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
+      if (!OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
       quiet = milliseconds{0};
     }
     auto asleep = std::chrono::steady_clock::now();
     unsigned seen = watch.Wait(watch.Ok() ? quietEnough - quiet : kWholeStep);
     milliseconds slept = std::max(kWholeStep, std::chrono::duration_cast<milliseconds>(
                                                   std::chrono::steady_clock::now() - asleep));
-    carried += slept;
     struct stat now {};
-    if (fstat(old, &now) != 0) break;
+    if (fstat(old, &now) != 0) return errno;
     if ((seen & FileWatch::kWritten) != 0 || now.st_size != oldSize) {
       quiet = milliseconds{0};
       quietEnough = kCarryQuietWritten;
@@ -270,11 +286,14 @@ void CarryWhileWritten(int old, const struct stat& before, off_t& copied, int ou
     } else {
       quiet += slept;
     }
-    if (oldSize > copied && CarryOver(old, copied, out, renamedAt, false, false) != 0) return;
+    if (oldSize > copied)
+      if (int err = CarryOver(old, copied, out, renamedAt, false, false); err != 0) return err;
   }
-  // A record its writer left half written goes over as it is.
-  if (struct stat now{}; fstat(old, &now) == 0 && now.st_size > copied)
-    static_cast<void>(CarryOver(old, copied, out, renamedAt, true, stopping));
+  // A record its writer left half written goes over as it is: once its writer has closed the
+  // file, nothing can complete it there any more.
+  struct stat now {};
+  if (fstat(old, &now) != 0) return errno;
+  return now.st_size > copied ? CarryOver(old, copied, out, renamedAt, true, stopping) : 0;
 }
 
 // The text of a contact's record that only the journal still knows, marked sent.
@@ -430,7 +449,6 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   if (int caught = CatchUpUntilQuiet(old, before, copied, fd, caughtUp, watch, stopping);
       caught != 0)
     return failed(caught);
-  if (!caughtUp.empty() && fsync(fd) != 0) return failed(errno);
   struct stat named {};
   if (stat(target_.c_str(), &named) != 0 || named.st_dev != before.st_dev ||
       named.st_ino != before.st_ino) {
@@ -442,19 +460,26 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   lastWrite_ = std::chrono::steady_clock::now() - writeStarted_;  // the carry below waits on others
 
   // A writer that opened the old file before the rename appends there: carry it over.
-  CarryWhileWritten(old, before, copied, fd, static_cast<off_t>(feeder.Written() + caughtUp.size()),
-                    watch, stopping);
-  static_cast<void>(fsync(fd));
-  static_cast<void>(CloseChecked(fd));
+  int carried =
+      CarryWhileWritten(old, before, copied, fd,
+                        static_cast<off_t>(feeder.Written() + caughtUp.size()), watch, stopping);
+  if (carried == 0 && fsync(fd) != 0) carried = errno;
+  if (int closed = CloseChecked(fd); carried == 0) carried = closed;
 
   appended_ += tail;
   appended_ += caughtUp;
   for (auto& [record, mark] : marks_) mark.inLog = true;
-  if (tail.empty() && caughtUp.empty()) return {};
+  std::string uncarried =
+      carried == 0 ? std::string()
+                   : "; what another program wrote to it after it was replaced may not all be "
+                     "in it: " +
+                         LogErrorText(carried);
+  if (tail.empty() && caughtUp.empty() && carried == 0) return {};
   return {WriteOutcome::kMarkedAfterGrowth,
           path +
               " had grown at its end since it was read; the marks are written and the new "
-              "end is kept as it was"};
+              "end is kept as it was" +
+              uncarried};
 }
 
 int LogWriter::WriteWanted(const Sink& sink, std::string_view tail) const {

@@ -51,8 +51,8 @@ unsigned FileWatch::Wait(std::chrono::milliseconds wait) {
       std::memcpy(&event, buffer.data() + at, sizeof event);
       if ((event.mask & IN_MODIFY) != 0) seen |= kWritten;
       if ((event.mask & IN_CLOSE_WRITE) != 0) seen |= kClosed;
-      if ((event.mask & IN_OPEN) != 0) ++opens_;
-      if ((event.mask & IN_CLOSE) != 0) ++closes_;
+      if ((event.mask & IN_OPEN) != 0) ++open_;
+      if ((event.mask & IN_CLOSE) != 0 && open_ > 0) --open_;
       at += static_cast<ssize_t>(sizeof event + event.len);
     }
   }

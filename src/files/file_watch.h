@@ -24,15 +24,17 @@ class FileWatch {
   bool Ok() const { return watch_ >= 0; }
   /// Waits up to wait for the next events; what happened (0 when nothing did, or a signal came).
   unsigned Wait(std::chrono::milliseconds wait);
-  /// How many more opens than closes of the file were seen since the watch began: above 0 while
-  /// some process that opened it since still holds it. Up to date as of the last Wait.
-  int OpenSinceWatched() const { return opens_ - closes_; }
+  /// How many descriptors opened since the watch began (or since Recount) are still open, as the
+  /// opens and closes seen tell: a close of one opened before never counts below 0, so that it
+  /// cannot hide a later open. Up to date as of the last Wait.
+  int OpenSinceWatched() const { return open_; }
+  /// Counts from 0 again, for a moment when no other process is known to hold the file.
+  void Recount() { open_ = 0; }
 
  private:
   int fd_ = -1;
   int watch_ = -1;
-  int opens_ = 0;
-  int closes_ = 0;
+  int open_ = 0;
 };
 
 }  // namespace torven

@@ -3,11 +3,16 @@
 // written or that another program changed.
 #include "adif/log_rewrite.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -150,6 +155,89 @@ TEST(LogRewriteTest, ARecordStillBeingWrittenAtTheEndIsWaitedFor) {
   EXPECT_EQ(writer.Write(Fallback::kNone, false).outcome, WriteOutcome::kMarkedAfterGrowth);
   EXPECT_EQ(folder.Read("log.adi"), kFirstMarked + kAppended);
 }
+
+// Longer than any wait of the rewrite for a writer that has gone quiet but still holds the log.
+constexpr std::chrono::seconds kSlowWriterPause{3};
+constexpr std::chrono::milliseconds kRenameLookEvery{1};
+constexpr std::chrono::seconds kRenameWaitMax{20};
+
+void Nap(std::chrono::nanoseconds wait) {
+  timespec left{static_cast<time_t>(wait.count() / 1'000'000'000),
+                static_cast<long>(wait.count() % 1'000'000'000)};
+  while (nanosleep(&left, &left) != 0) {
+  }
+}
+
+// Another program (a child process: the rewrite looks for writers among other processes) that
+// opens the log before it is replaced and holds it: once the log's name stands for another file,
+// it writes first to the old one, pauses for kSlowWriterPause, writes rest and closes it.
+class SlowWriter {
+ public:
+  SlowWriter(const char* path, std::string_view first, std::string_view rest) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      int fd = open(path, O_WRONLY | O_APPEND);
+      struct stat opened {
+      }, named{};
+      if (fd < 0 || fstat(fd, &opened) != 0 || write(ready[1], "y", 1) != 1) _exit(1);
+      for (auto waited = std::chrono::milliseconds{0};; waited += kRenameLookEvery) {
+        if (stat(path, &named) == 0 && named.st_ino != opened.st_ino) break;
+        if (waited >= kRenameWaitMax) _exit(2);
+        Nap(kRenameLookEvery);
+      }
+      if (write(fd, first.data(), first.size()) != static_cast<ssize_t>(first.size())) _exit(3);
+      Nap(kSlowWriterPause);
+      if (write(fd, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size())) _exit(4);
+      _exit(close(fd) == 0 ? 0 : 5);
+    }
+    close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+  }
+  // How the writer ended: 0 when it wrote everything.
+  int Wait() {
+    int status = -1;
+    EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+struct SlowWriteCase {
+  const char* name;
+  std::size_t first;  // bytes of the record written before the pause
+};
+
+class LogRewriteSlowWriterTest : public ::testing::TestWithParam<SlowWriteCase> {};
+
+TEST_P(LogRewriteSlowWriterTest, WhatAWriterOfTheOldLogWritesLongAfterTheRenameIsCarriedWhole) {
+  TempCurrentFolder folder;
+  folder.Write("log.adi", kLog);
+  LogFile file = Load("log.adi");
+  LogWriter writer(file);
+  std::string_view record = kAppended;
+  SlowWriter slow("log.adi", record.substr(0, GetParam().first), record.substr(GetParam().first));
+
+  MarkAndWrite(writer, 0);
+  EXPECT_EQ(slow.Wait(), 0);
+  EXPECT_EQ(folder.Read("log.adi"), kFirstMarked + kAppended);
+
+  // What was carried is the log's end as this run left it, for the next write too.
+  EXPECT_EQ(MarkAndWrite(writer, 1).outcome, WriteOutcome::kMarkedAfterGrowth);
+  EXPECT_EQ(Shown(folder.Read("log.adi")), (std::vector<std::string>{"K1AA Y", "K1AB Y", "K1AC "}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, LogRewriteSlowWriterTest,
+    ::testing::Values(SlowWriteCase{"WholeRecordAfterThePause", 0},
+                      SlowWriteCase{"HalfBeforeAndHalfAfter", kAppended.size() / 2}),
+    [](const ::testing::TestParamInfo<SlowWriteCase>& shown) { return shown.param.name; });
 
 TEST(LogRewriteTest, ALogChangedOtherwiseIsLeftAndEveryMarkGoesBesideIt) {
   TempCurrentFolder folder;
