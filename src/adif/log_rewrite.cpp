@@ -206,15 +206,13 @@ int WholeTail(int old, off_t copied, std::string& tail, bool stopping) {
   }
 }
 
-// Whether another process holds old (before, its status) open to write, looked for in /proc,
-// which is slow: a writer may open it meanwhile, so the watch counts opens from just before the
-// look, and a look that one such open overlapped is taken as finding a holder.
+// Whether another process holds old (before, its status) open to write, looked for in /proc. The
+// look is slow, so a writer may open the file meanwhile: the watch counts opens from just before
+// it, and the caller takes that count as the holders the look may have missed.
 bool HeldNow(const struct stat& before, FileWatch& watch) {
   watch.Wait(milliseconds{0});
   watch.Recount();
-  bool held = OpenElsewhereForWriting(before.st_dev, before.st_ino);
-  watch.Wait(milliseconds{0});
-  return held || watch.OpenSinceWatched() > 0;
+  return OpenElsewhereForWriting(before.st_dev, before.st_ino);
 }
 
 // Bytes that reach the old file after the rename must be carried into the new one, where

@@ -38,5 +38,23 @@ TEST(FileWatchTest, WritesAndClosesOfTheFileItWatchedAreSeenAfterARename) {
   EXPECT_EQ(watch.Wait(kLong), FileWatch::kClosed);
 }
 
+TEST(FileWatchTest, AnOpenAfterTheCloseOfAnEarlierDescriptorStillCountsAsHeld) {
+  TempCurrentFolder folder;
+  folder.Write("log.adi", "");
+  int before = open("log.adi", O_WRONLY | O_APPEND);
+  ASSERT_GE(before, 0);
+  FileWatch watch("log.adi");
+  ASSERT_TRUE(watch.Ok());
+
+  ASSERT_EQ(close(before), 0);  // opened before the watch: its close has no open to match
+  int later = open("log.adi", O_WRONLY | O_APPEND);
+  ASSERT_GE(later, 0);
+  watch.Wait(kShort);
+  EXPECT_EQ(watch.OpenSinceWatched(), 1);
+  ASSERT_EQ(close(later), 0);
+  watch.Wait(kShort);
+  EXPECT_EQ(watch.OpenSinceWatched(), 0);
+}
+
 }  // namespace
 }  // namespace torven::testing
