@@ -219,38 +219,44 @@ bool HeldNow(const struct stat& before, FileWatch& watch) {
 // another writer may be writing a record in parts. So the rename waits, bounded, for a moment
 // when the old file (before) ends whole and no other process holds it open to write, appending
 // to out what was appended meanwhile (kept in caughtUp) and syncing it; the moment is looked for
-// once more after the sync, which may take long, so that the rename follows it at once. 0 or an
-// errno value.
+// once more after the sync, which may take long, so that the rename follows it at once. A writer
+// that held the file for the whole wait without ever closing it may keep it open for good: what
+// it writes after the rename would never be carried, so then there is no rename (kHeldOpen). 0,
+// kHeldOpen or an errno value.
+constexpr int kHeldOpen = -2;
 int CatchUpUntilQuiet(int old, const struct stat& before, off_t& copied, int out,
                       std::string& caughtUp, FileWatch& watch, bool stopping) {
   // Holders from before the watch began are seen only by looking through /proc, which is slow,
-  // so that is done again only while one is there, at once when some writer closes; once a look
-  // found none, the watch counts the later ones.
+  // so that is done again only while one is there; once a look found none, the watch counts the
+  // later ones.
   bool heldBefore = true;
-  unsigned seen = FileWatch::kClosed;
-  milliseconds sinceLook{0};
+  bool closedSeen = false;
+  milliseconds sinceLook = kHeldLookEvery;
   bool synced = true;
   for (milliseconds waited{0};; waited += kWholeStep, sinceLook += kWholeStep) {
     std::size_t had = caughtUp.size();
     if (int err = CatchUp(old, copied, out, &caughtUp, false); err != 0) return err;
     synced = synced && caughtUp.size() == had;
-    seen |= watch.Wait(milliseconds{0});
-    if (heldBefore && ((seen & FileWatch::kClosed) != 0 || sinceLook >= kHeldLookEvery)) {
+    closedSeen = (watch.Wait(milliseconds{0}) & FileWatch::kClosed) != 0 || closedSeen;
+    if (heldBefore && (sinceLook >= kHeldLookEvery || !watch.Ok())) {
       heldBefore = HeldNow(before, watch);
       sinceLook = milliseconds{0};
     }
-    seen = 0;
+    bool held = heldBefore || watch.OpenSinceWatched() > 0;
     struct stat now {};
-    bool quiet = !heldBefore && watch.OpenSinceWatched() <= 0 && fstat(old, &now) == 0 &&
-                 now.st_size == copied;
+    bool quiet = !held && fstat(old, &now) == 0 && now.st_size == copied;
     if (quiet && synced) break;
     if (quiet) {
       if (fsync(out) != 0) return errno;
       synced = true;
       continue;
     }
-    if (stopping || StopRequested() || waited >= kRecordWaitMax) break;
-    seen = watch.Wait(kWholeStep);  // without inotify it sleeps and reports every event
+    if (stopping || StopRequested() || waited >= kRecordWaitMax) {
+      if (held && !closedSeen) return kHeldOpen;
+      break;
+    }
+    // Without inotify it sleeps and reports every event.
+    closedSeen = (watch.Wait(kWholeStep) & FileWatch::kClosed) != 0 || closedSeen;
   }
   return !synced && fsync(out) != 0 ? errno : 0;
 }
@@ -445,8 +451,13 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   FileWatch watch(target_);  // the old file, still at its name until the rename
   std::string caughtUp;
   if (int caught = CatchUpUntilQuiet(old, before, copied, fd, caughtUp, watch, stopping);
-      caught != 0)
+      caught == kHeldOpen) {
+    discard();
+    deferredByWriter_ = true;
+    return deferred(path + " is held open by another program that writes it");
+  } else if (caught != 0) {
     return failed(caught);
+  }
   struct stat named {};
   if (stat(target_.c_str(), &named) != 0 || named.st_dev != before.st_dev ||
       named.st_ino != before.st_ino) {

@@ -158,7 +158,7 @@ TEST(LogRewriteTest, ARecordStillBeingWrittenAtTheEndIsWaitedFor) {
 
 // Longer than any wait of the rewrite for a writer that has gone quiet but still holds the log.
 constexpr std::chrono::seconds kSlowWriterPause{3};
-constexpr std::chrono::milliseconds kRenameLookEvery{1};
+constexpr std::chrono::milliseconds kLookEvery{1};
 constexpr std::chrono::seconds kRenameWaitMax{20};
 
 void Nap(std::chrono::nanoseconds wait) {
@@ -168,45 +168,68 @@ void Nap(std::chrono::nanoseconds wait) {
   }
 }
 
-// Another program (a child process: the rewrite looks for writers among other processes) that
-// opens the log before it is replaced and holds it: once the log's name stands for another file,
-// it writes first to the old one, pauses for kSlowWriterPause, writes rest and closes it.
-class SlowWriter {
+// Another program (a child process: the rewrite looks for writers among other processes only)
+// that opens the log before it is replaced and holds it open while it writes. A slow writer also
+// opens and closes the log by its name every kLookEvery, as a logger does for each contact, until
+// the name stands for another file; then it writes first to the old one, pauses for
+// kSlowWriterPause, writes rest and closes it. A writer that holds the log for good writes first
+// and rest only once Release is called.
+class OtherWriter {
  public:
-  SlowWriter(const char* path, std::string_view first, std::string_view rest) {
-    int ready[2];
+  enum Kind { kSlow, kHoldingForGood };
+  OtherWriter(Kind kind, const char* path, std::string_view first, std::string_view rest) {
+    int ready[2], release[2];
     EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(release), 0);
     pid_ = fork();
     if (pid_ == 0) {
       close(ready[0]);
+      close(release[1]);
       int fd = open(path, O_WRONLY | O_APPEND);
       struct stat opened {
       }, named{};
       if (fd < 0 || fstat(fd, &opened) != 0 || write(ready[1], "y", 1) != 1) _exit(1);
-      for (auto waited = std::chrono::milliseconds{0};; waited += kRenameLookEvery) {
+      char byte = 0;
+      if (kind == kHoldingForGood && read(release[0], &byte, 1) != 1) _exit(2);
+      for (auto waited = std::chrono::milliseconds{0}; kind == kSlow; waited += kLookEvery) {
         if (stat(path, &named) == 0 && named.st_ino != opened.st_ino) break;
-        if (waited >= kRenameWaitMax) _exit(2);
-        Nap(kRenameLookEvery);
+        int again = open(path, O_WRONLY | O_APPEND);
+        if (again < 0 || close(again) != 0 || waited >= kRenameWaitMax) _exit(3);
+        Nap(kLookEvery);
       }
-      if (write(fd, first.data(), first.size()) != static_cast<ssize_t>(first.size())) _exit(3);
-      Nap(kSlowWriterPause);
-      if (write(fd, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size())) _exit(4);
-      _exit(close(fd) == 0 ? 0 : 5);
+      if (write(fd, first.data(), first.size()) != static_cast<ssize_t>(first.size())) _exit(4);
+      if (kind == kSlow) Nap(kSlowWriterPause);
+      if (write(fd, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size())) _exit(5);
+      _exit(close(fd) == 0 ? 0 : 6);
     }
     close(ready[1]);
+    close(release[0]);
     char byte = 0;
     EXPECT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
+    release_ = release[1];
   }
+  ~OtherWriter() { static_cast<void>(Wait()); }
+  OtherWriter(const OtherWriter&) = delete;
+  OtherWriter& operator=(const OtherWriter&) = delete;
+
+  // Lets a writer that holds the log for good write and close it.
+  void Release() { EXPECT_EQ(write(release_, "y", 1), 1); }
   // How the writer ended: 0 when it wrote everything.
   int Wait() {
+    if (pid_ < 0) return status_;
+    close(release_);
     int status = -1;
     EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
   }
 
  private:
   pid_t pid_ = -1;
+  int release_ = -1;
+  int status_ = -1;
 };
 
 struct SlowWriteCase {
@@ -222,7 +245,8 @@ TEST_P(LogRewriteSlowWriterTest, WhatAWriterOfTheOldLogWritesLongAfterTheRenameI
   LogFile file = Load("log.adi");
   LogWriter writer(file);
   std::string_view record = kAppended;
-  SlowWriter slow("log.adi", record.substr(0, GetParam().first), record.substr(GetParam().first));
+  OtherWriter slow(OtherWriter::kSlow, "log.adi", record.substr(0, GetParam().first),
+                   record.substr(GetParam().first));
 
   MarkAndWrite(writer, 0);
   EXPECT_EQ(slow.Wait(), 0);
@@ -238,6 +262,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SlowWriteCase{"WholeRecordAfterThePause", 0},
                       SlowWriteCase{"HalfBeforeAndHalfAfter", kAppended.size() / 2}),
     [](const ::testing::TestParamInfo<SlowWriteCase>& shown) { return shown.param.name; });
+
+TEST(LogRewriteTest, ALogHeldOpenForGoodByAWriterIsNotReplacedAndItsMarksWait) {
+  TempCurrentFolder folder;
+  folder.Write("log.adi", kLog);
+  LogFile file = Load("log.adi");
+  LogWriter writer(file);
+  std::string_view record = kAppended;
+  OtherWriter holder(OtherWriter::kHoldingForGood, "log.adi", record.substr(0, 9),
+                     record.substr(9));
+
+  adif::WriteResult result = MarkAndWrite(writer, 0, Fallback::kWhenUnwritable);
+  EXPECT_EQ(result.outcome, WriteOutcome::kDeferred);
+  EXPECT_NE(result.message.find("held open by another program"), std::string::npos)
+      << result.message;
+  EXPECT_TRUE(writer.WaitedForWriter());
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"log.adi", "log.adi.bak"}));
+
+  holder.Release();
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(writer.Write(Fallback::kNone, false).outcome, WriteOutcome::kMarkedAfterGrowth);
+  EXPECT_EQ(folder.Read("log.adi"), kFirstMarked + kAppended);
+}
 
 TEST(LogRewriteTest, ALogChangedOtherwiseIsLeftAndEveryMarkGoesBesideIt) {
   TempCurrentFolder folder;
