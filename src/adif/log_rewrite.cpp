@@ -195,14 +195,17 @@ int CarryOver(int old, off_t& copied, int out, off_t renamedAt, bool rest, bool 
 }
 
 // What reached old past copied, waited for (bounded) until it ends with a whole record: 0,
-// kStillWriting when another program is still writing its last record, or an errno value.
+// kStillWriting when another program is still writing its last record, or an errno value. Woken
+// by watch at each write, which may end the record: looks at a fixed pace could fall at the same
+// moment of each record of a writer that keeps a pace of its own, and never see its end.
 constexpr int kStillWriting = -1;
-int WholeTail(int old, off_t copied, std::string& tail, bool stopping) {
-  for (milliseconds waited{0};; waited += kWaitStep) {
+int WholeTail(int old, off_t copied, std::string& tail, FileWatch& watch, bool stopping) {
+  auto until = std::chrono::steady_clock::now() + kRecordWaitMax;
+  for (;;) {
     if (int err = ReadRestAt(old, copied, tail); err != 0) return err;
     if (EndsWhole(tail)) return 0;
-    if (stopping || waited >= kRecordWaitMax) return kStillWriting;
-    SleepFor(kWaitStep);
+    if (stopping || std::chrono::steady_clock::now() >= until) return kStillWriting;
+    watch.Wait(kWaitStep);  // without inotify it sleeps
   }
 }
 
@@ -392,7 +395,8 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
 
   // What others appended since, once it ends with a whole record.
   std::string tail;
-  if (int err = WholeTail(old, copied, tail, stopping); err == kStillWriting) {
+  FileWatch written(target_);
+  if (int err = WholeTail(old, copied, tail, written, stopping); err == kStillWriting) {
     deferredByWriter_ = true;
     return deferred(path + " ends in a record another program is still writing");
   } else if (err != 0) {
@@ -478,17 +482,17 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   appended_ += tail;
   appended_ += caughtUp;
   for (auto& [record, mark] : marks_) mark.inLog = true;
-  std::string uncarried =
-      carried == 0 ? std::string()
-                   : "; what another program wrote to it after it was replaced may not all be "
-                     "in it: " +
-                         LogErrorText(carried);
-  if (tail.empty() && caughtUp.empty() && carried == 0) return {};
+  if (carried != 0)
+    return {WriteOutcome::kMarkedAfterGrowth,
+            path +
+                " is marked, but what another program wrote to it after it was replaced may "
+                "not all be in it: " +
+                LogErrorText(carried)};
+  if (tail.empty() && caughtUp.empty()) return {};
   return {WriteOutcome::kMarkedAfterGrowth,
           path +
               " had grown at its end since it was read; the marks are written and the new "
-              "end is kept as it was" +
-              uncarried};
+              "end is kept as it was"};
 }
 
 int LogWriter::WriteWanted(const Sink& sink, std::string_view tail) const {

@@ -28,7 +28,7 @@ class FileWatch {
   /// opens and closes seen tell: a close of one opened before never counts below 0, so that it
   /// cannot hide a later open. Up to date as of the last Wait.
   int OpenSinceWatched() const { return open_; }
-  /// Counts from 0 again, for a moment when no other process is known to hold the file.
+  /// Counts from 0 again: from now on, beside a look elsewhere at who holds the file now.
   void Recount() { open_ = 0; }
 
  private:
