@@ -186,8 +186,8 @@ class OtherWriter {
       close(ready[0]);
       close(release[1]);
       int fd = open(path, O_WRONLY | O_APPEND);
-      struct stat opened {
-      }, named{};
+      struct stat opened {};
+      struct stat named {};
       if (fd < 0 || fstat(fd, &opened) != 0 || write(ready[1], "y", 1) != 1) _exit(1);
       char byte = 0;
       if (kind == kHoldingForGood && read(release[0], &byte, 1) != 1) _exit(2);
