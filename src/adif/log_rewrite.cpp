@@ -224,8 +224,8 @@ bool HeldNow(const struct stat& before, FileWatch& watch) {
 // to out what was appended meanwhile (kept in caughtUp) and syncing it; the moment is looked for
 // once more after the sync, which may take long, so that the rename follows it at once. A writer
 // that held the file for the whole wait without ever closing it may keep it open for good: what
-// it writes after the rename would never be carried, so then there is no rename (kHeldOpen). 0,
-// kHeldOpen or an errno value.
+// it writes after the rename would never be carried, so then there is no rename (kHeldOpen), nor
+// after a stop while one holds it. 0, kHeldOpen or an errno value.
 constexpr int kHeldOpen = -2;
 int CatchUpUntilQuiet(int old, const struct stat& before, off_t& copied, int out,
                       std::string& caughtUp, FileWatch& watch, bool stopping) {
@@ -254,8 +254,9 @@ int CatchUpUntilQuiet(int old, const struct stat& before, off_t& copied, int out
       synced = true;
       continue;
     }
-    if (stopping || StopRequested() || waited >= kRecordWaitMax) {
-      if (held && !closedSeen) return kHeldOpen;
+    if (bool stop = stopping || StopRequested(); stop || waited >= kRecordWaitMax) {
+      // After a stop nothing would be carried for long enough either.
+      if (held && (!closedSeen || stop)) return kHeldOpen;
       break;
     }
     // Without inotify it sleeps and reports every event.
