@@ -6,8 +6,8 @@
 #include "app/log_queue.h"
 #include "app/startup.h"
 #include "app/state.h"
-#include "support/app_fixture.h"
 #include "support/key_script.h"
+#include "support/log_program_fixture.h"
 
 namespace torven::testing {
 namespace {
@@ -23,29 +23,15 @@ constexpr char kLog[] =
     "<CALL:4>Q1AA<QSO_DATE:8>20261222<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<RST_SENT:2>57"
     "<QSL_SENT:1>R<EOR>\n";
 
-class GroupedQueueTest : public AppTest {
+class GroupedQueueTest : public LogProgramTest {
  protected:
   void SetUp() override {
-    WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
-    folder.Write("log.adi", kLog);
     LogOptions options;
-    options.adifPath = "log.adi";
     options.qsosPerLabel = 4;  // size A, the start's, holds two
     options.pseTnx = true;
-    ASSERT_EQ(OpenLog(options), "");
-    devices.Type("B\r");
-    devices.Press(kEnter);  // closes the report
-    StartUp();
+    Start(kLog, options);
   }
 
-  void RunLoop() {
-    try {
-      CommandLoop();
-    } catch (const KeysExhausted&) {
-    }
-  }
-
-  std::string QueueLine() const { return ScreenText(2, 21, 16); }
   // How many records of the log are marked sent, once the program's end has written the marks.
   std::size_t MarkedRecords() const {
     EXPECT_EQ(FinishLog(false), "");

@@ -17,8 +17,8 @@
 #include "process/halt.h"
 #include "process/signals.h"
 #include "records/qsl_file.h"
-#include "support/app_fixture.h"
 #include "support/key_script.h"
+#include "support/log_program_fixture.h"
 #include "support/write_failure.h"
 
 namespace torven::testing {
@@ -29,31 +29,6 @@ constexpr char kLog[] =
     "<QSL_SENT:1>R<EOR>\n"
     "<CALL:5>Q2BBB<QSO_DATE:8>20261221<TIME_ON:4>0930<BAND:3>40m<MODE:2>CW<RST_SENT:3>579"
     "<QSL_SENT:1>Q<EOR>\n";
-
-// The program started on log.adi with HOME.USR (DL1ABC), the first operator file of the list.
-class LogProgramTest : public AppTest {
- protected:
-  void Start(const char* log, bool mark = true) {
-    WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
-    folder.Write("log.adi", log);
-    LogOptions options;
-    options.adifPath = "log.adi";
-    options.mark = mark;
-    ASSERT_EQ(OpenLog(options), "");
-    devices.Type("B\r");
-    devices.Press(kEnter);  // closes the report
-    StartUp();
-  }
-
-  void RunLoop() {
-    try {
-      CommandLoop();
-    } catch (const KeysExhausted&) {
-    }
-  }
-
-  std::string QueueLine() const { return ScreenText(2, 21, 16); }
-};
 
 class LogQueueTest : public LogProgramTest {
  protected:
@@ -149,16 +124,7 @@ TEST_F(LogQueueTest, ACorrectedContactIsPrintedAsCorrectedAndItsRecordMarked) {
 }
 
 TEST_F(LogProgramTest, TheReportEndsWithTheKeysOfTheQueue) {
-  WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
-  folder.Write("log.adi", kLog);
-  LogOptions options;
-  options.adifPath = "log.adi";
-  ASSERT_EQ(OpenLog(options), "");
-  devices.Type("B\r");
-  try {
-    StartUp();
-  } catch (const KeysExhausted&) {  // while the report waits for its key
-  }
+  StartToReport(kLog);
   EXPECT_EQ(ScreenText(4, 5, 71),
             "Y/Enter prints each label, N passes it by, E/Up corrects it; any key...");
 }
@@ -298,17 +264,8 @@ TEST_F(LogProgramTest, TheReportTellsOfAnEarlierRunThatWasKilled) {
     EXPECT_TRUE(killed->Mark(queue.contacts[0]).kept);
   }
   std::string afterKill = folder.Read("log.adi");
-  folder.Write("log.adi", kLog);  // and the first mark lost with the log put back
+  StartToReport(kLog);  // and the first mark lost with the log put back
   std::string report;
-  WriteUserFile("HOME.USR", "DL1ABC", "IC-7300", "DIPOLE", "Ann");
-  LogOptions options;
-  options.adifPath = "log.adi";
-  ASSERT_EQ(OpenLog(options), "");
-  devices.Type("B\r");
-  try {
-    StartUp();
-  } catch (const KeysExhausted&) {  // while the report waits for its key
-  }
   for (int row = 4; row <= 8; ++row) report += ScreenText(4, row, 74) + "\n";
   EXPECT_NE(report.find("marked now from its journal"), std::string::npos) << report;
   EXPECT_NE(report.find("may have printed: Q2BBB"), std::string::npos) << report;
@@ -388,7 +345,9 @@ TEST_F(OperatorChangeTest, AnotherCallTakesItsOwnStationsQueue) {
 }
 
 TEST_F(OperatorChangeTest, AContactPrintedBeforeIsNotQueuedAgainEvenUnmarked) {
-  Start(kTwoStationsLog, false);
+  LogOptions unmarked;
+  unmarked.mark = false;
+  Start(kTwoStationsLog, unmarked);
   devices.Press(kPrintIt);  // Q1AA
   RunLoop();
   ASSERT_EQ(State.Contact.HisCall, "Q2BBB");
