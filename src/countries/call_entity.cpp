@@ -1,5 +1,6 @@
-// Taking a call apart for its entity: the slashed forms operators use away from home and the
-// longest-prefix lookup of the country file.
+// Taking a call apart for its entity: the slashed forms operators use away from home, the
+// longest-prefix lookup of the country file, and the bureau that takes the cards of an entity
+// DXCC does not count.
 #include "countries/call_entity.h"
 
 #include <algorithm>
@@ -14,14 +15,54 @@ namespace {
 
 constexpr char kCallSlash = '/';
 // Suffixes that say how a station works, not where: portable, mobile, maritime and aeronautical
-// mobile, low power, alternative address, and a lighthouse activation, whose LH would otherwise
-// read as Norway's prefix.
-constexpr std::array<std::string_view, 7> kPortableSuffixes = {"P",   "M", "MM", "AM",
-                                                               "QRP", "A", "LH"};
+// mobile, low power, alternative address, a beacon, the US licence classes an upgraded operator
+// signs until the new call comes, and a lighthouse activation, whose LH would otherwise read as
+// Norway's prefix.
+constexpr std::array<std::string_view, 11> kPortableSuffixes = {"P", "M", "MM", "AM", "QRP", "QRPP",
+                                                                "A", "B", "AE", "AG", "LH"};
+
+// The US prefix KG4 is Guantanamo Bay's only with a two-letter suffix (KG4AB); the US gives
+// KG4 calls of one or three letters (KG4ERR) to stations at home.
+constexpr std::string_view kGuantanamoPrefix = "KG4";
+constexpr std::size_t kGuantanamoSuffix = 2;
+
+// A place a slash gives, as ITU prefixes are formed: perhaps a digit, one to three letters,
+// perhaps a digit and a letter after it ("F", "KH6", "3D2", "3DA0", "VP2E"), four characters at
+// most. "W1AW", "90MW" and "AWARD" are none.
+constexpr std::size_t kPlaceMax = 4;
+constexpr std::size_t kPlaceLettersMax = 3;
+
+// Entities DXCC does not count whose cards go to the bureau of another entity than the one their
+// prefix lies in, by their primary prefixes. The stations of the Vienna International Centre
+// (4U1VIC, 4U1A, C7A) send and take their cards through the Austrian bureau of the ÖVSV, as the
+// club station at the Centre and the IARU's list of bureaus say. The other entities of this kind
+// in cty.dat are parts of a DXCC entity whose bureau takes their cards, which their prefix finds:
+// Shetland (*GM/s) Scotland's, Sicily (*IT9) and African Italy (*IG9) Italy's, Bear Island
+// (*JW/b) Svalbard's, European Turkey (*TA1) Turkey's.
+struct BureauOfEntity {
+  std::string_view entity;
+  std::string_view bureau;
+};
+constexpr std::array<BureauOfEntity, 1> kBureauOfEntity = {{{"4U1V", "OE"}}};
 
 bool IsPortableSuffix(std::string_view part) {
   return std::find(kPortableSuffixes.begin(), kPortableSuffixes.end(), part) !=
          kPortableSuffixes.end();
+}
+
+bool IsAsciiLetter(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+
+bool IsPlace(std::string_view part) {
+  if (part.empty() || part.size() > kPlaceMax) return false;
+  std::size_t at = IsAsciiDigit(part[0]) ? 1 : 0;
+  std::size_t letters = 0;
+  while (at < part.size() && IsAsciiLetter(part[at])) ++at, ++letters;
+  if (letters == 0 || letters > kPlaceLettersMax) return false;
+  if (at < part.size() && IsAsciiDigit(part[at])) ++at;
+  if (at < part.size() && IsAsciiLetter(part[at])) ++at;
+  return at == part.size();
 }
 
 // The parts of the upper-case call between its slashes, the portable suffixes after the first
@@ -45,33 +86,93 @@ std::string Joined(const std::vector<std::string>& parts) {
   return call;
 }
 
-// The letters (and a leading digit) before the first digit that follows the first character.
-std::string BeforeDigit(std::string_view part) {
+// Where the first digit that follows the first character stands; part.size() for none.
+std::size_t AreaAt(std::string_view part) {
   std::size_t end = 1;
   while (end < part.size() && !IsAsciiDigit(part[end])) ++end;
-  return std::string(part.substr(0, std::min(end, part.size())));
+  return std::min(end, part.size());
+}
+
+// The letters (and a leading digit) before the first digit that follows the first character.
+std::string BeforeDigit(std::string_view part) {
+  return std::string(part.substr(0, AreaAt(part)));
+}
+
+// The home call part with its call area moved to digit ("W1ABC", '6' -> "W6ABC").
+std::string InArea(std::string_view part, char digit) {
+  std::size_t area = AreaAt(part);
+  std::size_t after = area;
+  while (after < part.size() && IsAsciiDigit(part[after])) ++after;
+  return BeforeDigit(part) + digit + std::string(part.substr(after));
+}
+
+// A KG4 call of the US at home, not of Guantanamo Bay.
+bool IsKg4OfTheUs(std::string_view part) {
+  if (!part.starts_with(kGuantanamoPrefix) || part.size() == kGuantanamoPrefix.size()) return false;
+  std::string_view suffix = part.substr(kGuantanamoPrefix.size());
+  return suffix.size() != kGuantanamoSuffix ||
+         !std::all_of(suffix.begin(), suffix.end(), IsAsciiLetter);
+}
+
+const CountryEntity* EntityWithPrefix(const CountryFile& file, std::string_view prefix) {
+  const auto& entities = file.Entities();
+  auto found = std::find_if(entities.begin(), entities.end(),
+                            [&](const CountryEntity& e) { return e.dxcc && e.prefix == prefix; });
+  return found == entities.end() ? nullptr : &*found;
+}
+
+// The longest part of a call, its home call (the first of two as long), upper case; "" for none.
+std::string HomePart(const std::vector<std::string>& parts) {
+  const auto home = std::max_element(
+      parts.begin(), parts.end(),
+      [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  return home == parts.end() ? "" : *home;
 }
 
 }  // namespace
 
 std::string PrefixPart(std::string_view call) {
   std::vector<std::string> parts = CallParts(call);
-  if (parts.empty()) return "";
-  if (parts.size() == 1) return parts.front();
   if (parts.size() == 2 && parts[1].size() == 1 && IsAsciiDigit(parts[1][0]))
-    return BeforeDigit(parts[0]) + parts[1];
-  // The prefix of the place is the shorter part; of two as long, the first.
-  return *std::min_element(
-      parts.begin(), parts.end(),
-      [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    return InArea(parts[0], parts[1][0]);
+  std::string home = HomePart(parts);
+  // The place is the shortest part that is a prefix; of two as long, the first.
+  std::string place;
+  for (const std::string& part : parts)
+    if (part != home && IsPlace(part) && (place.empty() || part.size() < place.size()))
+      place = part;
+  return place.empty() ? home : place;
+}
+
+char CallArea(std::string_view call) {
+  std::string part = PrefixPart(call);
+  std::size_t area = AreaAt(part);
+  return area < part.size() ? part[area] : '\0';
+}
+
+const CountryEntity* BureauEntity(const CountryFile& file, const CountryEntity& entity) {
+  if (entity.dxcc) return &entity;
+  for (const BureauOfEntity& listed : kBureauOfEntity)
+    if (entity.prefix == listed.entity)
+      if (const CountryEntity* bureau = EntityWithPrefix(file, listed.bureau); bureau != nullptr)
+        return bureau;
+  return file.LongestPrefix(entity.prefix, true);
 }
 
 const CountryEntity* EntityOfCall(const CountryFile& file, std::string_view call) {
   std::string whole = UpperCaseAscii(TrimmedAscii(call));
   for (const std::string& listed : {whole, Joined(CallParts(call))})
-    if (const CountryEntity* entity = file.WholeCall(listed); entity != nullptr && entity->dxcc)
-      return entity;
-  return file.LongestPrefix(PrefixPart(call), true);
+    if (const CountryEntity* entity = file.WholeCall(listed); entity != nullptr)
+      if (const CountryEntity* bureau = BureauEntity(file, *entity); bureau != nullptr)
+        return bureau;
+  // A place the file does not know ("IK0ABC/J") says less than the home call.
+  for (std::string part : {PrefixPart(call), HomePart(CallParts(call))}) {
+    if (IsKg4OfTheUs(part)) part = BeforeDigit(part);
+    if (const CountryEntity* entity = file.LongestPrefix(part, false); entity != nullptr)
+      if (const CountryEntity* bureau = BureauEntity(file, *entity); bureau != nullptr)
+        return bureau;
+  }
+  return nullptr;
 }
 
 std::string PrefixRuleEntity(std::string_view call) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ CountryFile Fixture() {
   countries::CountryParse parse = ParseCountryFile(kCountryFixture);
   EXPECT_TRUE(parse.file) << parse.error;
   return parse.file ? std::move(*parse.file) : CountryFile{};
+}
+
+// Debian's cty.dat: nullopt where it is not installed.
+std::optional<CountryFile> InstalledFile() {
+  std::string path{countries::kCountryFilePath};
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  countries::CountryLoad load = countries::LoadCountryFile(path);
+  EXPECT_TRUE(load.file) << load.error;
+  return std::move(load.file);
 }
 
 struct CallCase {
@@ -54,6 +64,8 @@ TEST(CountryFileTest, NamesTheEntityOfACallInEveryFormOperatorsUse) {
       {"G4XYZ/LH", "G"},    {"JA1ABC/6", "JA"},   {"W1ABC/6", "K"},  // a call area, not a place
       {"GM3ZET", "GM"},                       // Shetland counts for DXCC as Scotland
       {"MM0ZET/P", "GM"},   {"IT9ABC", "I"},  // and Sicily as Italy
+      {"IZ5ILU/90MW", "I"},                   // a part that is no prefix is left aside
+      {"IK0ABC/J", "I"},                      // and so is a place the file does not know
       {"XX1ABC", "XX"},                       // no prefix of the file: the prefix rule
   };
   for (const CallCase& c : cases) EXPECT_EQ(EntityName(&file, c.call), c.entity) << c.call;
@@ -62,9 +74,9 @@ TEST(CountryFileTest, NamesTheEntityOfACallInEveryFormOperatorsUse) {
 
 TEST(CountryFileTest, ThePrefixRuleTakesThePrefixPartUpToItsFirstDigit) {
   const std::vector<CallCase> cases = {
-      {"DL1ABC", "DL"},     {"2E0ABC", "2E"},   {"3B8XYZ", "3B"}, {"W1ABC/KH6", "KH"},
-      {"VP2E/W1ABC", "VP"}, {"JA1ABC/6", "JA"}, {"W1ABC/P", "W"}, {"F/ON4XYZ", "F"},
-      {"dl1abc/qrp", "DL"}, {"", ""},
+      {"DL1ABC", "DL"},     {"2E0ABC", "2E"},      {"3B8XYZ", "3B"}, {"W1ABC/KH6", "KH"},
+      {"VP2E/W1ABC", "VP"}, {"JA1ABC/6", "JA"},    {"W1ABC/P", "W"}, {"F/ON4XYZ", "F"},
+      {"dl1abc/qrp", "DL"}, {"IZ5ILU/90MW", "IZ"}, {"W1AW/AE", "W"}, {"", ""},
   };
   for (const CallCase& c : cases) EXPECT_EQ(EntityName(nullptr, c.call), c.entity) << c.call;
 }
@@ -128,18 +140,57 @@ TEST(CountryFileTest, AFileThatCannotBeReadIsNotRefusedButAMalformedOneIs) {
 }
 
 TEST(CountryFileTest, TheInstalledFileOfHamradioFilesNamesTheCommonEntities) {
-  std::string path{countries::kCountryFilePath};
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed (hamradio-files)";
-  countries::CountryLoad load = countries::LoadCountryFile(path);
-  ASSERT_TRUE(load.file) << load.error;
-  EXPECT_GT(load.file->Entities().size(), 300u);
+  std::optional<CountryFile> load = InstalledFile();
+  if (!load) GTEST_SKIP() << countries::kCountryFilePath << " is not installed (hamradio-files)";
+  EXPECT_GT(load->Entities().size(), 300u);
   const std::vector<CallCase> cases = {
       {"DL1ABC", "DL"}, {"G4ABC", "G"},       {"GM4ABC", "GM"},       {"JA1ABC", "JA"},
       {"K1ABC", "K"},   {"W6XYZ", "K"},       {"AA1AA", "K"},         {"KH6ABC", "KH6"},
       {"IT9ABC", "I"},  {"W1ABC/KH6", "KH6"}, {"VP2E/W1ABC", "VP2E"}, {"DL1ABC/P", "DL"},
       {"F5ABC", "F"},   {"VK2ABC", "VK"},
   };
-  for (const CallCase& c : cases) EXPECT_EQ(EntityName(&*load.file, c.call), c.entity) << c.call;
+  for (const CallCase& c : cases) EXPECT_EQ(EntityName(&*load, c.call), c.entity) << c.call;
+}
+
+TEST(CountryFileTest, TheCallAreaIsTheDigitOfThePartThatTellsTheEntity) {
+  struct Case {
+    std::string call;
+    char area;
+  };
+  const std::vector<Case> cases = {
+      {"K1ZZ", '1'},       {"W1AW", '1'},     {"K2AA", '2'},      {"2E0ABC", '0'},
+      {"3B8ABC", '8'},     {"VE3XYZ", '3'},   {"W1ABC/6", '6'},   {"W1ABC/KH6", '6'},
+      {"VP2E/W1ABC", '2'}, {"JA1ABC/P", '1'}, {"F/ON4XYZ", '\0'}, {"", '\0'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(countries::CallArea(c.call), c.area) << c.call;
+}
+
+TEST(CountryFileTest, TheBureausRulesHoldOnTopOfTheInstalledFile) {
+  std::optional<CountryFile> file = InstalledFile();
+  if (!file) GTEST_SKIP() << countries::kCountryFilePath << " is not installed (hamradio-files)";
+  const std::vector<CallCase> cases = {
+      {"KG4AB", "KG4"},     {"KG4AB/P", "KG4"},  // KG4 and two letters is Guantanamo Bay
+      {"W1ABC/KG4", "KG4"}, {"KG4/W1ABC", "KG4"},
+      {"KG4ERR", "K"},      {"KG4A", "K"},  // any other KG4 call is the US
+      {"KG4ERR/4", "K"},    {"KG4AB/5", "K"},
+      {"KG4A1", "K"},       {"4U1A", "OE"},
+      {"C7A", "OE"},  // the Vienna International Centre: Austria's
+      {"4U1VIC", "OE"},     {"4U1A/P", "OE"},
+      {"4U1ITU", "4U1I"},  // Geneva's is an entity of its own
+      {"IZ5ILU/90MW", "I"}, {"DL1ABC/AWARD", "DL"},
+      {"W1AW/AE", "K"},     {"DL1ABC/OE2", "OE"},
+      {"ON4XYZ/F", "F"},    {"IT9ABC", "I"},
+      {"IT9CHU/J", "I"},    {"IG9ABC", "I"},   // Sicily, African Italy
+      {"GM3ZET", "GM"},     {"2M0BDR", "GM"},  // Shetland
+      {"JW5RIA", "JW"},                        // Bear Island
+      {"TA1ABC", "TA"},     {"YM1XX", "TA"},   // European Turkey
+  };
+  for (const CallCase& c : cases) EXPECT_EQ(EntityName(&*file, c.call), c.entity) << c.call;
+  // Every entity DXCC does not count goes to a bureau that DXCC does.
+  for (const countries::CountryEntity& entity : file->Entities()) {
+    const countries::CountryEntity* bureau = countries::BureauEntity(*file, entity);
+    EXPECT_TRUE(bureau != nullptr && bureau->dxcc) << entity.name;
+  }
 }
 
 }  // namespace

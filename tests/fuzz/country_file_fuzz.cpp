@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   torven::countries::CountryParse parse = torven::countries::ParseCountryFile(text);
   Check(parse.file.has_value() == parse.error.empty());
   torven::countries::EntityName(nullptr, call);
+  torven::countries::CallArea(call);
   if (!parse.file) return 0;
   Check(!parse.file->Entities().empty());
   for (const torven::countries::CountryEntity& entity : parse.file->Entities())
