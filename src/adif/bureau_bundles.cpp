@@ -13,8 +13,8 @@ std::string DestinationOf(const QueuedContact& contact) {
                                          : std::string(contact.route.Manager());
 }
 
-BureauNames::BureauNames(const QslQueue& queue, const countries::CountryFile* countries)
-    : countries_(countries) {
+BureauNames::BureauNames(const QslQueue& queue, const countries::CountryFile* countries, char via)
+    : countries_(countries), via_(via) {
   for (const QueuedContact& contact : queue.contacts)
     if (contact.route.dxcc != 0 && contact.route.Manager().empty() &&
         !byDxcc_.contains(contact.route.dxcc))
@@ -27,13 +27,37 @@ std::string BureauNames::Of(const QueuedContact& contact) const {
   return ByCall(contact);
 }
 
+bool BureauNames::ByBureau(const QueuedContact& contact) const {
+  return Via(contact) == kViaBureau;
+}
+
+std::string_view BureauNames::OtherRoute(const QueuedContact& contact) const {
+  switch (Via(contact)) {
+    case kViaDirect:
+      return "direct";
+    case kViaManager:
+      return "to the manager";
+    default:
+      return "";
+  }
+}
+
+char BureauNames::Via(const QueuedContact& contact) const {
+  return contact.route.sentVia != 0 ? contact.route.sentVia : via_;
+}
+
 std::string BureauNames::ByCall(const QueuedContact& contact) const {
   return countries::EntityName(countries_, DestinationOf(contact));
 }
 
 std::string BundleLine(const std::vector<std::string>& labelEntities) {
   std::vector<std::pair<std::string, std::size_t>> bundles;
+  std::size_t elsewhere = 0;
   for (const std::string& entity : labelEntities) {
+    if (entity.empty()) {
+      ++elsewhere;
+      continue;
+    }
     auto bundle = std::find_if(bundles.begin(), bundles.end(),
                                [&](const auto& counted) { return counted.first == entity; });
     if (bundle == bundles.end()) {
@@ -45,6 +69,9 @@ std::string BundleLine(const std::vector<std::string>& labelEntities) {
   std::string line;
   for (const auto& [entity, labels] : bundles)
     line += (line.empty() ? "" : ", ") + entity + " " + std::to_string(labels);
+  if (elsewhere > 0)
+    line += (line.empty() ? "none" : "") + std::string("; ") + std::to_string(elsewhere) +
+            (elsewhere == 1 ? " label" : " labels") + " not by the bureau";
   return line;
 }
 

@@ -1,4 +1,5 @@
-// The bureau's view of a queue: the entity each card goes to and the bundles of labels per entity.
+// The bureau's view of a queue: the entity each card goes to, whether it goes by the bureau at
+// all, and the bundles of labels per entity.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "adif/adif_fields.h"
 #include "adif/qsl_queue.h"
 #include "countries/country_file.h"
 
@@ -24,20 +26,31 @@ std::string DestinationOf(const QueuedContact& contact);
 // one name are one entity.
 class BureauNames {
  public:
-  /// The names for queue's cards; countries may be nullptr for the prefix rule.
-  BureauNames(const QslQueue& queue, const countries::CountryFile* countries);
+  /// The names for queue's cards; countries may be nullptr for the prefix rule. A card whose
+  /// record has no QSL_SENT_VIA goes by via (kViaBureau or kViaDirect), as it is marked.
+  BureauNames(const QslQueue& queue, const countries::CountryFile* countries,
+              char via = kViaBureau);
   /// The name of the entity contact's card goes to ("DL", "G", "JA").
   std::string Of(const QueuedContact& contact) const;
+  /// Whether contact's card goes by the bureau, not direct or to the manager.
+  bool ByBureau(const QueuedContact& contact) const;
+  /// How a card that does not go by the bureau goes ("direct", "to the manager"); "" for one that
+  /// does.
+  std::string_view OtherRoute(const QueuedContact& contact) const;
 
  private:
   std::string ByCall(const QueuedContact& contact) const;
+  char Via(const QueuedContact& contact) const;
 
   const countries::CountryFile* countries_;
+  char via_;
   std::unordered_map<std::uint16_t, std::string> byDxcc_;
 };
 
 /// "DL 12, G 4, JA 7": given the entity of each printed label in order, the labels counted per
-/// entity, one bundle per entity in the order each first comes; "" for no label.
+/// entity, one bundle per entity in the order each first comes; labels given as "" go by no
+/// bureau and are counted last ("DL 12; 3 labels not by the bureau", "none; 1 label not by the
+/// bureau"); "" for no label.
 std::string BundleLine(const std::vector<std::string>& labelEntities);
 
 }  // namespace torven::adif

@@ -82,6 +82,9 @@ CardRoute CardRouteOf(const AdifFields& fields) {
   route.SetStation(LabelCall(station).value_or(""));
   route.when = WhenOf(TrimmedAscii(fields.Value(kQsoDate)), TrimmedAscii(fields.Value(kTimeOn)));
   route.cardReceived = UpperCaseAscii(TrimmedAscii(fields.Value(kQslRcvd))) == kRcvdYes;
+  std::string via = UpperCaseAscii(TrimmedAscii(fields.Value(kQslSentVia)));
+  if (via.size() == 1 && (via[0] == kViaBureau || via[0] == kViaDirect || via[0] == kViaManager))
+    route.sentVia = via[0];
   std::optional<int> dxcc = NumberFromText<int>(TrimmedAscii(fields.Value(kDxcc)));
   if (dxcc && *dxcc > 0 && *dxcc <= 0xFFFF) route.dxcc = static_cast<std::uint16_t>(*dxcc);
   return route;

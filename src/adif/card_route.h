@@ -20,6 +20,7 @@ class CardRoute {
   std::uint64_t when = 0;     // QSO_DATE and TIME_ON as the number YYYYMMDDHHMMSS, for ordering
   std::uint16_t dxcc = 0;     // the DXCC field's entity number; 0 without a usable one
   bool cardReceived = false;  // QSL_RCVD Y: the station's card is in
+  char sentVia = 0;           // QSL_SENT_VIA B, D or M, upper case; 0 without one of them
 
   /// The QSL manager's call (code page 437); "" for none.
   std::string_view Manager() const { return {manager_.data(), managerSize_}; }

@@ -7,20 +7,38 @@
 #include <tuple>
 #include <vector>
 
+#include "countries/call_entity.h"
+
 namespace torven::adif {
 
 namespace {
 
+// The bureau sorts the cards of an entity by call area, then by call.
 struct OrderKey {
-  std::string entity;  // "" but for kByBureau
+  bool notByBureau = false;  // the cards no bureau takes come after all bundles
+  std::string entity;        // "" but for kByBureau
+  char area = '\0';          // the destination's call area, for kByBureau
   std::string destination;
   std::uint64_t when = 0;
 
   bool operator<(const OrderKey& other) const {
-    return std::tie(entity, destination, when) <
-           std::tie(other.entity, other.destination, other.when);
+    return std::tie(notByBureau, entity, area, destination, when) <
+           std::tie(other.notByBureau, other.entity, other.area, other.destination, other.when);
   }
 };
+
+OrderKey KeyOf(const QueuedContact& contact, QueueOrder order, const BureauNames* names) {
+  OrderKey key;
+  key.destination = DestinationOf(contact);
+  key.when = contact.route.when;
+  if (order != QueueOrder::kByBureau || names == nullptr) return key;
+  key.notByBureau = !names->ByBureau(contact);
+  if (!key.notByBureau) {
+    key.entity = names->Of(contact);
+    key.area = countries::CallArea(key.destination);
+  }
+  return key;
+}
 
 }  // namespace
 
@@ -28,9 +46,7 @@ void OrderQueue(QslQueue& queue, QueueOrder order, const BureauNames* names) {
   if (order == QueueOrder::kLog) return;
   std::vector<OrderKey> keys;
   keys.reserve(queue.contacts.size());
-  for (const QueuedContact& contact : queue.contacts)
-    keys.push_back({order == QueueOrder::kByBureau && names != nullptr ? names->Of(contact) : "",
-                    DestinationOf(contact), contact.route.when});
+  for (const QueuedContact& contact : queue.contacts) keys.push_back(KeyOf(contact, order, names));
   std::vector<std::size_t> positions(queue.contacts.size());
   std::iota(positions.begin(), positions.end(), std::size_t{0});
   std::stable_sort(positions.begin(), positions.end(),

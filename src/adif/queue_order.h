@@ -11,7 +11,7 @@ namespace torven::adif {
 enum class QueueOrder : std::uint8_t {
   kLog,       // the file's order
   kByCall,    // by destination call, then date and time
-  kByBureau,  // by the entity's name, then as kByCall
+  kByBureau,  // by the entity's name, the call area, then as kByCall; cards no bureau takes last
 };
 
 /// Reorders queue.contacts stably (contacts equal in the order keep the file's order): as order

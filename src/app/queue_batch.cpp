@@ -123,7 +123,8 @@ std::string ListedExtras(const LabelExtras& extras) {
 }
 
 void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue,
-               const LabelledQueue& labelled, const adif::EarlierRun& earlier, bool pseTnx) {
+               const LabelledQueue& labelled, const adif::EarlierRun& earlier, bool pseTnx,
+               const QueueSorting& sorting) {
   std::string summary = adif::QueueSummary(file.path, queue);
   if (labelled.Labels() != queue.contacts.size())
     summary += " on " + std::to_string(labelled.Labels()) + " labels";
@@ -131,7 +132,7 @@ void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue,
   for (const std::string& line : earlier.Report()) std::printf("%s\n", line.c_str());
   for (std::size_t n = 0; n < labelled.Labels(); ++n) {
     std::span<const adif::QueuedContact> label = labelled.Label(n);
-    std::string extras = ListedExtras(ExtrasOfLabel(label, pseTnx));
+    std::string extras = ListedExtras(ExtrasOfLabel(label, pseTnx)) + sorting.RouteMark(label[0]);
     for (std::size_t i = 0; i < label.size(); ++i) {
       const ContactEntry c = label[i].Entry();
       std::string number = i == 0 ? std::to_string(n + 1) : "";
@@ -324,7 +325,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   const LabelledQueue labelled =
       LabelQueue(queue, std::min(log.qsosPerLabel, LabelCapacity(LabelShapeOf(label))));
   if (log.dryRun) {
-    ListQueue(file, queue, labelled, prepared->earlier, log.pseTnx);
+    ListQueue(file, queue, labelled, prepared->earlier, log.pseTnx, sorting);
     PrintBundles(stdout, sorting.Bundles(labelled.FirstContacts(labelled.Labels())));
     return kAllDone;
   }

@@ -9,7 +9,7 @@
 
 namespace torven {
 
-QueueSorting::QueueSorting(const LogOptions& log) : order_(log.sort) {
+QueueSorting::QueueSorting(const LogOptions& log) : order_(log.sort), via_(log.via) {
   if (order_ != adif::QueueOrder::kByBureau) return;
   countries::CountryLoad load = countries::LoadCountryFile(log.countryFile);
   if (load.refused) {
@@ -25,7 +25,7 @@ QueueSorting::QueueSorting(const LogOptions& log) : order_(log.sort) {
 void QueueSorting::Order(adif::QslQueue& queue) {
   names_.reset();
   if (order_ == adif::QueueOrder::kByBureau)
-    names_.emplace(queue, countries_ ? &*countries_ : nullptr);
+    names_.emplace(queue, countries_ ? &*countries_ : nullptr, via_);
   adif::OrderQueue(queue, order_, names_ ? &*names_ : nullptr);
 }
 
@@ -33,8 +33,14 @@ std::string QueueSorting::Bundles(const std::vector<const adif::QueuedContact*>&
   if (!names_) return "";
   std::vector<std::string> entities;
   entities.reserve(labels.size());
-  for (const adif::QueuedContact* first : labels) entities.push_back(names_->Of(*first));
+  for (const adif::QueuedContact* first : labels)
+    entities.push_back(names_->ByBureau(*first) ? names_->Of(*first) : "");
   return adif::BundleLine(entities);
+}
+
+std::string QueueSorting::RouteMark(const adif::QueuedContact& first) const {
+  if (!names_ || names_->ByBureau(first)) return "";
+  return "  " + std::string(names_->OtherRoute(first)) + ", in no bundle";
 }
 
 }  // namespace torven

@@ -30,11 +30,16 @@ class QueueSorting {
   /// Orders queue as --sort says, naming its entities for Bundles.
   void Order(adif::QslQueue& queue);
   /// "DL 12, G 4, JA 7" for labels printed, each given by the contact that names its destination,
-  /// of the queue last ordered; "" without --sort bureau or before Order.
+  /// of the queue last ordered, with the labels no bureau takes counted apart ("DL 12; 2 labels
+  /// not by the bureau"); "" without --sort bureau or before Order.
   std::string Bundles(const std::vector<const adif::QueuedContact*>& labels) const;
+  /// What a listing adds to a label that no bureau takes ("  direct, in no bundle"), given by its
+  /// first contact; "" for one that goes by the bureau and without --sort bureau.
+  std::string RouteMark(const adif::QueuedContact& first) const;
 
  private:
   adif::QueueOrder order_;
+  char via_;  // QSL_SENT_VIA for a record that has none
   std::optional<countries::CountryFile> countries_;
   std::optional<adif::BureauNames> names_;
   std::string refusal_, note_;

@@ -41,6 +41,7 @@ TEST(CardRouteTest, QueuedContactCarriesItsRoute) {
                       {"QSL_VIA", "via JA1XYZ"},
                       {"STATION_CALLSIGN", "dl1abc"},
                       {"QSL_RCVD", "y"},
+                      {"QSL_SENT_VIA", "d"},
                       {"DXCC", "339"}}) +
       AdifRecordText(
           {{"CALL", "G4AAA"}, {"QSO_DATE", "20240316"}, {"TIME_ON", "010203"}, {"DXCC", "none"}});
@@ -52,11 +53,13 @@ TEST(CardRouteTest, QueuedContactCarriesItsRoute) {
   EXPECT_EQ(first.when, 20240315235900u);
   EXPECT_TRUE(first.cardReceived);
   EXPECT_EQ(first.dxcc, 339);
+  EXPECT_EQ(first.sentVia, 'D');
   const adif::CardRoute& second = queue.contacts[1].route;
   EXPECT_EQ(second.Manager(), "");
   EXPECT_EQ(second.when, 20240316010203u);
   EXPECT_FALSE(second.cardReceived);
   EXPECT_EQ(second.dxcc, 0);
+  EXPECT_EQ(second.sentVia, 0);
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ TEST(QueueOrderTest, TheDxccNumberMakesOneEntityNamedAfterItsFirstCard) {
   QslQueue queue = Queue(log);
   adif::BureauNames names(queue, nullptr);
   adif::OrderQueue(queue, QueueOrder::kByBureau, &names);
-  EXPECT_EQ(Order(queue), (std::vector<std::string>{"5:DJ2XX", "3:DL1ABC", "6:3B8ABC", "1:G4XYZ",
+  // Within an entity the call area comes first: DL1ABC, DJ2XX, then DL5XYZ's card for 3B8ABC.
+  EXPECT_EQ(Order(queue), (std::vector<std::string>{"3:DL1ABC", "5:DJ2XX", "6:3B8ABC", "1:G4XYZ",
                                                     "4:AA1AA", "2:K1ABC", "0:W1XYZ"}));
   EXPECT_EQ(Bundles(queue, names), "DL 3, G 1, W 3");
 
@@ -116,6 +117,35 @@ TEST(QueueOrderTest, WithoutDxccNumbersTheCountryFileNamesEachDestination) {
   EXPECT_EQ(Bundles(queue, names), "GM 1, I 1, JA 1, K 3, KH6 1, VP2E 1");
 }
 
+TEST(QueueOrderTest, TheBureauSortsAnEntityByCallAreaAndLeavesOtherRoutesOutOfTheBundles) {
+  const std::string log =
+      Record("K2AA", "20240301", "1000") + Record("W1AW", "20240301", "1001") +
+      Record("N1XX", "20240301", "1002", {{"QSL_SENT_VIA", "B"}}) +
+      Record("K1ZZ", "20240301", "1003") +
+      Record("K1AB", "20240301", "1004", {{"QSL_SENT_VIA", "d"}}) +
+      Record("DL1ABC", "20240301", "1005", {{"QSL_SENT_VIA", "M"}, {"QSL_VIA", "DL5XYZ"}}) +
+      Record("W1ABC/6", "20240301", "1006") + Record("JA1ABC", "20240301", "1007");
+  QslQueue queue = Queue(log);
+  countries::CountryFile file = Fixture();
+  adif::BureauNames names(queue, &file);
+  adif::OrderQueue(queue, QueueOrder::kByBureau, &names);
+  EXPECT_EQ(Order(queue), (std::vector<std::string>{"7:JA1ABC", "3:K1ZZ", "2:N1XX", "1:W1AW",
+                                                    "0:K2AA", "6:W1ABC/6", "5:DL1ABC", "4:K1AB"}));
+  std::vector<std::string> entities;
+  for (const adif::QueuedContact& contact : queue.contacts)
+    entities.push_back(names.ByBureau(contact) ? names.Of(contact) : "");
+  EXPECT_EQ(adif::BundleLine(entities), "JA 1, K 5; 2 labels not by the bureau");
+  EXPECT_EQ(names.OtherRoute(queue.contacts[6]), "to the manager");
+  EXPECT_EQ(names.OtherRoute(queue.contacts[7]), "direct");
+
+  // Where a record without QSL_SENT_VIA goes direct, only the cards marked B make bundles.
+  adif::BureauNames direct(queue, &file, adif::kViaDirect);
+  adif::OrderQueue(queue, QueueOrder::kByBureau, &direct);
+  // The others by destination, DL1ABC's manager DL5XYZ first.
+  EXPECT_EQ(Order(queue), (std::vector<std::string>{"2:N1XX", "5:DL1ABC", "7:JA1ABC", "4:K1AB",
+                                                    "3:K1ZZ", "0:K2AA", "6:W1ABC/6", "1:W1AW"}));
+}
+
 TEST(QueueOrderTest, TheBundleLineCountsEachEntityOnceInTheOrderItFirstComes) {
   struct Case {
     std::vector<std::string> entities;
@@ -126,6 +156,8 @@ TEST(QueueOrderTest, TheBundleLineCountsEachEntityOnceInTheOrderItFirstComes) {
       {{"DL"}, "DL 1"},
       {{"DL", "DL", "G", "JA", "JA", "JA"}, "DL 2, G 1, JA 3"},
       {{"G", "DL", "G"}, "G 2, DL 1"},
+      {{"", "G", ""}, "G 1; 2 labels not by the bureau"},
+      {{""}, "none; 1 label not by the bureau"},
   };
   for (const Case& c : cases) EXPECT_EQ(adif::BundleLine(c.entities), c.line);
 }

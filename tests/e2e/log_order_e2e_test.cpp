@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,15 @@ class LogOrderE2eTest : public ::testing::Test {
     return order;
   }
 
+  // The names in the folder, sorted: what a run left behind.
+  std::vector<std::string> FolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   TempFolder folder_;
   std::string err_;
 };
@@ -123,6 +133,61 @@ TEST_F(LogOrderE2eTest, ABadDayOrCountryFileStopsTheBatchBeforeAnyLabel) {
             "each ended by ':'\n");
   EXPECT_FALSE(folder_.Exists("printer.prn"));
   EXPECT_EQ(folder_.Read(kLog), kRecords);
+}
+
+// Cards for the bureau's rules on top of Debian's cty.dat, in the log's order: KG4 with three
+// letters is the US, with two Guantanamo Bay; 4U1A and C7A of the Vienna International Centre go
+// to Austria's bureau; /90MW is no place; ON4XYZ goes direct; the US cards by call area.
+constexpr char kBureauRecords[] =
+    "<CALL:4>K2AA<QSO_DATE:8>20261220<TIME_ON:4>1000<BAND:3>20m<MODE:2>CW<QSL_SENT:1>R<EOR>\n"
+    "<CALL:6>KG4ERR<QSO_DATE:8>20261220<TIME_ON:4>1001<BAND:3>20m<MODE:2>CW<QSL_SENT:1>R<EOR>\n"
+    "<CALL:4>4U1A<QSO_DATE:8>20261220<TIME_ON:4>1002<BAND:3>20m<MODE:2>CW<QSL_SENT:1>R<EOR>\n"
+    "<CALL:4>W1AW<QSO_DATE:8>20261220<TIME_ON:4>1003<BAND:3>20m<MODE:2>CW<QSL_SENT:1>R<EOR>\n"
+    "<CALL:11>IZ5ILU/90MW<QSO_DATE:8>20261220<TIME_ON:4>1004<BAND:3>20m<MODE:2>CW"
+    "<QSL_SENT:1>R<EOR>\n"
+    "<CALL:6>ON4XYZ<QSO_DATE:8>20261220<TIME_ON:4>1005<BAND:3>20m<MODE:2>CW<QSL_SENT:1>R"
+    "<QSL_SENT_VIA:1>D<EOR>\n"
+    "<CALL:4>N1XX<QSO_DATE:8>20261220<TIME_ON:4>1006<BAND:3>20m<MODE:2>CW<QSL_SENT:1>R<EOR>\n"
+    "<CALL:3>C7A<QSO_DATE:8>20261220<TIME_ON:4>1007<BAND:3>20m<MODE:2>CW<QSL_SENT:1>R<EOR>\n"
+    "<CALL:5>KG4AB<QSO_DATE:8>20261220<TIME_ON:4>1008<BAND:3>20m<MODE:2>CW<QSL_SENT:1>R<EOR>\n"
+    "<CALL:4>K1ZZ<QSO_DATE:8>20261220<TIME_ON:4>1009<BAND:3>20m<MODE:2>CW<QSL_SENT:1>R<EOR>\n";
+
+const std::vector<std::string> kBureauCalls = {"K2AA",   "KG4ERR", "4U1A", "W1AW",  "IZ5ILU/90MW",
+                                               "ON4XYZ", "N1XX",   "C7A",  "KG4AB", "K1ZZ"};
+const std::vector<std::string> kBureauOrder = {"IZ5ILU/90MW", "K1ZZ",  "N1XX", "W1AW", "K2AA",
+                                               "KG4ERR",      "KG4AB", "4U1A", "C7A",  "ON4XYZ"};
+constexpr char kBureauBundles[] =
+    "bundles for the bureau: I 1, K 5, KG4 1, OE 2; 1 label not by the bureau\n";
+
+TEST_F(LogOrderE2eTest, TheInstalledCountryFileMakesTheBundlesTheBureausTake) {
+  if (!std::filesystem::exists("/usr/share/hamradio-files/cty.dat"))
+    GTEST_SKIP() << "hamradio-files is not installed";
+  folder_.Write(kLog, kBureauRecords);
+  ASSERT_EQ(Run({"--sort", "bureau"}), 0) << err_;
+  EXPECT_EQ(PrintedOrder(kBureauCalls), kBureauOrder);
+  EXPECT_TRUE(err_.ends_with("10 of 10 labels printed, marked sent in the log\n" +
+                             std::string(kBureauBundles)))
+      << err_;
+}
+
+TEST_F(LogOrderE2eTest, ADryRunMarksTheCardsNoBureauTakes) {
+  if (!std::filesystem::exists("/usr/share/hamradio-files/cty.dat"))
+    GTEST_SKIP() << "hamradio-files is not installed";
+  folder_.Write(kLog, kBureauRecords);
+  std::string command = "cd '" + folder_.Path().string() + "' && '" + TorvenBinary() +
+                        "' --adif log.adi --print-queue --dry-run --sort bureau </dev/null >out "
+                        "2>err";
+  ASSERT_EQ(std::system(command.c_str()), 0) << folder_.Read("err");
+  std::string out = folder_.Read("out");
+  std::size_t at = 0;
+  for (const std::string& call : kBureauOrder) {
+    at = out.find("  " + call + " ", at);
+    ASSERT_NE(at, std::string::npos) << call << " not in its place:\n" << out;
+  }
+  std::size_t lineEnd = out.find('\n', at);
+  EXPECT_TRUE(out.substr(0, lineEnd).ends_with("  direct, in no bundle")) << out;
+  EXPECT_EQ(out.find("in no bundle"), out.rfind("in no bundle")) << out;
+  EXPECT_TRUE(out.ends_with(kBureauBundles)) << out;
 }
 
 }  // namespace
