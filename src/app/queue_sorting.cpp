@@ -14,6 +14,9 @@ QueueSorting::QueueSorting(const LogOptions& log) : order_(log.sort), via_(log.v
   countries::CountryLoad load = countries::LoadCountryFile(log.countryFile);
   if (load.refused) {
     refusal_ = load.error;
+  } else if (!load.file && log.countryFileGiven) {
+    // A file the operator named is wanted: a missing one is a mistyped name, not a fallback.
+    refusal_ = "--country-file " + load.error;
   } else if (!load.file) {
     note_ = "no country file (" + load.error +
             "; the package hamradio-files has it): the entities are named by the calls' "

@@ -17,7 +17,8 @@ namespace torven {
 class QueueSorting {
  public:
   /// For --sort bureau reads the country file of log.countryFile; a malformed one gives Refusal,
-  /// one that cannot be read a Note, and the entities are then named by the prefix rule.
+  /// and so does one named by --country-file that cannot be read; the default one missing gives
+  /// a Note, and the entities are then named by the prefix rule.
   explicit QueueSorting(const LogOptions& log);
   QueueSorting(const QueueSorting&) = delete;
   QueueSorting& operator=(const QueueSorting&) = delete;

@@ -70,6 +70,18 @@ TEST_F(LogOrderTest, TheBureauOrderWithoutACountryFileSaysSoAndNamesByPrefix) {
             (std::vector<std::string>{"2E0ABC", "DL2XYZ", "G4XYZ", "DL1ABC", "W1AA"}));
 }
 
+TEST_F(LogOrderTest, ACountryFileNamedButMissingIsRefusedBeforeTheLogOpens) {
+  folder.Write("log.adi", kLog);
+  LogOptions options;
+  options.adifPath = "log.adi";
+  options.sort = adif::QueueOrder::kByBureau;
+  options.countryFile = "missing.dat";
+  options.countryFileGiven = true;
+  EXPECT_EQ(OpenLog(options), "--country-file missing.dat: No such file or directory");
+  EXPECT_FALSE(HasLog());
+  EXPECT_FALSE(folder.Exists(".log.adi.journal"));
+}
+
 TEST_F(LogOrderTest, TheFormTakesTheContactsInTheBureausOrderOfTheCountryFile) {
   folder.Write("cty.dat", kCountryFixture);
   LogOptions options;

@@ -104,16 +104,6 @@ TEST_F(LogOrderE2eTest, ADryRunListsTheQueueInTheBureausOrderWithItsBundles) {
   EXPECT_EQ(folder_.Read(kLog), kRecords);
 }
 
-TEST_F(LogOrderE2eTest, WithoutTheCountryFileTheBatchSaysSoAndNamesByPrefix) {
-  ASSERT_EQ(Run({"--sort", "bureau", "--country-file", "none.dat", "--no-mark"}), 0) << err_;
-  EXPECT_TRUE(err_.starts_with("torven: no country file (none.dat: No such file or directory"))
-      << err_;
-  // 2E0ABC is 2E by its prefix, DJ2XX DJ and DL5XYZ DL; the DXCC number keeps K1ABC with W1AW.
-  EXPECT_EQ(PrintedOrder(kCalls),
-            (std::vector<std::string>{"2E0ABC", "DJ2XX", "3B8ABC", "G4XYZ", "K1ABC", "W1AW"}));
-  EXPECT_TRUE(err_.ends_with("bundles for the bureau: 2E 1, DJ 1, DL 1, G 1, W 2\n")) << err_;
-}
-
 TEST_F(LogOrderE2eTest, ANarrowedQueuePrintsOnlyWhatIsAskedForInCallOrder) {
   ASSERT_EQ(Run({"--sort", "call", "--call", "k1abc,W1AW,G4XYZ", "--until", "20261221"}), 0)
       << err_;
@@ -126,6 +116,10 @@ TEST_F(LogOrderE2eTest, ANarrowedQueuePrintsOnlyWhatIsAskedForInCallOrder) {
 TEST_F(LogOrderE2eTest, ABadDayOrCountryFileStopsTheBatchBeforeAnyLabel) {
   EXPECT_EQ(Run({"--since", "20261232"}), 2);
   EXPECT_NE(err_.find("--since takes a day as YYYYMMDD, not 20261232"), std::string::npos) << err_;
+  // A country file named but missing is a mistake, not a reason to name entities by prefix.
+  EXPECT_EQ(Run({"--sort", "bureau", "--country-file", "none.dat"}), 2);
+  EXPECT_EQ(err_, "torven: --country-file none.dat: No such file or directory\n");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"HOME.USR", "cty.dat", "log.adi"}));
   folder_.Write("cty.dat", "<html>Not found</html>\n");
   EXPECT_EQ(Run({"--sort", "bureau", "--country-file", "cty.dat"}), 2);
   EXPECT_EQ(err_,
