@@ -121,12 +121,20 @@ const CountryEntity* EntityWithPrefix(const CountryFile& file, std::string_view 
   return found == entities.end() ? nullptr : &*found;
 }
 
-// The longest part of a call, its home call (the first of two as long), upper case; "" for none.
+// The home call of a call's parts: the longest that is not formed as a prefix, else the longest;
+// of two as long the last, as the place is written first ("KH6/W1A"). "" for no part.
 std::string HomePart(const std::vector<std::string>& parts) {
-  const auto home = std::max_element(
-      parts.begin(), parts.end(),
-      [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
-  return home == parts.end() ? "" : *home;
+  std::string home;
+  bool homeIsPlace = true;
+  for (const std::string& part : parts) {
+    bool place = IsPlace(part);
+    if (home.empty() || (homeIsPlace && !place) ||
+        (homeIsPlace == place && part.size() >= home.size())) {
+      home = part;
+      homeIsPlace = place;
+    }
+  }
+  return home;
 }
 
 }  // namespace

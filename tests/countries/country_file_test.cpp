@@ -53,20 +53,21 @@ TEST(CountryFileTest, ReadsEachEntityWithItsPrimaryPrefixAndWhetherDxccCountsIt)
 TEST(CountryFileTest, NamesTheEntityOfACallInEveryFormOperatorsUse) {
   CountryFile file = Fixture();
   const std::vector<CallCase> cases = {
-      {"DL1ABC", "DL"},     {" dl1abc ", "DL"},  // trimmed, any case
-      {"KH6ABC", "KH6"},                         // the longest prefix wins over K
+      {"DL1ABC", "DL"},      {" dl1abc ", "DL"},  // trimmed, any case
+      {"KH6ABC", "KH6"},                          // the longest prefix wins over K
       {"KH6XYZ", "K"},    // a whole call wins over any prefix, its overrides left aside
       {"KH6XYZ/P", "K"},  // and so does it without its portable suffix
       {"W6ABC", "K"},     // a prefix with every kind of override
-      {"AA0XX", "K"},       {"2E0ABC", "G"},      {"7J1ABC", "JA"},
-      {"W1ABC/KH6", "KH6"}, {"KH6/W1ABC", "KH6"}, {"VP2E/W1ABC", "VP2E"},
-      {"W1ABC/P", "K"},     {"W1ABC/QRP", "K"},   {"G4XYZ/MM", "G"},
-      {"G4XYZ/LH", "G"},    {"JA1ABC/6", "JA"},   {"W1ABC/6", "K"},  // a call area, not a place
-      {"GM3ZET", "GM"},                       // Shetland counts for DXCC as Scotland
-      {"MM0ZET/P", "GM"},   {"IT9ABC", "I"},  // and Sicily as Italy
-      {"IZ5ILU/90MW", "I"},                   // a part that is no prefix is left aside
-      {"IK0ABC/J", "I"},                      // and so is a place the file does not know
-      {"XX1ABC", "XX"},                       // no prefix of the file: the prefix rule
+      {"AA0XX", "K"},        {"2E0ABC", "G"},      {"7J1ABC", "JA"},
+      {"W1ABC/KH6", "KH6"},  {"KH6/W1ABC", "KH6"}, {"VP2E/W1ABC", "VP2E"},
+      {"W1AB/VP2E", "VP2E"}, {"KH6/W1A", "KH6"},  // of two as long, the one formed as a prefix
+      {"W1ABC/P", "K"},      {"W1ABC/QRP", "K"},   {"G4XYZ/MM", "G"},
+      {"G4XYZ/LH", "G"},     {"JA1ABC/6", "JA"},   {"W1ABC/6", "K"},  // a call area, not a place
+      {"GM3ZET", "GM"},                        // Shetland counts for DXCC as Scotland
+      {"MM0ZET/P", "GM"},    {"IT9ABC", "I"},  // and Sicily as Italy
+      {"IZ5ILU/90MW", "I"},                    // a part that is no prefix is left aside
+      {"IK0ABC/J", "I"},                       // and so is a place the file does not know
+      {"XX1ABC", "XX"},                        // no prefix of the file: the prefix rule
   };
   for (const CallCase& c : cases) EXPECT_EQ(EntityName(&file, c.call), c.entity) << c.call;
   EXPECT_EQ(countries::EntityOfCall(file, "XX1ABC"), nullptr);
