@@ -240,8 +240,7 @@ std::size_t NotedAheadEnd(const LabelledQueue& queue, std::size_t n) {
 
 // Prints the queue's labels in turn, their contacts noted in the journal before the label goes
 // out and marked once it is out, until the end, a stop, the printer or a mark that nothing could
-// keep.
-// outcome counts them as they go, so that a stop in the middle of a label still finds the count.
+// keep. outcome counts them as they go, so that a stop in the middle of a label finds the count.
 void PrintLabels(const adif::LogFile& file, const LabelledQueue& queue, const LabelRun& run,
                  adif::LogMarks* marks, bool pseTnx, Progress& progress, Teller& tell,
                  RunOutcome& outcome) {
@@ -368,7 +367,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
     progress.EndLine();
     bool stop = IsStopExit(halt.code);
     if (marks != nullptr) place = FinishMarks(*marks, stop, tell);
-    // A stop is an answer the operator gave: the batch closes as after any other.
+    // After a stop the operator still learns how far the batch came and where its marks are.
     if (stop) CloseRun(queue, labelled, outcome, place ? &*place : nullptr, sorting);
     throw;
   }
