@@ -30,7 +30,9 @@
 #include "labels/label_layout.h"
 #include "model/label_settings.h"
 #include "started_session.h"
+#include "support/cups_test_server.h"
 #include "support/pdf_words.h"
+#include "support/scoped_variable.h"
 
 namespace torven::e2e {
 namespace {
@@ -466,7 +468,7 @@ TEST_F(LogReliabilityE2eTest, StaleTemporariesOfTheLogAreRemovedByTheNextRun) {
 // ---- Stop signals at any moment ----
 
 // Where a stopped batch prints.
-enum class Target { kQslFile, kCaptureFile, kPdfSheet };
+enum class Target { kQslFile, kCaptureFile, kPdfSheet, kCupsQueue };
 
 struct StopCase {
   const char* name;
@@ -483,6 +485,7 @@ void PrintTo(const StopCase& stop, std::ostream* os) {
 
 constexpr char kCapture[] = "labels.prn";
 constexpr char kPdf[] = "labels.pdf";
+constexpr char kCupsQueue[] = "STOPS";
 constexpr char kLogClosing[] = ", marked sent in the log";
 constexpr char kJournalClosingStart[] = "; their marks are kept in ";
 constexpr char kJournalClosingEnd[] = ".log.adi.journal and go into the log at the next run";
@@ -525,8 +528,16 @@ class LogStopE2eTest : public LogReliabilityE2eTest,
                        public ::testing::WithParamInterface<StopCase> {
  protected:
   void SetUp() override {
-    if (GetParam().target == Target::kPdfSheet)
+    Target target = GetParam().target;
+    if (target == Target::kPdfSheet || target == Target::kCupsQueue)
       if (std::string why = testing::PopplerSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    if (target != Target::kCupsQueue) return;
+    if (std::string why = testing::CupsTestServer::SkipReason(); !why.empty()) GTEST_SKIP() << why;
+    server_.emplace();
+    ASSERT_EQ(server_->Start(), "");
+    ASSERT_TRUE(server_->AddPdfQueue(kCupsQueue));
+    // The program's libcups finds the private server through the environment it inherits.
+    serverVariable_.emplace("CUPS_SERVER", server_->Socket());
   }
 
   std::vector<std::string> Args() const {
@@ -541,25 +552,38 @@ class LogStopE2eTest : public LogReliabilityE2eTest,
       case Target::kPdfSheet:
         args.insert(args.end(), {"--sheet", "L7163", "--lpt1", kPdf});
         break;
+      case Target::kCupsQueue:
+        args.insert(args.end(), {"--sheet", "L7163", "--lpt1", "cups:" + std::string(kCupsQueue)});
+        break;
     }
     return args;
   }
 
   // How many labels of each call the target holds over all runs.
-  std::map<std::string, int> Printed() const {
+  std::map<std::string, int> Printed() {
     switch (GetParam().target) {
       case Target::kQslFile:
         return Labels();
       case Target::kCaptureFile:
         return LabelsIn(folder_.Read(kCapture), calls_, kPrinterInit);
       case Target::kPdfSheet:
+      case Target::kCupsQueue:
         break;
     }
+    std::vector<std::string> documents{folder_.Read(kPdf)};
+    if (server_) {
+      EXPECT_TRUE(server_->WaitUntilIdle(kCupsQueue));
+      documents = server_->JobDocuments();
+    }
     std::map<std::string, int> labels;
-    for (const testing::PdfWord& word : testing::WordsOf(folder_.Read(kPdf)))
-      if (std::find(calls_.begin(), calls_.end(), word.text) != calls_.end()) ++labels[word.text];
+    for (const std::string& pdf : documents)
+      for (const testing::PdfWord& word : testing::WordsOf(pdf))
+        if (std::find(calls_.begin(), calls_.end(), word.text) != calls_.end()) ++labels[word.text];
     return labels;
   }
+
+  std::optional<testing::CupsTestServer> server_;
+  std::optional<testing::ScopedVariable> serverVariable_;
 };
 
 // Each run is stopped by the signal at another moment, before its first label, after a few, in
@@ -637,6 +661,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"PdfSheetInt", Target::kPdfSheet, SIGINT, false},
                       StopCase{"PdfSheetTerm", Target::kPdfSheet, SIGTERM, false},
                       StopCase{"PdfSheetHup", Target::kPdfSheet, SIGHUP, false},
+                      StopCase{"CupsQueueInt", Target::kCupsQueue, SIGINT, false},
+                      StopCase{"CupsQueueTerm", Target::kCupsQueue, SIGTERM, false},
+                      StopCase{"CupsQueueHup", Target::kCupsQueue, SIGHUP, false},
                       StopCase{"QslFileIntLogHeld", Target::kQslFile, SIGINT, true},
                       StopCase{"CaptureFileTermLogHeld", Target::kCaptureFile, SIGTERM, true},
                       StopCase{"PdfSheetHupLogHeld", Target::kPdfSheet, SIGHUP, true}),
