@@ -186,6 +186,8 @@ MarkResult LogMarks::Mark(const QueuedContact& contact) {
   MarkSettings settings{AdifDateUtc(std::time(nullptr)), via_};
   writer_.Add(contact.record, settings);
   for (std::size_t twin : contact.twins) writer_.Add(twin, settings);
+  marked_.push_back(contact.record);
+  marked_.insert(marked_.end(), contact.twins.begin(), contact.twins.end());
   int err = journal_.Marked(ContactOf(contact.record), settings);
   MarkResult result;
   auto now = std::chrono::steady_clock::now();
@@ -205,27 +207,69 @@ MarkResult LogMarks::Finish(bool stopping) {
   finished_ = true;
   StopsDeferred untilWritten;
   MarkResult result;
-  static_cast<void>(journal_.Sync());
-  std::string kept = "the marks are kept in " + journal_.Path() +
-                     ", and the next run on the log writes them into it";
+  journalSync_ = journal_.Sync();
   bool slow = writer_.LastWriteTime() > std::chrono::steady_clock::duration::zero()
                   ? writer_.LastWriteTime() > kStopWriteMax
                   : file_.text.size() > kStopWriteBytes;
-  if (writer_.Pending() && !(stopping && slow))
+  if (writer_.Pending() && stopping && slow)
+    result.write = {WriteOutcome::kDeferred,
+                    file_.path + " was not written, as the program was stopped"};
+  else if (writer_.Pending())
     result.write = writer_.Write(Fallback::kWhenUnwritable, stopping);
   if (!writer_.Pending()) {
+    journalSync_ = 0;  // the journal is done with: the marks are in the log or beside it
     if (int err = journal_.Remove(); err != 0 && err != ENOENT)
       result.write.message += (result.write.message.empty() ? "" : "; ") + journal_.Path() +
                               " cannot be removed: " + LogErrorText(err);
     return result;
   }
-  // A card printed whose mark nothing could keep stays in doubt for the next run.
+  // A card printed whose mark nothing could keep stays in doubt for the next run; a note of the
+  // end that fails leaves the last card in doubt, which is safe.
   if (!lostMark_) static_cast<void>(journal_.Ended());
   result.kept = false;
   result.write.outcome = WriteOutcome::kDeferred;
-  result.write.message =
-      (result.write.message.empty() ? std::string() : result.write.message + "; ") + kept;
+  if (journalSync_ != 0)
+    result.write.message += (result.write.message.empty() ? "" : "; ") + journal_.Path() +
+                            " cannot be synced to disk: " + LogErrorText(journalSync_);
   return result;
+}
+
+MarksPlace LogMarks::Place() const {
+  MarksPlace place;
+  place.journal = journal_.Path();
+  place.unmarked = UnmarkedPathOf(file_.path);
+  std::set<std::size_t> records(marked_.begin(), marked_.end());
+  for (std::size_t record : records) {
+    switch (writer_.PlaceOf(record)) {
+      case LogWriter::Place::kLog:
+        ++place.inLog;
+        break;
+      case LogWriter::Place::kUnmarkedFile:
+        ++place.inUnmarked;
+        break;
+      case LogWriter::Place::kPending:
+        place.inJournal = true;
+        break;
+      case LogWriter::Place::kNone:
+        break;
+    }
+  }
+  if (place.inJournal) place.journalSync = journalSync_;
+  return place;
+}
+
+std::string MarksPlace::ClosingNote() const {
+  // The journal holds every mark of the run, those already written elsewhere too.
+  if (inJournal && journalSync != 0)
+    return "; their marks are in " + journal + ", which could not be synced to disk (" +
+           LogErrorText(journalSync) +
+           "): they go into the log at the next run unless the machine goes down before it";
+  if (inJournal)
+    return "; their marks are kept in " + journal + " and go into the log at the next run";
+  if (inUnmarked == 0) return ", marked sent in the log";
+  if (inLog == 0) return "; their marks are in " + unmarked + ", not in the log";
+  return "; the marks of " + std::to_string(inLog) + " of their records are in the log, of " +
+         std::to_string(inUnmarked) + " in " + unmarked;
 }
 
 }  // namespace torven::adif

@@ -43,6 +43,20 @@ struct MarkResult {
   WriteResult write;  // the log's write, when one was made
 };
 
+// Where the marks of a run's cards are once it has finished.
+struct MarksPlace {
+  std::size_t inLog = 0;       // records marked in the log
+  std::size_t inUnmarked = 0;  // records marked in the unmarked file
+  bool inJournal = false;      // some wait in the journal for the next run, which writes them
+  int journalSync = 0;         // the errno value of the journal's last sync, when they wait there
+  std::string journal, unmarked;
+
+  /// What ends the line "N of M labels printed" when cards were marked: ", marked sent in the
+  /// log", else where their marks are ("; their marks are kept in JOURNAL and go into the log at
+  /// the next run").
+  std::string ClosingNote() const;
+};
+
 class LogMarks {
  public:
   /// Marks for file, which must outlive them, via QSL_SENT_VIA for a record that has none. Opens
@@ -66,6 +80,8 @@ class LogMarks {
   /// stop signal only when that is quick. The result says what the operator must hear, and
   /// kept is false when marks remain only in the journal.
   MarkResult Finish(bool stopping);
+  /// Where the marks of the cards this run marked are.
+  MarksPlace Place() const;
 
  private:
   LogMarks(LogFile& file, char via, LogJournal journal);
@@ -82,7 +98,9 @@ class LogMarks {
   // take marks is found out with the first label, not the last.
   std::chrono::steady_clock::time_point lastWrite_{};
   bool finished_ = false;
-  bool lostMark_ = false;  // a printed card's mark reached no file
+  bool lostMark_ = false;            // a printed card's mark reached no file
+  std::vector<std::size_t> marked_;  // the records this run marked, twins included
+  int journalSync_ = 0;              // the errno value of the journal's sync at Finish
 };
 
 }  // namespace torven::adif

@@ -336,6 +336,14 @@ void LogWriter::AddLost(const JournalMark& mark) {
   lost_.emplace_back(mark, false);
 }
 
+LogWriter::Place LogWriter::PlaceOf(std::size_t record) const {
+  auto found = marks_.find(record);
+  if (found == marks_.end()) return Place::kNone;
+  if (found->second.inUnmarked) return Place::kUnmarkedFile;
+  // Another program's rewrite took the marks already in the log with it.
+  return found->second.inLog && !diverged_ ? Place::kLog : Place::kPending;
+}
+
 bool LogWriter::Pending() const {
   for (const auto& [record, mark] : marks_)
     if (diverged_ ? !mark.inUnmarked : !mark.inLog && !mark.inUnmarked) return true;
@@ -361,9 +369,11 @@ WriteResult LogWriter::Write(Fallback fallback, bool stopping) {
   if (diverged_) return ToUnmarkedFile("");
   std::string why;
   deferredByWriter_ = false;
+  deferredByStop_ = false;
   WriteResult result = WriteLog(stopping, why);
+  // A stop is no reason to send the marks beside the log: the journal keeps them for the next run.
   bool beside = fallback == Fallback::kAlways ||
-                (fallback == Fallback::kWhenUnwritable && !deferredByWriter_);
+                (fallback == Fallback::kWhenUnwritable && !deferredByWriter_ && !deferredByStop_);
   if (result.outcome == WriteOutcome::kDeferred && beside) return ToUnmarkedFile(why);
   return result;
 }
@@ -410,7 +420,7 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
 
   // A large log takes seconds to write: a stop leaves it to the next run, which finds the marks
   // in the journal, so that the program ends within a second.
-  if (StopRequested()) return deferred(path + " was not written, as the program was stopped");
+  if (CutByStop(stopping)) return deferred(path + " was not written, as the program was stopped");
   if (!backupKept_) {
     // The backup is the log as it is now, without this run's marks.
     if (int err = WriteBackup(before.st_mode, tail); err != 0)
@@ -428,7 +438,7 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
     why = std::move(text);
     return WriteResult{WriteOutcome::kDeferred, why};
   };
-  if (StopRequested()) return deferred(path + " was not written, as the program was stopped");
+  if (CutByStop(stopping)) return deferred(path + " was not written, as the program was stopped");
   int fd = -1;
   std::string temporary;
   if (int err = OpenTemporary(target_, before.st_mode, fd, temporary); err != 0)
@@ -445,7 +455,7 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   int err = WriteWanted(std::ref(feeder), tail);
   if (err == 0) err = feeder.Flush();
   if (err != 0 || fsync(fd) != 0) return failed(err != 0 ? err : errno);
-  if (StopRequested()) {
+  if (CutByStop(stopping)) {
     discard();
     return deferred(path + " was not written, as the program was stopped");
   }
@@ -494,6 +504,11 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
           path +
               " had grown at its end since it was read; the marks are written and the new "
               "end is kept as it was"};
+}
+
+bool LogWriter::CutByStop(bool stopping) {
+  deferredByStop_ = !stopping && StopRequested();
+  return deferredByStop_;
 }
 
 int LogWriter::WriteWanted(const Sink& sink, std::string_view tail) const {

@@ -23,6 +23,7 @@ namespace torven::adif {
 enum class Fallback {
   kNone,            // nowhere: they stay pending for a later Write
   kWhenUnwritable,  // the unmarked file, unless another program is still writing the log's end
+                    // or a stop cut the write short: then the marks wait in the journal
   kAlways,          // the unmarked file
 };
 
@@ -44,12 +45,19 @@ class LogWriter {
   /// the log's last record.
   bool WaitedForWriter() const { return deferredByWriter_; }
 
+  // Where the mark of one record is.
+  enum class Place { kNone, kPending, kLog, kUnmarkedFile };
+  /// Where the mark of record is now; kNone when it has none.
+  Place PlaceOf(std::size_t record) const;
+
   /// Writes the pending marks. Into the log, replaced in one rename, when it is as this run left
   /// it, perhaps grown at its end; its first write keeps the log as it was in BackupPathOf(path).
   /// When the log was changed otherwise, every mark of the run goes to UnmarkedPathOf(path), and
   /// so does every later one. A log whose last record is still being written, or that cannot be
   /// written now, is left as it is, the marks pending (kDeferred), unless fallback sends them to
-  /// the unmarked file. stopping skips the waits for other writers.
+  /// the unmarked file. stopping skips the waits for other writers and writes even though a stop
+  /// is pending, for a caller that judged the write quick enough; without it a stop that comes in
+  /// leaves the log as it is and the marks pending.
   WriteResult Write(Fallback fallback, bool stopping);
 
   /// How long the last Write into the log took, up to its rename.
@@ -71,6 +79,9 @@ class LogWriter {
   WriteResult ReplaceLog(int old, const struct stat& before, off_t copied, const std::string& tail,
                          bool stopping, std::string& deferredWhy);
   WriteResult ToUnmarkedFile(const std::string& why);
+  // Whether a stop came in that this write must give way to (none does while stopping), noted
+  // for the fallback.
+  bool CutByStop(bool stopping);
   WriteResult Diverged(const std::string& why);
   // The log as it is to be, with tail after it, to sink; 0 or an errno value.
   int WriteWanted(const Sink& sink, std::string_view tail) const;
@@ -85,6 +96,7 @@ class LogWriter {
   bool diverged_ = false;  // the log was changed by another program: marks go beside it
   bool backupKept_ = false;
   bool deferredByWriter_ = false;  // the last Write waited in vain for another program
+  bool deferredByStop_ = false;    // the last Write was cut short by a stop
   std::chrono::steady_clock::duration lastWrite_{};
   std::chrono::steady_clock::time_point writeStarted_{};
 };

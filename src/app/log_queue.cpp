@@ -258,7 +258,11 @@ void MarkQueuedPrinted() {
 std::string FinishLog(bool stopping) {
   if (State.Log == nullptr || !State.Log->marks) return "";
   adif::MarkResult result = State.Log->marks->Finish(stopping);
-  return result.write.NeedsTelling() ? result.write.message : "";
+  std::string note = result.write.NeedsTelling() ? result.write.message : "";
+  if (!result.kept)
+    note += (note.empty() ? "" : "; ") + std::string("the marks are kept in ") +
+            State.Log->marks->Place().journal + ", and the next run on the log writes them into it";
+  return note;
 }
 
 std::string QueueLine() {

@@ -208,11 +208,11 @@ class Teller {
   std::string last_;
 };
 
-// Writes the marks into the log at the end of the batch; false when they stay in the journal.
-bool FinishMarks(adif::LogMarks& marks, bool stopping, Teller& tell) {
+// Writes the marks into the log at the end of the batch; where they are then.
+adif::MarksPlace FinishMarks(adif::LogMarks& marks, bool stopping, Teller& tell) {
   adif::MarkResult result = marks.Finish(stopping);
   if (result.write.NeedsTelling()) tell(result.write.message);
-  return result.kept;
+  return marks.Place();
 }
 
 // Where and how the labels go.
@@ -241,10 +241,10 @@ std::size_t NotedAheadEnd(const LabelledQueue& queue, std::size_t n) {
 
 // Prints the queue's labels in turn, their contacts noted in the journal before the label goes
 // out and marked once it is out, until the end, a stop, the printer or a mark that nothing could
-// keep.
-RunOutcome PrintLabels(const adif::LogFile& file, const LabelledQueue& queue, const LabelRun& run,
-                       adif::LogMarks* marks, bool pseTnx, Progress& progress, Teller& tell) {
-  RunOutcome outcome;
+// keep. outcome counts them as they go, so that a stop in the middle of a label finds the count.
+void PrintLabels(const adif::LogFile& file, const LabelledQueue& queue, const LabelRun& run,
+                 adif::LogMarks* marks, bool pseTnx, Progress& progress, Teller& tell,
+                 RunOutcome& outcome) {
   BoundedString<8> labelDate;
   PrintedCalls printed;
   std::size_t startedUpTo = 0;  // labels
@@ -289,7 +289,27 @@ RunOutcome PrintLabels(const adif::LogFile& file, const LabelledQueue& queue, co
     }
     progress.Show(outcome.done, queue.Labels(), entry.HisCall, label.size());
   }
-  return outcome;
+}
+
+// The batch's closing lines on stderr: the labels printed and where their marks are (place, none
+// without marks), the cards whose marks no file could keep, and the bundles of those printed.
+void CloseRun(const adif::QslQueue& queue, const LabelledQueue& labelled, const RunOutcome& outcome,
+              const adif::MarksPlace* place, const QueueSorting& sorting) {
+  std::string marked = place == nullptr || outcome.done == 0 ? ", the log is left as it is"
+                       : !outcome.unkept.empty()             ? ", not all marked sent (see above)"
+                                                             : place->ClosingNote();
+  std::string counted =
+      std::to_string(outcome.done) + " of " + std::to_string(labelled.Labels()) + " labels printed";
+  if (labelled.Labels() != queue.contacts.size())
+    counted += " (" + std::to_string(outcome.contacts) + " of " +
+               std::to_string(queue.contacts.size()) + " contacts)";
+  std::fprintf(stderr, "%s%s%s\n", counted.c_str(), adif::NarrowedNote(queue).c_str(),
+               marked.c_str());
+  if (!outcome.unkept.empty()) {
+    std::fprintf(stderr, "torven: these cards are printed but could not be marked sent:\n");
+    PrintLines(stderr, outcome.unkept);
+  }
+  PrintBundles(stderr, sorting.Bundles(labelled.FirstContacts(outcome.done)));
 }
 
 int PrintQueue(const Options& options, adif::LogFile& file) {
@@ -340,33 +360,21 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   Progress progress;
   Teller tell(progress);
   RunOutcome outcome;
+  std::optional<adif::MarksPlace> place;
   try {
-    outcome =
-        PrintLabels(file, labelled, LabelRun{users, label, *output, BoundPort(output->BiosPort)},
-                    marks, log.pseTnx, progress, tell);
+    PrintLabels(file, labelled, LabelRun{users, label, *output, BoundPort(output->BiosPort)}, marks,
+                log.pseTnx, progress, tell, outcome);
   } catch (const ProgramHalt& halt) {
     progress.EndLine();
-    if (marks != nullptr) FinishMarks(*marks, IsStopExit(halt.code), tell);
+    bool stop = IsStopExit(halt.code);
+    if (marks != nullptr) place = FinishMarks(*marks, stop, tell);
+    // After a stop the operator still learns how far the batch came and where its marks are.
+    if (stop) CloseRun(queue, labelled, outcome, place ? &*place : nullptr, sorting);
     throw;
   }
   progress.EndLine();
-  bool inLog = marks == nullptr || FinishMarks(*marks, StopRequested(), tell);
-  std::string marked = !log.mark || outcome.done == 0 ? ", the log is left as it is"
-                       : !outcome.unkept.empty()      ? ", not all marked sent (see above)"
-                       : !inLog ? ", the marks kept in the journal (see above)"
-                                : ", marked sent in the log";
-  std::string counted =
-      std::to_string(outcome.done) + " of " + std::to_string(labelled.Labels()) + " labels printed";
-  if (labelled.Labels() != queue.contacts.size())
-    counted += " (" + std::to_string(outcome.contacts) + " of " +
-               std::to_string(queue.contacts.size()) + " contacts)";
-  std::fprintf(stderr, "%s%s%s\n", counted.c_str(), adif::NarrowedNote(queue).c_str(),
-               marked.c_str());
-  if (!outcome.unkept.empty()) {
-    std::fprintf(stderr, "torven: these cards are printed but could not be marked sent:\n");
-    PrintLines(stderr, outcome.unkept);
-  }
-  PrintBundles(stderr, sorting.Bundles(labelled.FirstContacts(outcome.done)));
+  if (marks != nullptr) place = FinishMarks(*marks, StopRequested(), tell);
+  CloseRun(queue, labelled, outcome, place ? &*place : nullptr, sorting);
   HaltIfStopRequested();
   return outcome.status;
 }

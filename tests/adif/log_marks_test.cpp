@@ -1,6 +1,6 @@
 // The marks of a run through the journal: none lost when the run ends without writing the log,
-// applied by the next run, a card in flight reported, one run at a time, and the log's own files
-// never reached through a link.
+// applied by the next run, a card in flight reported, a stop that keeps them in the log or the
+// journal, one run at a time, and the log's own files never reached through a link.
 #include "adif/log_marks.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "adif/qsl_queue.h"
+#include "process/signals.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
 
@@ -183,6 +185,56 @@ TEST_F(LogMarksTest, ALoggerRewriteSendsEveryMarkOfTheRunBesideTheLog) {
   EXPECT_EQ(folder.Read("log.adi"), rewritten);
   EXPECT_EQ(Sent(folder.Read("log.adi.unmarked.adi")), (std::vector<std::string>{"Y", "Y"}));
   EXPECT_FALSE(folder.Exists(kJournal));
+}
+
+// A stop signal comes in after the first two cards; the third is marked all the same, and the
+// run finishes as after a stop (writing quickly) or as a run the stop found already finishing.
+// Either way no mark goes beside the log: the log takes them, else the journal keeps them for
+// the next run.
+TEST_F(LogMarksTest, AStopKeepsEveryMarkInTheLogOrTheJournalAndNeverBesideTheLog) {
+  struct Case {
+    const char* name;
+    bool stopping;  // Finish is told of the stop
+    std::vector<std::string> sentAfterRun;
+  };
+  for (const Case& c : {Case{"after the stop", true, {"Y", "Y", "Y"}},
+                        Case{"cut by the stop", false, {"Y", "", ""}}}) {
+    SCOPED_TRACE(c.name);
+    folder.Write("log.adi", kLog);
+    {
+      SignalHandlersWithoutTerminal handlers;
+      LogFile file = Load();
+      std::unique_ptr<LogMarks> marks = Begin(file);
+      adif::QslQueue queue = adif::BuildQslQueue(file.text, file.log, {});
+      std::string why;
+      ASSERT_TRUE(marks->Starting(queue.contacts, why)) << why;
+      EXPECT_TRUE(marks->Mark(queue.contacts[0]).kept);  // in the log at once
+      EXPECT_TRUE(marks->Mark(queue.contacts[1]).kept);
+      ASSERT_EQ(raise(SIGTERM), 0);
+      ASSERT_TRUE(StopRequested());
+      EXPECT_TRUE(marks->Mark(queue.contacts[2]).kept);
+
+      adif::MarkResult result = marks->Finish(c.stopping);
+      adif::MarksPlace place = marks->Place();
+      EXPECT_EQ(result.kept, c.stopping) << result.write.message;
+      EXPECT_EQ(place.inJournal, !c.stopping);
+      EXPECT_EQ(place.ClosingNote(), c.stopping ? ", marked sent in the log"
+                                                : "; their marks are kept in " +
+                                                      adif::JournalPathOf("log.adi") +
+                                                      " and go into the log at the next run");
+    }
+    EXPECT_EQ(Sent(folder.Read("log.adi")), c.sentAfterRun);
+    EXPECT_FALSE(folder.Exists("log.adi.unmarked.adi"));
+    EXPECT_EQ(folder.Exists(kJournal), !c.stopping);
+
+    LogFile file = Load();
+    std::unique_ptr<LogMarks> next = Begin(file);
+    EXPECT_EQ(next->Earlier().marksApplied, c.stopping ? 0u : 2u);
+    EXPECT_TRUE(next->Earlier().mayHavePrinted.empty());
+    EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "Y", "Y"}));
+    EXPECT_TRUE(next->Finish(false).kept);
+    ASSERT_EQ(unlink("log.adi.bak"), 0);
+  }
 }
 
 TEST_F(LogMarksTest, ASecondRunOnTheLogIsRefusedWithTheFirstOnesProcess) {

@@ -1,6 +1,7 @@
 // The real program with a log: the queue's labels printed from the print question, passed by and
 // corrected there, in one command and in a dry run, byte for byte as the same contacts typed by
-// hand, and the log changed only by the marks; a printer that fails ends saying why.
+// hand, and the log changed only by the marks, also when a stop signal ends the program; a
+// printer that fails ends saying why.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -196,6 +197,53 @@ TEST_F(LogQueueE2eTest, TheFormPrintsTheQueueAsTypedByHandAndTheLogGetsOnlyTheMa
   EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes());
   EXPECT_EQ(kInitCondensed + Labels()[0] + byHand.Read("LPT1.PRN"), folder_.Read("LPT1.PRN"));
 }
+
+// A stop signal and the exit status it gives at the form's key wait (SIGINT is Ctrl+Break there).
+struct ProgramStop {
+  const char* name;
+  int signo;
+  int exitCode;
+};
+
+class LogQueueStopE2eTest : public LogQueueE2eTest,
+                            public ::testing::WithParamInterface<ProgramStop> {};
+
+// The first mark is in the log at once, the others only in the journal when the signal comes:
+// the program writes them into the log on its way out, none beside it.
+TEST_P(LogQueueStopE2eTest, AStopAfterTheQueueWritesEveryMarkIntoTheLog) {
+  std::optional<VtermSession> session;
+  session.emplace(
+      folder_.Path(),
+      std::vector<std::string>{"--lpt1", (folder_.Path() / "LPT1.PRN").string(), "--adif", kLog});
+  ASSERT_TRUE(session->WaitForText("NEW FILE...", kStartMs));
+  session->SendKeys("B\r");
+  ASSERT_TRUE(session->WaitForText(kQueueLine, " QUEUE : 3 to print", kStartMs));
+  session->SendKeys(" ");
+  for (int n = 0; n < 3; ++n) {
+    ASSERT_TRUE(session->WaitForText(kQuestion, "Print this label ?"));
+    ASSERT_TRUE(session->WaitForText(kQueueLine, " QUEUE : " + std::to_string(n + 1) + " of 3"));
+    session->SendKeys("Y");
+    ASSERT_TRUE(
+        session->WaitForText({61, 17 + n}, "  " + std::to_string(n + 1) + ". " + kQueued[n].call));
+  }
+  ASSERT_TRUE(session->WaitForText(kQueueLine, " QUEUE : done (3)"));
+  ASSERT_TRUE(session->WaitForCursor({kFormColumn, kFormRow}));
+  ASSERT_TRUE(folder_.Exists(".log.adi.journal"));
+  session->SendSignal(GetParam().signo);
+  EXPECT_EQ(session->WaitForExit(kWaitMs), GetParam().exitCode) << session->ScreenText();
+  EXPECT_EQ(folder_.Read(kLog), MarkedLog());
+  EXPECT_FALSE(folder_.Exists(".log.adi.journal"));
+  EXPECT_FALSE(folder_.Exists("log.adi.unmarked.adi"));
+  EXPECT_EQ(folder_.Read("LPT1.PRN"), PrinterBytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LogQueueStopE2eTest,
+                         ::testing::Values(ProgramStop{"Interrupt", SIGINT, 255},
+                                           ProgramStop{"Terminate", SIGTERM, 128 + SIGTERM},
+                                           ProgramStop{"HangUp", SIGHUP, 128 + SIGHUP}),
+                         [](const ::testing::TestParamInfo<ProgramStop>& stop) {
+                           return std::string(stop.param.name);
+                         });
 
 // The queue's keys: N passes Q1AA by, ESC declined brings the question back, Up opens Q2BBB in
 // the form to correct its call, E opens Q5EE. No key of the queue reaches a field, and each mark

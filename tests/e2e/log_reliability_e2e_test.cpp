@@ -1,5 +1,6 @@
 // The log's marks under stress with the real program: another program appending to the log, a
-// second run on it, kills at any moment, a read-only or full disk, planted links, a closed input.
+// second run on it, kills and stop signals at any moment, a read-only or full disk, planted
+// links, a closed input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -7,13 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -25,6 +30,9 @@
 #include "labels/label_layout.h"
 #include "model/label_settings.h"
 #include "started_session.h"
+#include "support/cups_test_server.h"
+#include "support/pdf_words.h"
+#include "support/scoped_variable.h"
 
 namespace torven::e2e {
 namespace {
@@ -46,6 +54,10 @@ constexpr char kMayHavePrinted[] = "may have printed: ";
 constexpr char kInitLine[] =
     "\x1b@\x1b"
     "0\x0f\r\n";
+// The same on a printer, where no line end follows it.
+constexpr char kPrinterInit[] =
+    "\x1b@\x1b"
+    "0\x0f";
 constexpr char kUnsent[] = "<QSL_SENT:1>R<EOR>";
 constexpr std::size_t kDateDigits = 8;
 const std::string kHeader = "Exported by hand\r\n<ADIF_VER:5>3.1.6<EOH>\r\n";
@@ -76,22 +88,23 @@ std::string LogOf(int count) {
   return log;
 }
 
-// One label of the .QSL file, as the batch writes it for the contact of call.
-std::string QslRecordOf(const std::string& call) {
+// One label of the .QSL file, as the batch writes it for the contact of call; a printer's
+// label opens with init, the initialisation without its line end.
+std::string QslRecordOf(const std::string& call, std::string_view init = kInitLine) {
   LabelContent content{call,  "21-12-26", "1000",   "14",  "CW",
                        "599", "IC-7300",  "DIPOLE", "Ann", "DL1ABC"};
-  return kInitLine + WriteLabel(content, LabelShape{kSizeA, kDefaultUserRows});
+  return std::string(init) + WriteLabel(content, LabelShape{kSizeA, kDefaultUserRows});
 }
 
-// How many labels of each of calls the .QSL file's text holds; a piece of it that is not one
-// whole label of them fails the test.
-std::map<std::string, int> LabelsIn(const std::string& text,
-                                    const std::vector<std::string>& calls) {
+// How many labels of each of calls the .QSL file's text (or a printer's bytes, each label opening
+// with init) holds; a piece of it that is not one whole label of them fails the test.
+std::map<std::string, int> LabelsIn(const std::string& text, const std::vector<std::string>& calls,
+                                    std::string_view init = kInitLine) {
   std::map<std::string, std::string> callOf;
-  for (const std::string& call : calls) callOf[QslRecordOf(call)] = call;
+  for (const std::string& call : calls) callOf[QslRecordOf(call, init)] = call;
   std::map<std::string, int> labels;
   for (std::size_t at = 0; at < text.size();) {
-    std::size_t next = text.find(kInitLine, at + 1);
+    std::size_t next = text.find(init, at + 1);
     if (next == std::string::npos) next = text.size();
     auto found = callOf.find(text.substr(at, next - at));
     if (found == callOf.end())
@@ -182,12 +195,13 @@ std::string Joined(const std::vector<std::string>& names) {
   return text;
 }
 
-// A file system mounted at a new folder while this lives; the test skips when it cannot be.
+// A file system mounted at a new folder (or a file bound over one that is there) while this
+// lives; the test skips when it cannot be.
 class Mounted {
  public:
   Mounted(fs::path at, const char* source, const char* type, unsigned long flags, const char* data)
       : at_(std::move(at)) {
-    fs::create_directory(at_);
+    if (!fs::exists(at_)) fs::create_directory(at_);
     if (geteuid() != 0) {
       why_ = "mounting needs root";
     } else if (mount(source, at_.c_str(), type, flags, data) != 0) {
@@ -451,6 +465,210 @@ TEST_F(LogReliabilityE2eTest, StaleTemporariesOfTheLogAreRemovedByTheNextRun) {
   EXPECT_EQ(LogTemporaries(folder_.Path()), std::vector<std::string>{live});
 }
 
+// ---- Stop signals at any moment ----
+
+// Where a stopped batch prints.
+enum class Target { kQslFile, kCaptureFile, kPdfSheet, kCupsQueue };
+
+struct StopCase {
+  const char* name;
+  Target target;
+  int signo;
+  // Another program holds the log open to write for the whole run, so that no rewrite may
+  // replace it: the marks must wait in the journal.
+  bool logHeld;
+};
+
+void PrintTo(const StopCase& stop, std::ostream* os) {
+  *os << stop.name;
+}
+
+constexpr char kCapture[] = "labels.prn";
+constexpr char kPdf[] = "labels.pdf";
+constexpr char kCupsQueue[] = "STOPS";
+constexpr char kLogClosing[] = ", marked sent in the log";
+constexpr char kJournalClosingStart[] = "; their marks are kept in ";
+constexpr char kJournalClosingEnd[] = ".log.adi.journal and go into the log at the next run";
+constexpr char kMarkedFromJournal[] =
+    "cards printed by an earlier run and marked now from its journal";
+
+// The line of err that closes a batch ("12 of 300 labels printed, ..."), "" when there is none.
+std::string ClosingLine(const std::string& err) {
+  std::string found;
+  for (std::size_t at = 0; at < err.size();) {
+    std::size_t end = std::min(err.find('\n', at), err.size());
+    std::string line = err.substr(at, end - at);
+    if (line.find(" labels printed") != std::string::npos && !line.starts_with("label "))
+      found = line;
+    at = end + 1;
+  }
+  return found;
+}
+
+// A descriptor open to write on a file while it lives, as a logger that keeps its log open.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const fs::path& file)
+      : fd_(open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0) << std::strerror(errno);
+  }
+  ~HeldOpen() {
+    if (fd_ >= 0) {
+      EXPECT_EQ(close(fd_), 0) << std::strerror(errno);
+    }
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+
+ private:
+  int fd_;
+};
+
+class LogStopE2eTest : public LogReliabilityE2eTest,
+                       public ::testing::WithParamInterface<StopCase> {
+ protected:
+  void SetUp() override {
+    Target target = GetParam().target;
+    if (target == Target::kPdfSheet || target == Target::kCupsQueue)
+      if (std::string why = testing::PopplerSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    if (target != Target::kCupsQueue) return;
+    if (std::string why = testing::CupsTestServer::SkipReason(); !why.empty()) GTEST_SKIP() << why;
+    server_.emplace();
+    ASSERT_EQ(server_->Start(), "");
+    ASSERT_TRUE(server_->AddPdfQueue(kCupsQueue));
+    // The program's libcups finds the private server through the environment it inherits.
+    serverVariable_.emplace("CUPS_SERVER", server_->Socket());
+  }
+
+  std::vector<std::string> Args() const {
+    std::vector<std::string> args{"--adif", kLog, "--print-queue"};
+    switch (GetParam().target) {
+      case Target::kQslFile:
+        args.insert(args.end(), {"--to", "qsl"});
+        break;
+      case Target::kCaptureFile:
+        args.insert(args.end(), {"--lpt1", kCapture});
+        break;
+      case Target::kPdfSheet:
+        args.insert(args.end(), {"--sheet", "L7163", "--lpt1", kPdf});
+        break;
+      case Target::kCupsQueue:
+        args.insert(args.end(), {"--sheet", "L7163", "--lpt1", "cups:" + std::string(kCupsQueue)});
+        break;
+    }
+    return args;
+  }
+
+  // How many labels of each call the target holds over all runs.
+  std::map<std::string, int> Printed() {
+    switch (GetParam().target) {
+      case Target::kQslFile:
+        return Labels();
+      case Target::kCaptureFile:
+        return LabelsIn(folder_.Read(kCapture), calls_, kPrinterInit);
+      case Target::kPdfSheet:
+      case Target::kCupsQueue:
+        break;
+    }
+    std::vector<std::string> documents{folder_.Read(kPdf)};
+    if (server_) {
+      EXPECT_TRUE(server_->WaitUntilIdle(kCupsQueue));
+      documents = server_->JobDocuments();
+    }
+    std::map<std::string, int> labels;
+    for (const std::string& pdf : documents)
+      for (const testing::PdfWord& word : testing::WordsOf(pdf))
+        if (std::find(calls_.begin(), calls_.end(), word.text) != calls_.end()) ++labels[word.text];
+    return labels;
+  }
+
+  std::optional<testing::CupsTestServer> server_;
+  std::optional<testing::ScopedVariable> serverVariable_;
+};
+
+// Each run is stopped by the signal at another moment, before its first label, after a few, in
+// the middle of one; then a run prints the rest. Each stopped run ends by itself and closes with
+// where its marks are; the next applies what waited in the journal, and no card is printed twice.
+TEST_P(LogStopE2eTest, StopsAtManyMomentsKeepEveryMarkAndEachCardIsPrintedOnce) {
+  constexpr int kQueued = 300;
+  constexpr int kLabelsBeforeStop[] = {0, 1, 1, 2, 3, 8, 21, 40};
+  // Each write waits for the holder, so runs on a held log are slow: fewer of them.
+  constexpr int kLabelsBeforeStopHeld[] = {1, 3, 21};
+  constexpr int kDelayStepUs = 157;  // the stop's moment wanders through a label's steps
+  constexpr int kDelayMaxUs = 1200;
+  const StopCase& stop = GetParam();
+  WriteLog(folder_.Path(), kQueued);
+  std::optional<HeldOpen> holder;
+  if (stop.logHeld) holder.emplace(folder_.Path() / kLog);
+  std::string err;
+  int attempt = 0;
+  for (int labels : stop.logHeld ? std::span<const int>(kLabelsBeforeStopHeld)
+                                 : std::span<const int>(kLabelsBeforeStop)) {
+    SCOPED_TRACE("stop " + std::to_string(attempt));
+    BatchChild batch(folder_.Path(), Args());
+    if (labels > 0) static_cast<void>(batch.ReadUntil("label " + std::to_string(labels) + " of "));
+    std::this_thread::sleep_for(std::chrono::microseconds(attempt++ * kDelayStepUs % kDelayMaxUs));
+    ASSERT_EQ(kill(batch.Pid(), stop.signo), 0);
+    int status = batch.Wait(kLongRunMs);
+    err += batch.Err();
+    // A signal that comes before the handlers are in place ends the program as it would any
+    // other, before it has done anything.
+    if (batch.EndedBySignal() && labels == 0 && batch.Err().empty()) continue;
+    ASSERT_FALSE(batch.EndedBySignal()) << "the signal ended the batch, not its own exit\n"
+                                        << batch.Err();
+    EXPECT_EQ(status, BatchChild::kSignalBase + stop.signo) << batch.Err();
+    EXPECT_FALSE(folder_.Exists(kUnmarked)) << batch.Err();
+    if (batch.Err().find("label 1 of ") == std::string::npos) continue;  // stopped before it
+    std::string closing = ClosingLine(batch.Err());
+    if (stop.logHeld) {
+      EXPECT_NE(closing.find(kJournalClosingStart), std::string::npos) << batch.Err();
+      EXPECT_TRUE(closing.ends_with(kJournalClosingEnd)) << batch.Err();
+    } else {
+      EXPECT_TRUE(closing.ends_with(kLogClosing)) << batch.Err();
+      EXPECT_FALSE(folder_.Exists(kJournal)) << "the log took every mark";
+    }
+  }
+  holder.reset();
+  BatchChild last(folder_.Path(), Args());
+  EXPECT_EQ(last.Wait(kLongRunMs), 0) << last.Err();
+  if (stop.logHeld) {
+    EXPECT_NE(last.Err().find(kMarkedFromJournal), std::string::npos) << last.Err();
+  }
+  EXPECT_TRUE(ClosingLine(last.Err()).ends_with(kLogClosing)) << last.Err();
+  err += last.Err();
+
+  EXPECT_FALSE(folder_.Exists(kJournal));
+  EXPECT_FALSE(folder_.Exists(kUnmarked)) << "a stop sent the marks beside the log";
+  EXPECT_EQ(MayHavePrinted(err), std::set<std::string>{}) << "a stop left a label in doubt";
+  std::map<std::string, int> printed = Printed();
+  std::map<std::string, CallMarks> marks = MarksIn(folder_.Read(kLog), "the log");
+  for (const std::string& call : calls_) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(printed[call], 1);
+    EXPECT_EQ(marks[call].records, 1);
+    EXPECT_EQ(marks[call].marked, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TargetsAndSignals, LogStopE2eTest,
+    ::testing::Values(StopCase{"QslFileInt", Target::kQslFile, SIGINT, false},
+                      StopCase{"QslFileTerm", Target::kQslFile, SIGTERM, false},
+                      StopCase{"QslFileHup", Target::kQslFile, SIGHUP, false},
+                      StopCase{"CaptureFileInt", Target::kCaptureFile, SIGINT, false},
+                      StopCase{"CaptureFileTerm", Target::kCaptureFile, SIGTERM, false},
+                      StopCase{"CaptureFileHup", Target::kCaptureFile, SIGHUP, false},
+                      StopCase{"PdfSheetInt", Target::kPdfSheet, SIGINT, false},
+                      StopCase{"PdfSheetTerm", Target::kPdfSheet, SIGTERM, false},
+                      StopCase{"PdfSheetHup", Target::kPdfSheet, SIGHUP, false},
+                      StopCase{"CupsQueueInt", Target::kCupsQueue, SIGINT, false},
+                      StopCase{"CupsQueueTerm", Target::kCupsQueue, SIGTERM, false},
+                      StopCase{"CupsQueueHup", Target::kCupsQueue, SIGHUP, false},
+                      StopCase{"QslFileIntLogHeld", Target::kQslFile, SIGINT, true},
+                      StopCase{"CaptureFileTermLogHeld", Target::kCaptureFile, SIGTERM, true},
+                      StopCase{"PdfSheetHupLogHeld", Target::kPdfSheet, SIGHUP, true}),
+    [](const ::testing::TestParamInfo<StopCase>& stop) { return std::string(stop.param.name); });
+
 // ---- A disk that cannot take the marks ----
 
 TEST_F(LogReliabilityE2eTest, ALogOnAReadOnlyFolderIsRefusedBeforeAnyLabel) {
@@ -477,6 +695,26 @@ TEST_F(LogReliabilityE2eTest, ALogOnAReadOnlyFolderIsRefusedBeforeAnyLabel) {
     EXPECT_EQ(folder_.Read(kQsl), "");
     EXPECT_EQ(ReadWholeFile(logs / kLog), LogOf(3));
   }
+}
+
+// A log that cannot be written in a folder that can: the labels go out, their marks go to the
+// unmarked file, and the closing line says so.
+TEST_F(LogReliabilityE2eTest, AReadOnlyLogSendsTheMarksBesideItAndItsClosingLineSaysWhere) {
+  WriteLog(folder_.Path(), 3);
+  fs::path log = folder_.Path() / kLog;
+  Mounted bound(log, log.c_str(), nullptr, MS_BIND, nullptr);
+  if (!bound.Why().empty()) GTEST_SKIP() << bound.Why();
+  ASSERT_EQ(bound.Remount(MS_BIND | MS_RDONLY, nullptr), 0);
+
+  BatchChild batch(folder_.Path(), ToQsl());
+  EXPECT_EQ(batch.Wait(), 0) << batch.Err();
+  EXPECT_TRUE(batch.Err().ends_with(
+      "3 of 3 labels printed; their marks are in log.adi.unmarked.adi, not in the log\n"))
+      << batch.Err();
+  EXPECT_EQ(folder_.Read(kLog), LogOf(3));
+  std::map<std::string, CallMarks> beside = MarksIn(folder_.Read(kUnmarked), "the unmarked file");
+  for (const std::string& call : calls_) EXPECT_EQ(beside[call].marked, 1) << call;
+  EXPECT_FALSE(folder_.Exists(kJournal));
 }
 
 TEST_F(LogReliabilityE2eTest, ALogOnAFullDiskIsRefusedBeforeAnyLabel) {
