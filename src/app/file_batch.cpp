@@ -16,6 +16,7 @@
 #include "labels/print_job.h"
 #include "process/halt.h"
 #include "process/signals.h"
+#include "records/qsl_controls.h"
 #include "records/qsl_records.h"
 
 namespace torven {
@@ -58,6 +59,15 @@ int RunPrintFile(const Options& options, const std::array<PrinterPort*, kPrinter
   if (!split.error.empty()) {
     std::fprintf(stderr, "torven: %s %s\n", path.c_str(), split.error.c_str());
     return kBadSetting;
+  }
+  if (!options.log.raw) {
+    if (std::optional<ForeignControl> foreign = FirstForeignControl(split, text)) {
+      std::fprintf(stderr,
+                   "torven: %s: label %zu holds %s at byte %zu, a printer control that TORVEN "
+                   "does not write; nothing is printed (--raw sends every code)\n",
+                   path.c_str(), foreign->record, foreign->code.c_str(), foreign->byte);
+      return kBadSetting;
+    }
   }
   NoScreen nobody;
   InstallDevices(Devices{&nobody, &nobody, &nobody, ports});

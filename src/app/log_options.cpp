@@ -122,6 +122,7 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log,
                : arg == "--print-queue" ? &log.printQueue
                : arg == "--dry-run"     ? &log.dryRun
                : arg == "--pse-tnx"     ? &log.pseTnx
+               : arg == "--raw"         ? &log.raw
                                         : nullptr;
   if (flag != nullptr) {
     *flag = true;
@@ -144,6 +145,7 @@ std::string CheckLogOptions(const LogOptions& log) {
     if (log.target == QueueTarget::kQslFile) return "--print-file prints on lpt1 or lpt2 only";
     return CheckOrderOptions(log);  // a queue's order and narrowing need its log
   }
+  if (log.raw) return "--raw goes with --print-file";
   if (log.adifPath.empty() && (log.all || log.printQueue || !log.mark || log.viaGiven))
     return "--adif-all, --print-queue, --via and --no-mark need --adif FILE";
   if (log.adifPath.empty() && (log.perLabelGiven || log.pseTnx))
@@ -180,7 +182,9 @@ std::string_view LogUsageText() {
          "                   lpt1)\n"
          "    --dry-run      list what would be printed, and change nothing\n"
          "  --print-file FILE.QSL  print the labels kept in a .QSL file at once, without\n"
-         "                 the screen, on LPT1 (--to lpt2: on LPT2)\n";
+         "                 the screen, on LPT1 (--to lpt2: on LPT2); a label with a\n"
+         "                 printer control that TORVEN does not write is refused\n"
+         "    --raw          send every control code of the file as it is\n";
 }
 
 }  // namespace torven

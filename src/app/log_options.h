@@ -27,6 +27,7 @@ struct LogOptions {
   bool printQueue = false;  // --print-queue: no screen, every queued label in one command
   bool dryRun = false;      // --dry-run: list what --print-queue would print, change nothing
   std::string printFile;    // --print-file FILE: no screen, the labels of a .QSL file printed
+  bool raw = false;         // --raw: --print-file sends every control code of the file
   std::string user;         // --user NAME: NAME.USR; empty: the menu, or the batch's only file
   std::uint8_t labelSize = kSizeA;           // --size A..F
   std::uint8_t userRows = kDefaultUserRows;  // --rows, size F only
@@ -50,7 +51,8 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log, 
 
 /// Why the log options cannot go together ("" when they can): the queue's options (--via,
 /// --no-mark, --qsos-per-label, --pse-tnx among them) need --adif, the batch's need --print-queue,
-/// --rows and --font need --size F, --print-file takes --to lpt1|lpt2 alone, --country-file needs
+/// --rows and --font need --size F, --print-file takes --to lpt1|lpt2 and --raw alone (and --raw
+/// needs it), --country-file needs
 /// --sort bureau, --since may not be after --until.
 std::string CheckLogOptions(const LogOptions& log);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -26,9 +27,21 @@ constexpr std::string_view kDefaultConfigFolder = "/.config";
 constexpr std::string_view kManualFolder = "/.glabels";
 constexpr std::array<std::string_view, 2> kSystemFolders = {
     "/usr/local/share/libglabels-3.0/templates", "/usr/share/libglabels-3.0/templates"};
+// A template file is read whole, so a bigger one is passed over unread rather than let a file in
+// the user's folder set the memory a run takes; glabels-data's largest is under 100 KiB.
+constexpr std::size_t kMibShift = 20;
+constexpr std::size_t kTemplateFileLimitMib = 4;
+constexpr std::size_t kTemplateFileLimit = kTemplateFileLimitMib << kMibShift;
 constexpr std::string_view kInstallHint =
     "gLabels' label products, sheets of many makers, come with glabels-data "
     "(sudo apt-get install glabels-data)";
+
+// Why a template file could not be read, for the problems.
+std::string ReadProblem(int err, const struct stat& info) {
+  if (err != EFBIG) return WholeFileErrorText(err);
+  return std::to_string(info.st_size) + " bytes, more than the " +
+         std::to_string(kTemplateFileLimitMib) + " MiB a template file may hold: passed over";
+}
 
 bool IsTemplateFile(std::string_view name) {
   return (name.size() > kTemplateSuffix.size() && name.ends_with(kTemplateSuffix)) ||
@@ -113,8 +126,8 @@ ProductCatalogue ReadProductCatalogue(const std::vector<std::string>& folders) {
   for (const std::string& path : paths) {
     std::string text;
     struct stat info {};
-    if (int err = ReadWholeFile(path, text, info); err != 0) {
-      catalogue.problems.push_back(path + ": " + WholeFileErrorText(err));
+    if (int err = ReadWholeFile(path, text, info, kTemplateFileLimit); err != 0) {
+      catalogue.problems.push_back(path + ": " + ReadProblem(err, info));
       continue;
     }
     TemplateFile file;

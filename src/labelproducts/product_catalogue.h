@@ -14,7 +14,7 @@ namespace torven {
 // Every product read, and what could not be.
 struct ProductCatalogue {
   std::vector<LabelProduct> products;
-  std::vector<std::string> problems;  // a file unreadable or no XML, expat missing
+  std::vector<std::string> problems;  // a file unreadable, too big or no XML, expat missing
   int filesRead = 0;                  // template files found and read
 };
 
@@ -25,7 +25,7 @@ std::vector<std::string> TemplateFolders();
 
 // The products of the template files (*.template, *-templates.xml) and paper sizes
 // (paper-sizes.xml) in folders, each folder's files in the order of their names; a folder that
-// does not exist is passed over.
+// does not exist is passed over, and so is a file too big to be a template, unread, with a problem.
 ProductCatalogue ReadProductCatalogue(const std::vector<std::string>& folders);
 
 // The sheet of the product name calls: "MAKER PART" or PART alone, ignoring case and runs of

@@ -2,7 +2,9 @@
 #include "records/user_file.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "console/colours.h"
 #include "console/console.h"
@@ -14,6 +16,7 @@
 #include "screen/keys.h"
 #include "screen/popup.h"
 #include "text/ascii_text.h"
+#include "text/editor_text.h"
 
 namespace torven {
 
@@ -150,11 +153,16 @@ void LoadUserFile(UserFiles& users) {
   userFile.Bind(users.UserFileName);
   userFile.Reset();
   UserProfile& profile = users.Profile;
-  profile.OwnCall = userFile.ReadLine(profile.OwnCall.kMax);
-  profile.Rig = userFile.ReadLine(profile.Rig.kMax);
-  profile.Antenna = userFile.ReadLine(profile.Antenna.kMax);
-  profile.OwnName = userFile.ReadLine(profile.OwnName.kMax);
+  std::array<EditorLine, 4> lines = {
+      EditorLine{{}, profile.OwnCall.kMax}, EditorLine{{}, profile.Rig.kMax},
+      EditorLine{{}, profile.Antenna.kMax}, EditorLine{{}, profile.OwnName.kMax}};
+  for (EditorLine& line : lines) line.bytes = userFile.ReadLine(EditorLineBytes(line.max));
   userFile.Close();
+  std::vector<std::string> fields = EditorFieldsInCp437(lines);
+  profile.OwnCall = fields[0];
+  profile.Rig = fields[1];
+  profile.Antenna = fields[2];
+  profile.OwnName = fields[3];
 }
 
 void EditUserData(UserFiles& users, std::uint8_t outputKind) {

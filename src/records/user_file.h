@@ -11,8 +11,9 @@
 namespace torven {
 
 // Replaces all four fields of users.Profile with the lines of the file users.UserFileName: each
-// cut at its field's maximum, a missing line an empty field. A file that cannot be read ends the
-// program with a run-time error.
+// cut at its field's maximum, a missing line an empty field, a file saved in UTF-8 taken to code
+// page 437 (EditorFieldsInCp437). A file that cannot be read ends the program with a run-time
+// error.
 void LoadUserFile(UserFiles& users);
 
 // Runs the " USER DATA " dialog: asks for a file name (again until it is a valid DOS name), loads

@@ -118,6 +118,7 @@ TEST(LogOptionsTest, BadValuesAndCombinationsAreRefusedWithTheReason) {
        "--print-file goes with no log option but --to lpt1|lpt2"},
       {{"--print-file", "T.QSL", "--no-mark"},
        "--print-file goes with no log option but --to lpt1|lpt2"},
+      {{"--adif", "l.adi", "--print-queue", "--raw"}, "--raw goes with --print-file"},
       {{"--adif", "l.adi", "--qsos-per-label", "0"},
        "--qsos-per-label takes a number from 1 to 20"},
       {{"--adif", "l.adi", "--qsos-per-label", "21"},

@@ -122,6 +122,65 @@ TEST_F(PrintFileE2eTest, AFileWithoutLabelsIsRefusedAndALabelCutShortIsPrintedAs
   EXPECT_EQ(folder_.Read("out.prn"), "\x1b@\x0fTo radio :      Q1AA\r\n  SS");
 }
 
+// Every size at both line spacings, as TORVEN writes them to the file, goes out without --raw.
+TEST_F(PrintFileE2eTest, TorvensOwnLabelsPassTheControlCheck) {
+  std::string err;
+  for (const char* spacing : {"8", "6"}) {
+    for (const char* size : {"A", "B", "C", "D", "E", "F"}) {
+      ASSERT_EQ(Run({"--adif", kLog, "--print-queue", "--no-mark", "--size", size, "--line-spacing",
+                     spacing, "--to", "qsl"},
+                    err),
+                0)
+          << err;
+    }
+  }
+  ASSERT_EQ(Run({"--adif", kLog, "--print-queue", "--no-mark", "--size", "F", "--font", "condensed",
+                 "--to", "qsl"},
+                err),
+            0)
+      << err;
+  EXPECT_EQ(Run({"--print-file", kQslFile, "--lpt1", "out.prn"}, err), 0) << err;
+  EXPECT_NE(err.find("26 of 26 labels printed\n"), std::string::npos) << err;
+}
+
+// A record with a control TORVEN never writes is refused before anything goes out, naming its
+// label, byte and code; --raw sends the file's bytes as they stand.
+TEST_F(PrintFileE2eTest, AForeignPrinterControlIsRefusedUnlessRawAsksForIt) {
+  const std::string first = "\x1B@\x0F\r\nTo radio :      Q1AA\r\n";  // 27 bytes
+  struct Case {
+    const char* code;
+    std::string record;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"page length",
+       "\x1B@\x1B"
+       "C\x0B\x12\r\nTo radio :      Q2BBB\r\n",
+       "torven: FOREIGN.QSL: label 2 holds ESC C (1Bh 43h) at byte 30, a printer control that "
+       "TORVEN does not write; nothing is printed (--raw sends every code)\n"},
+      {"bit image", "\x1B@\x12\r\nTo radio :      Q2BBB\r\n\x1B*\x01\x10\x01\r\n",
+       "torven: FOREIGN.QSL: label 2 holds ESC * (1Bh 2Ah) at byte 56, a printer control that "
+       "TORVEN does not write; nothing is printed (--raw sends every code)\n"},
+      {"PJL", "\x1B@\x12\r\n\x1B%-12345X@PJL SET COPIES=99\r\nTo radio :      Q2BBB\r\n",
+       "torven: FOREIGN.QSL: label 2 holds ESC % (1Bh 25h) at byte 33, a printer control that "
+       "TORVEN does not write; nothing is printed (--raw sends every code)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    folder_.Write("FOREIGN.QSL", first + c.record);
+    std::string err;
+    EXPECT_EQ(Run({"--print-file", "FOREIGN.QSL", "--lpt1", "refused.prn"}, err), 2);
+    EXPECT_EQ(err, c.err);
+    EXPECT_FALSE(folder_.Exists("refused.prn"));
+    std::string raw = std::string("raw-") + c.code + ".prn";
+    EXPECT_EQ(Run({"--print-file", "FOREIGN.QSL", "--raw", "--lpt1", raw}, err), 0) << err;
+    // Each record goes out as it is, without the line end after its initialisation.
+    std::size_t initEnd = c.record.find("\r\n");
+    EXPECT_EQ(folder_.Read(raw), "\x1B@\x0FTo radio :      Q1AA\r\n" + c.record.substr(0, initEnd) +
+                                     c.record.substr(initEnd + 2));
+  }
+}
+
 TEST_F(PrintFileE2eTest, SigtermAtThePrinterPromptEndsItWithItsSummary) {
   folder_.Write(kQslFile, "\x1b@\x0f\r\n  Q1AA\r\n");
   // /dev/null is no printer: its status reads not ready, and the prompt waits on the pipe.

@@ -2,11 +2,14 @@
 // then picked from the list at the next start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch_child.h"
 #include "started_session.h"
+#include "support/pdf_words.h"
 #include "vterm_session.h"
 
 namespace torven::e2e {
@@ -69,6 +72,51 @@ TEST(UserFileE2eTest, ANamedFileThatIsNotThereIsRefusedAtStart) {
   EXPECT_EQ(program.Wait(), 2);
   EXPECT_EQ(program.Err(), "torven: --user club: no operator file club.USR in this folder\n");
   EXPECT_FALSE(folder.Exists("LPT1.PRN"));
+}
+
+// An operator file from an editor of today, in UTF-8 with a byte-order mark, and one in code page
+// 437: the printer gets the same code page 437 bytes from both, and the sheet shows the name.
+TEST(UserFileE2eTest, AUtf8FilePrintsAsItsCodePage437Twin) {
+  const std::string log =
+      "<ADIF_VER:5>3.1.6<EOH>\r\n"
+      "<CALL:4>Q1AA<QSO_DATE:8>20261220<TIME_ON:4>1405<BAND:3>20M<MODE:3>SSB<RST_SENT:2>59"
+      "<QSL_SENT:1>R<EOR>\r\n";
+  struct Case {
+    const char* what;
+    std::string user;
+  };
+  const Case cases[] = {
+      {"UTF-8",
+       "\xEF\xBB\xBF"
+       "DL1ABC\nIC-7300\nDIPOL\nJ\xC3\xBCrgen\n"},
+      {"code page 437", "DL1ABC\r\nIC-7300\r\nDIPOL\r\nJ\x81rgen\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    folder.Write("log.adi", log);
+    folder.Write("HOME.USR", c.user);
+    std::string err;
+    ASSERT_EQ(
+        RunToEnd(folder.Path(),
+                 {"--adif", "log.adi", "--print-queue", "--no-mark", "--lpt1", "out.prn"}, err),
+        0)
+        << err;
+    EXPECT_NE(folder.Read("out.prn").find("Vy 73 & GL de J\x81rgen - DL1ABC"), std::string::npos)
+        << folder.Read("out.prn");
+    EXPECT_EQ(folder.Read("HOME.USR"), c.user);
+    if (std::string why = torven::testing::PopplerSkipReason(); !why.empty()) continue;
+    ASSERT_EQ(RunToEnd(folder.Path(),
+                       {"--adif", "log.adi", "--print-queue", "--no-mark", "--sheet", "L7160",
+                        "--lpt1", "out.pdf"},
+                       err),
+              0)
+        << err;
+    std::vector<std::string> words;
+    for (const torven::testing::PdfWord& word : torven::testing::WordsOf(folder.Read("out.pdf")))
+      words.push_back(word.text);
+    EXPECT_NE(std::find(words.begin(), words.end(), "J\xC3\xBCrgen"), words.end());
+  }
 }
 
 }  // namespace

@@ -289,6 +289,22 @@ TEST_F(ProductCatalogueTest, ADamagedFileIsReportedAndKeepsWhatCameBefore) {
   EXPECT_EQ(catalogue.products.size(), 9u);
 }
 
+// A sparse gigabyte in the user's folder: passed over unread with a warning, the other files
+// read as ever.
+TEST_F(ProductCatalogueTest, AnOversizedFileIsPassedOverUnread) {
+  constexpr std::uintmax_t kGigabyte = std::uintmax_t{1} << 30;
+  own_.Write("huge.template", "");
+  std::filesystem::resize_file(own_.Path() / "huge.template", kGigabyte);
+  ProductCatalogue catalogue = Read();
+  EXPECT_EQ(catalogue.problems,
+            std::vector<std::string>{(own_.Path() / "huge.template").string() +
+                                     ": 1073741824 bytes, more than the 4 MiB a template file "
+                                     "may hold: passed over"});
+  EXPECT_EQ(catalogue.filesRead, 1);
+  std::string error;
+  EXPECT_TRUE(FindProductSheet(catalogue, "Testa P-21", error));
+}
+
 TEST_F(ProductCatalogueTest, TheListNarrowedByAFilter) {
   std::string problems;
   std::string list = SheetListWithProducts("otherco", {system_.Path()}, problems);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,12 @@ std::string Padded(std::string text) {
   return text;
 }
 
+struct LoadCase {
+  const char* what;
+  std::string bytes;
+  std::string call, rig, antenna, name;
+};
+
 class UserFileTest : public PlatformTest {
  protected:
   UserFileTest() { Video().cells.Fill(Cell{'.', 0x1E}); }
@@ -65,17 +72,29 @@ class UserFileTest : public PlatformTest {
     EXPECT_EQ(users.UserFileName, "");
   }
 
+  // Loads each case's bytes as HOME.USR over a profile that holds other data.
+  void RunLoadCases(std::span<const LoadCase> cases) {
+    for (const LoadCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      folder.Write("HOME.USR", c.bytes);
+      users.Profile.OwnCall = "OLDCALL";
+      users.Profile.Rig = "OLDRIG";
+      users.Profile.Antenna = "OLDANT";
+      users.Profile.OwnName = "OLDNAME";
+      users.UserFileName = "HOME.USR";
+      LoadUserFile(users);
+      EXPECT_EQ(users.Profile.OwnCall, c.call);
+      EXPECT_EQ(users.Profile.Rig, c.rig);
+      EXPECT_EQ(users.Profile.Antenna, c.antenna);
+      EXPECT_EQ(users.Profile.OwnName, c.name);
+    }
+  }
+
   TempCurrentFolder folder;
   UserFiles users;
 };
 
 // ---- Reading ----
-
-struct LoadCase {
-  const char* what;
-  std::string bytes;
-  std::string call, rig, antenna, name;
-};
 
 TEST_F(UserFileTest, LoadTakesEachLineAsItStands) {
   const LoadCase cases[] = {
@@ -93,20 +112,36 @@ TEST_F(UserFileTest, LoadTakesEachLineAsItStands) {
       {"lines after the fourth ignored", "A\r\nB\r\nC\r\nD\r\nE\r\n", "A", "B", "C", "D"},
       {"empty file", "", "", "", "", ""},
   };
-  for (const LoadCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    folder.Write("HOME.USR", c.bytes);
-    users.Profile.OwnCall = "OLDCALL";
-    users.Profile.Rig = "OLDRIG";
-    users.Profile.Antenna = "OLDANT";
-    users.Profile.OwnName = "OLDNAME";
-    users.UserFileName = "HOME.USR";
-    LoadUserFile(users);
-    EXPECT_EQ(users.Profile.OwnCall, c.call);
-    EXPECT_EQ(users.Profile.Rig, c.rig);
-    EXPECT_EQ(users.Profile.Antenna, c.antenna);
-    EXPECT_EQ(users.Profile.OwnName, c.name);
-  }
+  RunLoadCases(cases);
+}
+
+// An editor's UTF-8 is taken down to code page 437, as the labels print it; a file in code page
+// 437 stays byte for byte, even where a line of it would pass for UTF-8 alone.
+TEST_F(UserFileTest, LoadTakesAnEditorsUtf8ToCodePage437) {
+  std::string longRig;  // 40 times "ü", longer than a read of the line takes, so cut in a letter
+  for (int i = 0; i < 40; ++i) longRig += "\xC3\xBC";
+  const LoadCase cases[] = {
+      {"UTF-8 letters", "DL1ABC\nIC-7300\nDIPOL\nJ\xC3\xBCrgen\n", "DL1ABC", "IC-7300", "DIPOL",
+       "J\x81rgen"},
+      {"code page 437 letters", "DL1ABC\r\nIC-7300\r\nDIPOL\r\nJ\x81rgen\r\n", "DL1ABC", "IC-7300",
+       "DIPOL", "J\x81rgen"},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "DL1ABC\r\nFT-991\r\nGP\r\nAnn\r\n",
+       "DL1ABC", "FT-991", "GP", "Ann"},
+      {"cut at 8 characters, not bytes", "A\nB\nC\nJ\xC3\xBCrgen\xC3\xBC\xC3\x9F\xC3\xA9\n", "A",
+       "B", "C", "J\x81rgen\x81\xE1"},
+      {"nearest letters, ? for none, a decomposed accent dropped",
+       "SP1XYZ\nFT-\xE2\x82\xAC\nLo\xCC\x88we\n\xC5\x81ukasz\n", "SP1XYZ", "FT-?", "Lowe",
+       "Lukasz"},
+      {"control characters as ?", "DL1ABC\n\xC3\xA9\x09X\nGP\nAnn\n", "DL1ABC", "\x82?X", "GP",
+       "Ann"},
+      {"a long line cut in a letter by the read", "DL1ABC\n" + longRig + "\nGP\nJ\xC3\xBCrgen\n",
+       "DL1ABC", std::string(14, '\x81'), "GP", "J\x81rgen"},
+      {"one line UTF-8 by chance, another not", "DL1ABC\n\xC3\xA9\nGP\nJ\x81rgen\n", "DL1ABC",
+       "\xC3\xA9", "GP", "J\x81rgen"},
+  };
+  RunLoadCases(cases);
 }
 
 TEST_F(UserFileTest, LoadOfAMissingFileIsARunTimeError) {
