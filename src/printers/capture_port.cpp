@@ -62,6 +62,12 @@ int CapturePort::OpenFile(int& fd, bool& regular) const {
     return err;
   }
   regular = S_ISREG(info.st_mode);
+  // A file named outside the folder may be a device; a regular one is the operator's output,
+  // which another name would let a planted link receive.
+  if (regular && info.st_nlink > 1) {
+    static_cast<void>(CloseAndClear(fd));
+    return kOtherName;
+  }
   return 0;
 }
 
@@ -76,7 +82,7 @@ std::uint8_t CapturePort::Status() {
   bool regular = false;
   int err = OpenFile(fd, regular);
   if (err == ENXIO) return notReady(kNoReader);
-  if (err == kNotRegularFile) return notReady(": " + PortErrorText(err));
+  if (err == kNotRegularFile || err == kOtherName) return notReady(": " + PortErrorText(err));
   if (err != 0) return kStatusReady;  // the failure is reported by the write
   bool takes = regular || TakesBytes(fd);
   if (int closed = CloseChecked(fd); closed != 0) return notReady(": " + PortErrorText(closed));

@@ -27,7 +27,8 @@ enum class CaptureOrigin { kOwnFolder, kOperator };
 class CapturePort : public PrinterPort {
  public:
   // A port capturing into path; nothing is opened yet. Of the folder's own target, symbolic
-  // links and anything but a regular file are refused (ELOOP, kNotRegularFile).
+  // links and anything but a regular file are refused (ELOOP, kNotRegularFile); of any target, a
+  // regular file with another name (kOtherName).
   explicit CapturePort(std::string_view path, CaptureOrigin origin = CaptureOrigin::kOperator,
                        std::chrono::milliseconds stallLimit = kStallLimit);
   // Writes what is still held, as far as it can, and closes the capture file.
