@@ -49,8 +49,9 @@ std::unique_ptr<IdentityLocks> LockLogFile(const LogFile& file, std::string& err
   std::string folder;
   static_cast<void>(IdentityLockFolder(folder));
   error = err == EAGAIN ? InUseByText(holder)
-                        : "the lock of " + file.path + " in " + folder +
-                              " cannot be taken: " + LogErrorText(err);
+                        : "the marks cannot be kept: the lock of " + file.path + " in " + folder +
+                              " cannot be taken: " + LogErrorText(err) +
+                              " (--no-mark prints without marking)";
   return nullptr;
 }
 

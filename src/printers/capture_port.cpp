@@ -62,12 +62,6 @@ int CapturePort::OpenFile(int& fd, bool& regular) const {
     return err;
   }
   regular = S_ISREG(info.st_mode);
-  // A file named outside the folder may be a device; a regular one is the operator's output,
-  // which another name would let a planted link receive.
-  if (regular && info.st_nlink > 1) {
-    static_cast<void>(CloseAndClear(fd));
-    return kOtherName;
-  }
   return 0;
 }
 
