@@ -16,7 +16,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
+#include <system_error>
 #include <vector>
 
 #include "files/fd_write.h"
@@ -101,6 +103,23 @@ int WriteHolder(int fd, const std::string& name) {
   return WriteAll(fd, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
 }
 
+// Removes the lock files in folder that no process holds: a killed run leaves its own. Each is
+// removed under its lock, so that a run that opened it meanwhile finds it gone and makes anew.
+void RemoveStaleLocks(const std::string& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string path = entry->path().string();
+    if (!path.ends_with(kLockSuffix)) continue;
+    int lock = -1;
+    if (OpenOwnFile(path, O_RDWR | O_CLOEXEC, 0, lock) != 0) continue;  // another's: left
+    struct flock whole = WholeFile(F_WRLCK);
+    if (fcntl(lock, F_OFD_SETLK, &whole) == 0 && StillThere(lock, path))
+      static_cast<void>(unlink(path.c_str()));  // a file that stays costs a few bytes only
+    static_cast<void>(CloseChecked(lock));
+  }
+}
+
 }  // namespace
 
 int IdentityLockFolder(std::string& folder) {
@@ -159,6 +178,7 @@ int IdentityLocks::Take(int fd, IdentityHolder& holder) {
     if (held.dev == info.st_dev && held.ino == info.st_ino) return 0;
   std::string folder;
   if (int err = IdentityLockFolder(folder); err != 0) return err;
+  if (held_.empty()) RemoveStaleLocks(folder);
   const std::string path = LockPathOf(folder, info);
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     int lock = -1;

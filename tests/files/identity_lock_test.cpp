@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,34 @@ TEST_F(IdentityLockTest, EveryOtherNameOfTheFileFindsItHeldAndItsHolder) {
   EXPECT_FALSE(IdentityLockHolder(hard.Fd()).held);
   IdentityLocks next("/elsewhere/b/hard.adi");
   EXPECT_EQ(next.Take(hard.Fd(), holder), 0);
+}
+
+TEST_F(IdentityLockTest, TheLockFilesOfKilledRunsGoAndThoseOfLiveRunsStay) {
+  IdentityHolder holder;
+  Opened log(folder.Path() / "log.adi");
+  pid_t child = fork();
+  if (child == 0) {
+    IdentityLocks killed("/home/op/killed.adi");
+    _exit(killed.Take(log.Fd(), holder) == 0 ? 0 : 1);  // no destructor: as a kill leaves it
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(LockFiles(), 1u);
+  EXPECT_FALSE(IdentityLockHolder(log.Fd()).held);
+
+  folder.Write("live.adi", "live");
+  Opened live(folder.Path() / "live.adi");
+  IdentityLocks running("/home/op/live.adi");
+  ASSERT_EQ(running.Take(live.Fd(), holder), 0);
+  EXPECT_EQ(LockFiles(), 1u) << "the killed run's lock file is gone";
+  folder.Write("next.adi", "next");
+  Opened next(folder.Path() / "next.adi");
+  IdentityLocks later("/home/op/next.adi");
+  ASSERT_EQ(later.Take(next.Fd(), holder), 0);
+  EXPECT_EQ(LockFiles(), 2u) << "the live run's lock file stays";
+  Opened again(folder.Path() / "live.adi");
+  EXPECT_EQ(IdentityLockHolder(again.Fd()).name, "/home/op/live.adi");
 }
 
 TEST_F(IdentityLockTest, TheFileThatTakesTheNameIsHeldAndTheOldOneUntilItsLastNameGoes) {
