@@ -10,6 +10,7 @@
 #include <set>
 
 #include "adif/adif_fields.h"
+#include "adif/log_lock.h"
 #include "adif/qsl_marking.h"
 #include "files/fd_write.h"
 #include "files/file_replace.h"

@@ -12,9 +12,9 @@
 
 #include "adif/log_file.h"
 #include "adif/log_journal.h"
-#include "adif/log_lock.h"
 #include "adif/log_rewrite.h"
 #include "adif/qsl_queue.h"
+#include "files/identity_lock.h"
 
 namespace torven::adif {
 
@@ -48,9 +48,8 @@ class LogMarks {
  public:
   /// Marks for file, which must outlive them, via QSL_SENT_VIA for a record that has none. Locks
   /// the log's file by its identity and the journal, refuses a backup or unmarked file that is a
-  /// link (symbolic or hard) or no regular file,
-  /// and applies what an earlier run left (writing the log at once); nullptr with error set when
-  /// marks cannot be kept.
+  /// link (symbolic or hard) or no regular file, and applies what an earlier run left (writing
+  /// the log at once); nullptr with error set when marks cannot be kept.
   static std::unique_ptr<LogMarks> Begin(LogFile& file, char via, std::string& error);
 
   /// What an earlier run left, as Begin found and applied it.
