@@ -239,7 +239,9 @@ std::optional<LogJournal> LogJournal::Open(const std::string& path, std::string&
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     int fd = -1;
     if (int err = OpenOwnFile(path, O_RDWR | O_CREAT | O_APPEND, kJournalMode, fd); err != 0) {
-      error = path + " cannot be made: " + LogErrorText(err);
+      bool planted = err == ELOOP || err == kOtherName || err == kNotRegularFile;
+      error =
+          planted ? OwnFileProblemText(path, err) : path + " cannot be made: " + LogErrorText(err);
       return std::nullopt;
     }
     pid_t holder = 0;

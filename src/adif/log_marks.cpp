@@ -10,6 +10,7 @@
 #include <set>
 
 #include "adif/adif_fields.h"
+#include "adif/log_lock.h"
 #include "adif/qsl_marking.h"
 #include "files/fd_write.h"
 #include "files/file_replace.h"
@@ -113,6 +114,7 @@ std::optional<EarlierRun> PeekEarlierRun(const LogFile& file, const std::string&
 }
 
 std::string LogInUse(const LogFile& file) {
+  if (std::string inUse = LogFileInUse(file); !inUse.empty()) return inUse;
   std::string journal = JournalPathOf(file.path);
   pid_t holder = JournalHolder(journal);
   return holder == 0 ? "" : InUseText(holder, journal);
@@ -124,11 +126,14 @@ std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& 
   std::string target = LogTargetOf(file.path);
   for (const std::string& own : {BackupPathOf(target), UnmarkedPathOf(file.path)}) {
     if (int err = OwnFileProblem(own); err != 0) {
-      error = own + " is " + (err == ELOOP ? "a symbolic link" : "not a regular file") +
-              ": TORVEN writes only regular files of its own there; move it away";
+      error = OwnFileProblemText(own, err);
       return nullptr;
     }
   }
+  // The file's lock before the journal's, so that a run on another name of the same log is
+  // refused before anything is made beside that name.
+  std::unique_ptr<IdentityLocks> locks = LockLogFile(file, error);
+  if (!locks) return nullptr;
   std::optional<LogJournal> journal = LogJournal::Open(JournalPathOf(file.path), error);
   if (!journal) {
     error = "the marks cannot be kept: " + error + " (--no-mark prints without marking)";
@@ -137,13 +142,20 @@ std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& 
   // What a run killed before its rename left: no process will rename it now.
   RemoveStaleTemporariesBeside(target);
   RemoveStaleTemporariesBeside(BackupPathOf(target));
-  std::unique_ptr<LogMarks> marks(new LogMarks(file, via, std::move(*journal)));
+  std::unique_ptr<LogMarks> marks(new LogMarks(file, via, std::move(*journal), std::move(locks)));
   marks->ApplyEarlier();
   return marks;
 }
 
-LogMarks::LogMarks(LogFile& file, char via, LogJournal journal)
-    : file_(file), via_(via), journal_(std::move(journal)), writer_(file) {}
+LogMarks::LogMarks(LogFile& file, char via, LogJournal journal,
+                   std::unique_ptr<IdentityLocks> locks)
+    : file_(file),
+      via_(via),
+      journal_(std::move(journal)),
+      locks_(std::move(locks)),
+      writer_(file) {
+  writer_.LockEachReplacement(*locks_);
+}
 
 void LogMarks::ApplyEarlier() {
   const JournalLeft& left = journal_.Left();

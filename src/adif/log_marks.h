@@ -14,6 +14,7 @@
 #include "adif/log_journal.h"
 #include "adif/log_rewrite.h"
 #include "adif/qsl_queue.h"
+#include "files/identity_lock.h"
 
 namespace torven::adif {
 
@@ -33,8 +34,8 @@ struct EarlierRun {
 std::optional<EarlierRun> PeekEarlierRun(const LogFile& file, const std::string& journalPath,
                                          std::string& error);
 
-/// "another TORVEN (process 123) is printing from this log ..." when one holds the log's journal,
-/// else "".
+/// "another TORVEN (process 123) is printing from this log ..." when one holds the log's file or
+/// journal, else "".
 std::string LogInUse(const LogFile& file);
 
 // Whether a mark is safe somewhere.
@@ -59,10 +60,10 @@ struct MarksPlace {
 
 class LogMarks {
  public:
-  /// Marks for file, which must outlive them, via QSL_SENT_VIA for a record that has none. Opens
-  /// and locks the journal, refuses a backup or unmarked file that is a link or no regular file,
-  /// and applies what an earlier run left (writing the log at once); nullptr with error set when
-  /// marks cannot be kept.
+  /// Marks for file, which must outlive them, via QSL_SENT_VIA for a record that has none. Locks
+  /// the log's file by its identity and the journal, refuses a backup or unmarked file that is a
+  /// link (symbolic or hard) or no regular file, and applies what an earlier run left (writing
+  /// the log at once); nullptr with error set when marks cannot be kept.
   static std::unique_ptr<LogMarks> Begin(LogFile& file, char via, std::string& error);
 
   /// What an earlier run left, as Begin found and applied it.
@@ -84,13 +85,14 @@ class LogMarks {
   MarksPlace Place() const;
 
  private:
-  LogMarks(LogFile& file, char via, LogJournal journal);
+  LogMarks(LogFile& file, char via, LogJournal journal, std::unique_ptr<IdentityLocks> locks);
   JournalContact ContactOf(std::size_t record) const;
   void ApplyEarlier();
 
   LogFile& file_;
   char via_;
   LogJournal journal_;
+  std::unique_ptr<IdentityLocks> locks_;  // the log's file, and each file that takes its name
   LogWriter writer_;
   EarlierRun earlier_;
   WriteResult earlierWrite_;

@@ -479,6 +479,13 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
     discard();
     return Diverged(path + " was replaced on disk by another program");
   }
+  // Held as the log before it has the log's name, so that no run starts on the new file by any
+  // name meanwhile. A lock it cannot take leaves only a hard link made during this run to it
+  // unguarded, which is no reason to leave the marks unwritten.
+  if (locks_ != nullptr) {
+    IdentityHolder holder;
+    static_cast<void>(locks_->Take(fd, holder));
+  }
   if (rename(temporary.c_str(), target_.c_str()) != 0) return failed(errno);
   static_cast<void>(SyncFolderOf(target_));  // the rename is made; its sync only hastens it
   lastWrite_ = std::chrono::steady_clock::now() - writeStarted_;  // the carry below waits on others

@@ -16,6 +16,7 @@
 #include "adif/log_file.h"
 #include "adif/log_journal.h"
 #include "adif/qsl_marking.h"
+#include "files/identity_lock.h"
 
 namespace torven::adif {
 
@@ -62,6 +63,8 @@ class LogWriter {
 
   /// How long the last Write into the log took, up to its rename.
   std::chrono::steady_clock::duration LastWriteTime() const { return lastWrite_; }
+  /// Locks each new file in locks, which must outlive the writer, before it takes the log's name.
+  void LockEachReplacement(IdentityLocks& locks) { locks_ = &locks; }
 
  private:
   struct Mark {
@@ -99,6 +102,7 @@ class LogWriter {
   bool deferredByStop_ = false;    // the last Write was cut short by a stop
   std::chrono::steady_clock::duration lastWrite_{};
   std::chrono::steady_clock::time_point writeStarted_{};
+  IdentityLocks* locks_ = nullptr;
 };
 
 }  // namespace torven::adif

@@ -71,6 +71,7 @@ int CloseAndClear(int& fd) {
 std::string PortErrorText(int err) {
   if (err == ELOOP) return "a symbolic link, which is not followed";
   if (err == kNotRegularFile) return std::string(kNotRegularFileText);
+  if (err == kOtherName) return std::string(kOtherNameText);
   return std::strerror(err);
 }
 

@@ -22,6 +22,12 @@ inline constexpr std::chrono::milliseconds kStallLimit{30'000};
 inline constexpr int kNotRegularFile = ENOTSUP;
 // The words kNotRegularFile is reported with.
 inline constexpr std::string_view kNotRegularFileText = "not a regular file";
+// What the checks of the program's own files report for one with another name (a hard link):
+// writing it, or reading what it holds, would reach a file that is not the program's alone.
+inline constexpr int kOtherName = EMLINK;
+// The words kOtherName is reported with, as the reason after a file's name.
+inline constexpr std::string_view kOtherNameText =
+    "it has another name (a hard link): TORVEN writes only files of its own there; move it away";
 
 // Opens path with flags without waiting (a FIFO without a reader fails with ENXIO at once) and
 // then makes the descriptor blocking; 0 or the errno.

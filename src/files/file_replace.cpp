@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -52,6 +53,16 @@ pid_t TemporaryOwner(std::string_view name, std::string_view target) {
   if (!AllDigits(pid) || pid.size() > kPidDigitsMax) return 0;
   return static_cast<pid_t>(std::stol(std::string(pid)));
 }
+
+// 0 for a regular file of one name, else what stands against it as one of the program's own: a
+// second name (a hard link) would let writing it, or trusting what it holds, reach a file that
+// another name stands for, as a symbolic link would.
+int OwnFileKind(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return kNotRegularFile;
+  return info.st_nlink > 1 ? kOtherName : 0;
+}
+
+constexpr const char* kOwnFilesOnly = ": TORVEN writes only files of its own there; move it away";
 
 }  // namespace
 
@@ -146,8 +157,9 @@ int OpenOwnFile(const std::string& path, int flags, mode_t mode, int& fd) {
   // A FIFO without a reader, or a device without its hardware, is no file of the program's.
   if (err == ENXIO) return kNotRegularFile;
   if (err != 0) return err;
+  // Looked at on the descriptor, so that no rename between a look and the open can swap it.
   struct stat info {};
-  err = fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : kNotRegularFile;
+  err = fstat(fd, &info) != 0 ? errno : OwnFileKind(info);
   if (err != 0) static_cast<void>(CloseAndClear(fd));
   return err;
 }
@@ -156,7 +168,14 @@ int OwnFileProblem(const std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISLNK(info.st_mode)) return ELOOP;
-  return S_ISREG(info.st_mode) ? 0 : kNotRegularFile;
+  return OwnFileKind(info);
+}
+
+std::string OwnFileProblemText(const std::string& path, int err) {
+  if (err == kOtherName) return path + " has another name (a hard link)" + kOwnFilesOnly;
+  if (err == ELOOP) return path + " is a symbolic link" + kOwnFilesOnly;
+  if (err == kNotRegularFile) return path + " is not a regular file" + kOwnFilesOnly;
+  return path + ": " + std::strerror(err);
 }
 
 }  // namespace torven

@@ -40,13 +40,19 @@ int ReplaceWhole(const std::string& path, std::string_view bytes, mode_t mode);
 void RemoveStaleTemporariesBeside(const std::string& path);
 
 /// Opens path with flags (O_CREAT with mode allowed) as one of the program's own files: never
-/// through a symbolic link (ELOOP), never waiting on a FIFO, and only a regular file
-/// (kNotRegularFile, closed again; a folder opened for writing fails with EISDIR). 0 with fd
-/// open and blocking, or an errno value with fd -1.
+/// through a symbolic link (ELOOP), never waiting on a FIFO, only a regular file
+/// (kNotRegularFile, closed again; a folder opened for writing fails with EISDIR) and only one
+/// of a single name (kOtherName for a hard link, closed again before a byte is read or written).
+/// 0 with fd open and blocking, or an errno value with fd -1.
 int OpenOwnFile(const std::string& path, int flags, mode_t mode, int& fd);
 
-/// What stands against replacing path by a rename: 0 when it is missing or a regular file that is
-/// not a link, ELOOP for a link, kNotRegularFile for anything else, or lstat's errno.
+/// What stands against replacing path by a rename: 0 when it is missing or a regular file of one
+/// name, ELOOP for a symbolic link, kOtherName for a hard link, kNotRegularFile for anything
+/// else, or lstat's errno.
 int OwnFileProblem(const std::string& path);
+
+/// The one-line refusal of path for OwnFileProblem's or OpenOwnFile's err: "PATH has another
+/// name (a hard link): TORVEN writes only files of its own there; move it away", and the like.
+std::string OwnFileProblemText(const std::string& path, int err);
 
 }  // namespace torven

@@ -304,7 +304,8 @@ void TextFile::FailErrno(int err, bool reading) {
 }
 
 void TextFile::FailOwnFile(int err) {
-  if (err == ELOOP || err == kNotRegularFile) Fail(kAccessDenied, PortErrorText(err));
+  if (err == ELOOP || err == kNotRegularFile || err == kOtherName)
+    Fail(kAccessDenied, PortErrorText(err));
   FailErrno(err, false);
 }
 

@@ -50,6 +50,7 @@ int ReadWholeFile(const std::string& path, std::string& text, struct stat& info,
 }
 
 std::string WholeFileErrorText(int err) {
+  if (err == kOtherName) return std::string(kOtherNameText);
   return err == kNotRegularFile ? std::string(kNotRegularFileText) : std::strerror(err);
 }
 

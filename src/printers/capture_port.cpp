@@ -76,7 +76,7 @@ std::uint8_t CapturePort::Status() {
   bool regular = false;
   int err = OpenFile(fd, regular);
   if (err == ENXIO) return notReady(kNoReader);
-  if (err == kNotRegularFile) return notReady(": " + PortErrorText(err));
+  if (err == kNotRegularFile || err == kOtherName) return notReady(": " + PortErrorText(err));
   if (err != 0) return kStatusReady;  // the failure is reported by the write
   bool takes = regular || TakesBytes(fd);
   if (int closed = CloseChecked(fd); closed != 0) return notReady(": " + PortErrorText(closed));

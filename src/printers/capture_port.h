@@ -26,8 +26,9 @@ enum class CaptureOrigin { kOwnFolder, kOperator };
 // ready. Opening never waits.
 class CapturePort : public PrinterPort {
  public:
-  // A port capturing into path; nothing is opened yet. Of the folder's own target, symbolic
-  // links and anything but a regular file are refused (ELOOP, kNotRegularFile).
+  // A port capturing into path; nothing is opened yet. Of the folder's own target, links
+  // (symbolic: ELOOP, hard: kOtherName) and anything but a regular file (kNotRegularFile) are
+  // refused.
   explicit CapturePort(std::string_view path, CaptureOrigin origin = CaptureOrigin::kOperator,
                        std::chrono::milliseconds stallLimit = kStallLimit);
   // Writes what is still held, as far as it can, and closes the capture file.

@@ -45,6 +45,7 @@ int RunTimeErrorFromErrno(int err, bool reading) {
     case EEXIST:
     case EBUSY:
     case ENOTSUP:  // what refuses a target that is not a regular file
+    case EMLINK:   // and one of the program's own files with another name (a hard link)
       return kAccessDenied;
     case ETIMEDOUT:  // a printer that took nothing for too long
       return kDeviceWriteFault;

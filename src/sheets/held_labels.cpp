@@ -210,8 +210,8 @@ void AppendSheet(std::string& text, const SheetLayout& layout,
   for (const PlacedLabel& placed : labels) AppendLabelRecord(text, placed);
 }
 
-// Reads the regular file name whole into text, never through a link (ELOOP) nor waiting on a
-// FIFO (kNotRegularFile); 0 or the errno.
+// Reads the regular file name whole into text, never through a link (ELOOP, kOtherName) nor
+// waiting on a FIFO (kNotRegularFile); 0 or the errno.
 int ReadHeld(const std::string& name, std::string& text) {
   int fd = -1;
   // The file is replaced and removed by its name, which a link would turn onto another file.

@@ -163,7 +163,10 @@ void SheetFilePort::TakeOver(const SheetLayout& layout) {
     if (int closed = CloseChecked(fd); err == 0) err = closed;
   }
   if (pdfThere && err != 0) {
-    problem_ = path_ + ": " + (err == ELOOP ? "a link" : WholeFileErrorText(err)) +
+    problem_ = path_ + ": " +
+               (err == ELOOP        ? "a link"
+                : err == kOtherName ? "a file with another name (a hard link)"
+                                    : WholeFileErrorText(err)) +
                ", not a PDF TORVEN can continue" + afresh;
     return;
   }

@@ -31,8 +31,8 @@ const std::string kLog =
     "<call:4>K1AC <qso_date:8>20241224 <time_on:4>1017 <band:3>20m <mode:2>CW <eor>\n";
 constexpr char kJournal[] = ".log.adi.journal";
 
-LogFile Load() {
-  adif::LogLoad load = adif::LoadLogFile("log.adi");
+LogFile Load(const char* path = "log.adi") {
+  adif::LogLoad load = adif::LoadLogFile(path);
   EXPECT_TRUE(load.file.has_value()) << load.error;
   return load.file.value_or(LogFile{});
 }
@@ -237,35 +237,60 @@ TEST_F(LogMarksTest, AStopKeepsEveryMarkInTheLogOrTheJournalAndNeverBesideTheLog
   }
 }
 
-TEST_F(LogMarksTest, ASecondRunOnTheLogIsRefusedWithTheFirstOnesProcess) {
+TEST_F(LogMarksTest, ASecondRunOnAnyNameOfTheLogIsRefusedWithTheFirstOnesProcessAndName) {
+  std::filesystem::create_directory("b");
+  ASSERT_EQ(link("log.adi", "b/hard.adi"), 0);
+  ASSERT_EQ(symlink("../log.adi", "b/linked.adi"), 0);
   LogFile file = Load();
   std::unique_ptr<LogMarks> marks = Begin(file);
-  pid_t child = fork();
-  if (child == 0) {
-    LogFile again = Load();
-    std::string error;
-    bool refused = LogMarks::Begin(again, 'B', error) == nullptr &&
-                   error.find("process " + std::to_string(getppid())) != std::string::npos;
-    if (!refused) std::fprintf(stderr, "%s\n", error.c_str());
-    _exit(refused ? 0 : 1);
+  const std::string first = (std::filesystem::current_path() / "log.adi").string();
+  for (const char* name : {"log.adi", "b/hard.adi", "b/linked.adi", "b/../log.adi"}) {
+    SCOPED_TRACE(name);
+    pid_t child = fork();
+    if (child == 0) {
+      LogFile again = Load(name);
+      std::string error;
+      bool refused = LogMarks::Begin(again, 'B', error) == nullptr &&
+                     error.find("process " + std::to_string(getppid())) != std::string::npos &&
+                     error.find(first) != std::string::npos;
+      if (!refused) std::fprintf(stderr, "%s\n", error.c_str());
+      _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(adif::LogInUse(Load(name)).find("process " + std::to_string(getpid())),
+              std::string::npos);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Nothing was made beside the other names.
+  EXPECT_FALSE(folder.Exists("b/.hard.adi.journal"));
 }
 
-TEST_F(LogMarksTest, APlantedLinkAmongTheLogsFilesIsRefusedAndItsTargetKept) {
-  for (const char* name : {"log.adi.bak", "log.adi.unmarked.adi", kJournal}) {
-    SCOPED_TRACE(name);
-    folder.Write("precious", "keep me");
-    ASSERT_EQ(symlink("precious", name), 0);
-    LogFile file = Load();
-    std::string error;
-    EXPECT_EQ(LogMarks::Begin(file, 'B', error), nullptr);
-    EXPECT_NE(error.find(name), std::string::npos) << error;
-    EXPECT_EQ(folder.Read("precious"), "keep me");
-    EXPECT_EQ(folder.Read("log.adi"), kLog);
-    ASSERT_EQ(unlink(name), 0);
+TEST_F(LogMarksTest, APlantedLinkAmongTheLogsFilesIsRefusedAndNothingReadOrWritten) {
+  // What a killed run's journal holds: read through the link, its marks would go into the log.
+  KilledRun(3);
+  const std::string journal = folder.Read(kJournal);
+  ASSERT_EQ(std::rename(kJournal, "precious"), 0);
+  ASSERT_TRUE(std::filesystem::remove("log.adi.bak"));
+  folder.Write("log.adi", kLog);
+  struct Link {
+    int (*make)(const char*, const char*);
+    const char* words;
+  };
+  for (const Link& kind :
+       {Link{symlink, "is a symbolic link"}, Link{link, "has another name (a hard link)"}}) {
+    for (const char* name : {"log.adi.bak", "log.adi.unmarked.adi", kJournal}) {
+      SCOPED_TRACE(std::string(name) + " " + kind.words);
+      ASSERT_EQ(kind.make("precious", name), 0);
+      LogFile file = Load();
+      std::string error;
+      EXPECT_EQ(LogMarks::Begin(file, 'B', error), nullptr);
+      EXPECT_NE(error.find(std::string(name) + " " + kind.words), std::string::npos) << error;
+      EXPECT_EQ(folder.Read("precious"), journal);
+      EXPECT_EQ(folder.Read("log.adi"), kLog);
+      ASSERT_EQ(unlink(name), 0);
+      EXPECT_FALSE(folder.Exists(kJournal));
+    }
   }
 }
 

@@ -322,32 +322,54 @@ TEST_F(FaultsE2eTest, AFullDiskLeavesTheCaptureFileAsItWas) {
 
 // ---- Links out of the folder ----
 
+// A planted link of either kind: how it is made, the words its refusal says, and the run-time
+// error a printer file refused so ends with (path not found, access denied).
+struct PlantedLink {
+  void (*make)(const fs::path& target, const fs::path& link);
+  const char* words;
+  int printerFileExit;
+};
+const PlantedLink kPlantedLinks[] = {
+    {[](const fs::path& target, const fs::path& link) { fs::create_symlink(target, link); },
+     "a symbolic link", 3},
+    {[](const fs::path& target, const fs::path& link) { fs::create_hard_link(target, link); },
+     "has another name (a hard link)", 5},
+};
+
 TEST_F(FaultsE2eTest, ALinkedQslFileIsRefusedAndItsTargetLeftAlone) {
-  TempFolder elsewhere;
-  fs::path outside = elsewhere.Path() / "notes.txt";
-  elsewhere.Write("notes.txt", kOutsideText);
-  fs::create_symlink(outside, folder_.Path() / "HOME.QSL");
-  ASSERT_TRUE(StartWithHomeUser(session_, folder_)) << Screen();
-  session_->SendKeys(std::string(kCtrlRight) + "B\r");
-  EXPECT_EQ(session_->WaitForExit(kWaitMs), 5) << Screen();
-  EXPECT_NE(Rows().find("a symbolic link"), std::string::npos) << Screen();
-  ExpectTerminalGivenBack(*session_);
-  EXPECT_EQ(ReadWholeFile(outside), kOutsideText);
+  for (const PlantedLink& link : kPlantedLinks) {
+    SCOPED_TRACE(link.words);
+    TempFolder work, elsewhere;
+    fs::path outside = elsewhere.Path() / "notes.txt";
+    elsewhere.Write("notes.txt", kOutsideText);
+    link.make(outside, work.Path() / "HOME.QSL");
+    ASSERT_TRUE(StartWithHomeUser(session_, work)) << Screen();
+    session_->SendKeys(std::string(kCtrlRight) + "B\r");
+    EXPECT_EQ(session_->WaitForExit(kWaitMs), 5) << Screen();
+    EXPECT_NE(Rows().find(link.words), std::string::npos) << Screen();
+    ExpectTerminalGivenBack(*session_);
+    EXPECT_EQ(ReadWholeFile(outside), kOutsideText);
+    session_.reset();
+  }
 }
 
 TEST_F(FaultsE2eTest, ALinkedDefaultPrinterFileIsRefusedAndItsTargetLeftAlone) {
-  TempFolder elsewhere;
-  fs::path outside = elsewhere.Path() / "notes.txt";
-  elsewhere.Write("notes.txt", kOutsideText);
-  fs::create_symlink(outside, folder_.Path() / "LPT1.PRN");
-  folder_.Write("HOME.USR", "DL1ABC\r\n");
-  session_.emplace(folder_.Path());
-  ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs));
-  session_->SendKeys("B\r");
-  EXPECT_EQ(session_->WaitForExit(kWaitMs), 3) << Screen();
-  EXPECT_NE(Rows().find("a symbolic link"), std::string::npos) << Screen();
-  ExpectTerminalGivenBack(*session_);
-  EXPECT_EQ(ReadWholeFile(outside), kOutsideText);
+  for (const PlantedLink& link : kPlantedLinks) {
+    SCOPED_TRACE(link.words);
+    TempFolder work, elsewhere;
+    fs::path outside = elsewhere.Path() / "notes.txt";
+    elsewhere.Write("notes.txt", kOutsideText);
+    link.make(outside, work.Path() / "LPT1.PRN");
+    work.Write("HOME.USR", "DL1ABC\r\n");
+    session_.emplace(work.Path());
+    ASSERT_TRUE(session_->WaitForText("NEW FILE...", kStartMs));
+    session_->SendKeys("B\r");
+    EXPECT_EQ(session_->WaitForExit(kWaitMs), link.printerFileExit) << Screen();
+    EXPECT_NE(Rows().find(link.words), std::string::npos) << Screen();
+    ExpectTerminalGivenBack(*session_);
+    EXPECT_EQ(ReadWholeFile(outside), kOutsideText);
+    session_.reset();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // links, a closed input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -418,6 +419,52 @@ TEST_F(LogReliabilityE2eTest, ASecondRunOnTheLogIsRefusedAndNamesTheFirst) {
   for (const std::string& call : calls_) EXPECT_EQ(labels[call], 1) << call;
 }
 
+TEST_F(LogReliabilityE2eTest,
+       ARunOnAnotherNameOfTheLogIsRefusedAfterTheFirstReplacedItAndEachCardPrintsOnce) {
+  constexpr int kQueued = 40;
+  WriteLog(folder_.Path(), kQueued);
+  TempFolder elsewhere, other;
+  other.Write("HOME.USR", kHomeUserText);
+  fs::create_hard_link(folder_.Path() / kLog, elsewhere.Path() / "before.adi");
+  BatchChild first(folder_.Path(), ToQsl());
+  // Held still once its first mark has replaced the log, so that the file at the log's name is
+  // no longer the one the first hard link names (a kill at the test's end ends it stopped, too).
+  ASSERT_TRUE(first.ReadUntil("label 3 of "));
+  ASSERT_EQ(kill(first.Pid(), SIGSTOP), 0);
+  ASSERT_FALSE(fs::equivalent(elsewhere.Path() / "before.adi", folder_.Path() / kLog));
+  fs::create_hard_link(folder_.Path() / kLog, elsewhere.Path() / "after.adi");
+  fs::create_symlink(folder_.Path() / kLog, elsewhere.Path() / "linked.adi");
+
+  const std::string named = "another TORVEN (process " + std::to_string(first.Pid()) +
+                            ") is printing from this log, as " + (folder_.Path() / kLog).string();
+  const fs::path names[] = {
+      elsewhere.Path() / "before.adi",
+      elsewhere.Path() / "after.adi",
+      elsewhere.Path() / "linked.adi",
+      fs::relative(folder_.Path() / kLog, other.Path()),
+  };
+  for (const fs::path& name : names) {
+    for (bool mark : {true, false}) {
+      SCOPED_TRACE(name.string() + (mark ? "" : ", --no-mark"));
+      std::vector<std::string> args = ToQsl(name.string());
+      if (!mark) args.emplace_back("--no-mark");
+      BatchChild second(other.Path(), args);
+      EXPECT_EQ(second.Wait(), 2);
+      EXPECT_NE(second.Err().find(named), std::string::npos) << second.Err();
+    }
+  }
+  EXPECT_EQ(other.Read(kQsl), "");
+  for (const char* journal : {".before.adi.journal", ".after.adi.journal", ".linked.adi.journal"})
+    EXPECT_FALSE(elsewhere.Exists(journal)) << journal;
+  EXPECT_EQ(ReadWholeFile(elsewhere.Path() / "before.adi"), LogOf(kQueued));
+
+  ASSERT_EQ(kill(first.Pid(), SIGCONT), 0);
+  EXPECT_EQ(first.Wait(kLongRunMs), 0) << first.Err();
+  ExpectEachLabelMarkedOnce(folder_.Path() / kQsl, folder_.Path(), calls_, first.Err());
+  std::map<std::string, int> labels = Labels();
+  for (const std::string& call : calls_) EXPECT_EQ(labels[call], 1) << call;
+}
+
 // ---- Kills at any moment ----
 
 TEST_F(LogReliabilityE2eTest, KillsAtManyMomentsLoseNoMarkAndMarkNoCardTwice) {
@@ -764,21 +811,33 @@ TEST_F(LogReliabilityE2eTest, ADiskFullingUpStopsTheBatchAndTheNextRunMarksWhatI
 // ---- Links planted at the log's own files ----
 
 TEST_F(LogReliabilityE2eTest, ALinkAtAFileOfTheLogIsNeverWrittenThrough) {
+  enum class Link { kSymbolicToFile, kSymbolicToNone, kHard };
   for (const char* name : {kBackup, kUnmarked, kJournal}) {
-    for (bool targetExists : {true, false}) {
-      SCOPED_TRACE(std::string(name) + (targetExists ? ", to a file" : ", to no file"));
+    for (Link kind : {Link::kSymbolicToFile, Link::kSymbolicToNone, Link::kHard}) {
+      const bool targetExists = kind != Link::kSymbolicToNone;
+      SCOPED_TRACE(std::string(name) + (kind == Link::kHard ? ", hard"
+                                        : targetExists      ? ", to a file"
+                                                            : ", to no file"));
       TempFolder work, elsewhere;
       work.Write("HOME.USR", kHomeUserText);
       WriteLog(work.Path(), 3);
       fs::path outside = elsewhere.Path() / "notes.txt";
       if (targetExists) elsewhere.Write("notes.txt", kOutsideText);
-      fs::create_symlink(outside, work.Path() / name);
+      if (kind == Link::kHard)
+        fs::create_hard_link(outside, work.Path() / name);
+      else
+        fs::create_symlink(outside, work.Path() / name);
 
       BatchChild batch(work.Path(), ToQsl());
       int status = batch.Wait();
-      if (status == 2) {
+      // Another name of a file is never the program's to replace: it is refused at start.
+      if (status == 2 || kind == Link::kHard) {
+        EXPECT_EQ(status, 2) << batch.Err();
         EXPECT_NE(batch.Err().find(name), std::string::npos) << batch.Err();
-        EXPECT_NE(batch.Err().find("symbolic link"), std::string::npos) << batch.Err();
+        EXPECT_NE(batch.Err().find(kind == Link::kHard ? "has another name (a hard link)"
+                                                       : "symbolic link"),
+                  std::string::npos)
+            << batch.Err();
         EXPECT_EQ(work.Read(kQsl), "");
         EXPECT_EQ(work.Read(kLog), LogOf(3));
       } else {

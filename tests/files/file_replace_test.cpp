@@ -77,6 +77,7 @@ class OwnFileTest : public ::testing::Test {
     folder.Write("outside", "precious");
     std::filesystem::create_symlink("outside", "link");
     std::filesystem::create_symlink("none", "dangling");
+    std::filesystem::create_hard_link("outside", "hard");
     EXPECT_EQ(mkfifo("fifo", 0600), 0);
     std::filesystem::create_directory("folder");
   }
@@ -91,11 +92,17 @@ TEST_F(OwnFileTest, OpensOnlyRegularFilesAndNeverWaits) {
     int err;
   };
   const Case cases[] = {
-      {"file", O_RDWR | O_APPEND, 0},       {"missing", O_WRONLY, ENOENT},
-      {"link", O_WRONLY | O_APPEND, ELOOP}, {"dangling", O_WRONLY | O_CREAT, ELOOP},
+      {"file", O_RDWR | O_APPEND, 0},
+      {"missing", O_WRONLY, ENOENT},
+      {"link", O_WRONLY | O_APPEND, ELOOP},
+      {"dangling", O_WRONLY | O_CREAT, ELOOP},
       {"fifo", O_WRONLY, kNotRegularFile},  // no reader: would wait without O_NONBLOCK
-      {"fifo", O_RDONLY, kNotRegularFile},  {"folder", O_RDONLY, kNotRegularFile},
+      {"fifo", O_RDONLY, kNotRegularFile},
+      {"folder", O_RDONLY, kNotRegularFile},
       {"folder", O_WRONLY, EISDIR},
+      // Another name of a file: refused whichever way it is opened, created or not.
+      {"hard", O_RDONLY, kOtherName},
+      {"hard", O_WRONLY | O_APPEND | O_CREAT, kOtherName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.flags));
@@ -119,7 +126,7 @@ TEST_F(OwnFileTest, OpensOnlyRegularFilesAndNeverWaits) {
   EXPECT_TRUE(std::filesystem::is_regular_file("new"));
 }
 
-TEST_F(OwnFileTest, AFileToBeReplacedMustBeMissingOrARegularFile) {
+TEST_F(OwnFileTest, AFileToBeReplacedMustBeMissingOrARegularFileOfOneName) {
   struct Case {
     const char* path;
     int problem;
@@ -132,6 +139,8 @@ TEST_F(OwnFileTest, AFileToBeReplacedMustBeMissingOrARegularFile) {
       {"fifo", kNotRegularFile},
       {"folder", kNotRegularFile},
       {"file/below", ENOTDIR},
+      {"hard", kOtherName},
+      {"outside", kOtherName},  // the file a hard link was made to has two names as well
   };
   for (const Case& c : cases) EXPECT_EQ(OwnFileProblem(c.path), c.problem) << c.path;
 }

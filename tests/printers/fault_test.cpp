@@ -100,16 +100,18 @@ TEST_F(FaultTest, AReaderThatTakesNothingMakesTheWriteStallAndThePrinterNotReady
 
 // ---- Links and files that are not regular ----
 
-TEST_F(FaultTest, TheFoldersOwnCaptureFileIsNeverALinkOrSomethingElse) {
+TEST_F(FaultTest, TheFoldersOwnCaptureFileIsNeverALinkOfEitherKindOrSomethingElse) {
   std::string outside = OutsideFile();
   fs::create_symlink(outside, "LPT1.PRN");
   fs::create_symlink("elsewhere/none.txt", "DANGLING.PRN");
+  fs::create_hard_link(outside, "HARD.PRN");
   fs::create_directory("DIR.PRN");
   struct Case {
     const char* name;
     int err;
   };
-  for (Case c : {Case{"LPT1.PRN", ELOOP}, Case{"DANGLING.PRN", ELOOP}, Case{"DIR.PRN", EISDIR}}) {
+  for (Case c : {Case{"LPT1.PRN", ELOOP}, Case{"DANGLING.PRN", ELOOP}, Case{"HARD.PRN", kOtherName},
+                 Case{"DIR.PRN", EISDIR}}) {
     CapturePort port(c.name, CaptureOrigin::kOwnFolder);
     EXPECT_EQ(port.Open(), c.err) << c.name;
     EXPECT_EQ(port.PrintByte('x'), c.err) << c.name;
@@ -140,6 +142,16 @@ TEST_F(FaultTest, AppendAndRewriteRefuseLinksAndLeaveTheirTargetsAlone) {
   EXPECT_EQ(folder.Read(outside), kOutsideText);
   EXPECT_TRUE(fs::is_symlink("HOME.USR"));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"HOME.QSL", "HOME.USR", "elsewhere"}));
+
+  // Another name of the file: refused as well, before a byte is appended.
+  fs::create_hard_link(outside, "HARD.QSL");
+  TextFile hard("PrintLabel");
+  hard.Bind("HARD.QSL");
+  ProgramHalt hardAppend = ExpectHalt([&] { hard.Append(); });
+  EXPECT_EQ(hardAppend.code, kAccessDenied);
+  EXPECT_NE(hardAppend.message.find("has another name (a hard link)"), std::string::npos)
+      << hardAppend.message;
+  EXPECT_EQ(folder.Read(outside), kOutsideText);
 }
 
 // ---- Whole or not at all ----

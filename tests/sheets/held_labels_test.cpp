@@ -156,14 +156,18 @@ TEST_F(HeldFileTest, EveryCutOrChangedFileIsRefusedAndLeftAsItIs) {
   }
 }
 
-TEST_F(HeldFileTest, ALinkOrAnythingButARegularFileIsRefused) {
+TEST_F(HeldFileTest, ALinkOfEitherKindOrAnythingButARegularFileIsRefused) {
   folder_.Write("real", Text());
   ASSERT_EQ(symlink("real", "link"), 0);
+  ASSERT_EQ(link("real", "hard"), 0);
   ASSERT_EQ(mkdir("folder", 0755), 0);
   ASSERT_EQ(mkfifo("fifo", 0644), 0);
   struct Case {
     std::string name, why;
   } cases[] = {{"link", "link: a link, not a file of held labels"},
+               {"hard",
+                "hard: it has another name (a hard link): TORVEN writes only files of its "
+                "own there; move it away"},
                {"folder", "folder: not a regular file"},
                {"fifo", "fifo: not a regular file"}};  // and no wait for a writer
   for (const Case& c : cases) {

@@ -166,6 +166,14 @@ TEST_F(SideFileTest, AFileThatIsNoSideFileOrIsDamagedIsRefused) {
   std::filesystem::create_symlink("elsewhere", kName);
   SideFileContents contents;
   EXPECT_EQ(Load(contents), std::string(kName) + ": a link, not TORVEN's side file");
+  // Another name of a whole side file: refused before its labels are read.
+  ASSERT_EQ(std::filesystem::remove(kName), true);
+  std::filesystem::create_hard_link("elsewhere", kName);
+  EXPECT_EQ(Load(contents), std::string(kName) +
+                                ": it has another name (a hard link): TORVEN writes only files "
+                                "of its own there; move it away");
+  EXPECT_TRUE(contents.labels.empty());
+  EXPECT_EQ(folder_.Read("elsewhere"), whole);
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ TEST_F(SheetFileContinuedTest, APdfNotAsTorvenLeftItIsRefusedUnlessReplaced) {
     std::string pdf;  // "" the one written
     bool sideFile;    // the side file left beside it
     std::string_view why;
+    bool hardLinked = false;  // the PDF has another name
   };
   SheetLayout offset = Layout();
   offset.offset = {0.5, 0};
@@ -167,6 +168,8 @@ TEST_F(SheetFileContinuedTest, APdfNotAsTorvenLeftItIsRefusedUnlessReplaced) {
       {"with outlines", outline, "", true, "labels.pdf: laid out as --sheet L7160; give those"},
       {"at the printer's size", printerSize, "", true,
        "labels.pdf: laid out as --sheet L7160; give those"},
+      {"with another name", Layout(), "", true,
+       "labels.pdf: a file with another name (a hard link), not a PDF TORVEN can continue", true},
   };
   for (const Case& test : cases) {
     std::string pdf = test.pdf.empty() ? written : test.pdf;
@@ -175,6 +178,7 @@ TEST_F(SheetFileContinuedTest, APdfNotAsTorvenLeftItIsRefusedUnlessReplaced) {
       folder_.Write(kSide, side);
     else
       std::filesystem::remove(kSide);
+    if (test.hardLinked) std::filesystem::create_hard_link(kPdf, "other.pdf");
     {
       SheetFilePort port(test.layout, kPdf);
       EXPECT_TRUE(port.Problem().starts_with(test.why)) << test.what << ": " << port.Problem();
@@ -192,6 +196,10 @@ TEST_F(SheetFileContinuedTest, APdfNotAsTorvenLeftItIsRefusedUnlessReplaced) {
     }
     EXPECT_EQ(PlacesOf(test.layout, ReadWholeFile(kPdf)), std::vector<std::string>{"0:0:G4XYZ"})
         << test.what;
+    if (test.hardLinked) {
+      EXPECT_EQ(ReadWholeFile("other.pdf"), pdf);  // replaced beside it, never written through
+      std::filesystem::remove("other.pdf");
+    }
   }
 }
 

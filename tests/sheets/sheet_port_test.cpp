@@ -315,6 +315,8 @@ TEST_F(SheetCupsPortTest, AHeldFileThatIsALinkFolderOrDamagedIsRefusedChangingNo
     std::string what, problem;
   } cases[] = {
       {"link", kHeldName + ": a link, not a file of held labels"},
+      {"hard", kHeldName + ": it has another name (a hard link): TORVEN writes only files of its "
+                           "own there; move it away"},
       {"folder", kHeldName + ": not a regular file"},
       {"damaged", kHeldName + ": damaged near byte 0"},
   };
@@ -323,6 +325,9 @@ TEST_F(SheetCupsPortTest, AHeldFileThatIsALinkFolderOrDamagedIsRefusedChangingNo
     folder_.Write("kept", "labels of another run\n");
     if (c.what == "link") {
       ASSERT_EQ(symlink("kept", kHeld), 0);
+    }
+    if (c.what == "hard") {
+      ASSERT_EQ(link("kept", kHeld), 0);
     }
     if (c.what == "folder") {
       ASSERT_TRUE(fs::create_directory(kHeld));
