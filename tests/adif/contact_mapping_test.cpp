@@ -242,7 +242,7 @@ TEST(ContactMappingTest, ACardToSendNeedsACallSignABandAndAMode) {
       {{{"CALL", "W1AW"}, {"BAND", " "}, {"MODE", "CW"}}, "no BAND or FREQ"},
       {{{"CALL", "W1AW"}, {"BAND", "11m"}, {"MODE", "CW"}}, "no band in BAND \"11m\""},
       {{{"CALL", "W1AW"}, {"FREQ", "n/a"}, {"BAND", "11m"}, {"MODE", "CW"}},
-       "no band in FREQ \"n/a\" or BAND \"11m\""},
+       R"(no band in FREQ "n/a" or BAND "11m")"},
       {{{"CALL", "W1AW"}, {"BAND", "20m"}}, "no MODE"},
       {{{"CALL", "W1AW"}, {"BAND", "20m"}, {"MODE", "  "}}, "no MODE"},
   };
