@@ -252,6 +252,7 @@ QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOpt
     }
     AdifFields fields = ReadFields(text, record);
     if (!options.filter.Takes(fields)) continue;
+    ++queue.selected;
     std::string reason = ReasonToLeaveOut(fields, ownCall);
     MappedContact mapped;
     if (reason.empty()) {

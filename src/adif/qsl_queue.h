@@ -63,8 +63,9 @@ struct QslQueue {
   std::vector<QueuedContact> contacts;
   std::vector<LeftOutRecord> leftOut;  // in file order
   std::string narrowedBy;              // the options that narrowed it ("--call"); "" for none
+  std::size_t selected = 0;  // records selected and taken by the filter: queued or left out
   // Records not selected because their QSL_SENT says no card (N) or ignore (I), of those the
-  // filter takes: what an empty queue owes to them.
+  // filter takes: what an empty selection owes to them.
   std::size_t sentNo = 0;
   std::size_t sentIgnored = 0;
   std::vector<std::string> callsNotInLog;  // the filter's calls that no record of the log has

@@ -36,7 +36,7 @@ std::string CapacityNote(const LogOptions& options, const LabelSettings& label) 
 
 std::vector<std::string> QueueNotes(const LogOptions& options, const adif::QslQueue& queue) {
   std::vector<std::string> notes;
-  if (queue.contacts.empty() && queue.sentNo + queue.sentIgnored > 0) {
+  if (queue.selected == 0 && queue.sentNo + queue.sentIgnored > 0) {
     std::string codes;
     if (queue.sentNo > 0) codes = "N (no card) on " + Records(queue.sentNo);
     if (queue.sentIgnored > 0)

@@ -140,7 +140,7 @@ TEST(QslQueueTest, NoCardCodesAreCountedAndMissingCallsNamed) {
       Contact("K1AA", "1000", {{"QSL_SENT", "N"}}) + Contact("K1AA", "1001", {{"QSL_SENT", "i"}}) +
       Contact("K1AB", "1002", {{"QSL_SENT", "N"}}) + Contact("K1AC", "1003", {{"QSL_SENT", "Y"}});
   QslQueue queue = Queue(log);
-  EXPECT_TRUE(queue.contacts.empty());
+  EXPECT_EQ(queue.selected, 0u);
   EXPECT_EQ(queue.sentNo, 2u);
   EXPECT_EQ(queue.sentIgnored, 1u);
   EXPECT_TRUE(queue.callsNotInLog.empty());

@@ -141,6 +141,11 @@ TEST_F(QueueReasonsE2eTest, WhatCutOrEmptiedTheQueueIsSaid) {
        "torven: none queued: QSL_SENT N (no card) on 6 records, I (ignore) on 3 records; "
        "--adif-all prints every record anyway\n",
        "0 of 0 labels printed"},
+      {"but not one whose queue its records left out emptied",
+       noCard("NN") + Record("W", kWhenWhere),
+       {},
+       "",
+       "0 of 0 labels printed"},
       {"which --adif-all prints", noCard("INNNNNIIN"), {"--adif-all"}, "", "9 of 9 labels printed"},
       {"calls that print nothing",
        oneSent,
