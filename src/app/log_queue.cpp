@@ -71,7 +71,7 @@ std::vector<std::string> ReportLines(const LogQueue& log) {
   for (const std::string& line : log.opening) lines.push_back(Shown(line));
   if (!log.sorting->Note().empty()) lines.push_back(Shown(log.sorting->Note()));
   if (std::string cut = CapacityNote(log.options, State.Label); !cut.empty()) lines.push_back(cut);
-  for (const std::string& note : QueueNotes(log.options, queue)) lines.push_back(Shown(note));
+  for (std::string& note : QueueNotes(log.options, queue)) lines.push_back(std::move(note));
   if (queue.leftOut.empty() && log.file.log.problems.empty()) return lines;
   lines.emplace_back("Left out:");
   for (const adif::LeftOutRecord& left : queue.leftOut)

@@ -347,7 +347,8 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
       LabelQueue(queue, std::min(log.qsosPerLabel, LabelCapacity(LabelShapeOf(label))));
   std::vector<std::string> notes = QueueNotes(log, queue);
   if (std::string cut = CapacityNote(log, label); !cut.empty()) notes.insert(notes.begin(), cut);
-  for (const std::string& note : notes) std::fprintf(stderr, "torven: %s\n", note.c_str());
+  for (const std::string& note : notes)
+    std::fprintf(stderr, "torven: %s\n", Cp437ToUtf8(note).c_str());
   if (log.dryRun) {
     ListQueue(file, queue, labelled, prepared->earlier, log.pseTnx, sorting);
     PrintBundles(stdout, sorting.Bundles(labelled.FirstContacts(labelled.Labels())));

@@ -17,9 +17,10 @@ namespace torven {
 /// label of label's size holds; "" when it holds them.
 std::string CapacityNote(const LogOptions& options, const LabelSettings& label);
 
-/// The queue's notes, each a line: why nothing is queued when the log's QSL_SENT N or I left
-/// nothing to select (with their count and --adif-all, which prints them anyway), and each call
-/// of --call that prints nothing, because no record has it or none of its records is queued.
+/// The queue's notes, each a line in code page 437: why nothing is queued when the log's QSL_SENT N
+/// or I left nothing to select (with their count and --adif-all, which prints them anyway), and
+/// each call of --call that prints nothing, because no record has it or none of its records is
+/// queued.
 std::vector<std::string> QueueNotes(const LogOptions& options, const adif::QslQueue& queue);
 
 }  // namespace torven
