@@ -34,6 +34,8 @@ inline constexpr std::size_t kDateDigits = 8;
 inline constexpr std::string_view kSentYes = "Y";
 inline constexpr std::string_view kSentRequested = "R";
 inline constexpr std::string_view kSentQueued = "Q";
+inline constexpr std::string_view kSentNo = "N";       // no card to send
+inline constexpr std::string_view kSentIgnored = "I";  // ignored, invalid
 
 // QSL_RCVD's code of a card received.
 inline constexpr std::string_view kRcvdYes = "Y";

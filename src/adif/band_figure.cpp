@@ -48,6 +48,8 @@ constexpr std::array<Band, 33> kBands = {{
     {"submm", "300000"},
 }};
 
+constexpr char kMetreUnit = 'm';  // the unit of the bands' names from 2190m to 1.25m
+
 constexpr std::uint64_t kOneDecimalBelow = 10;          // MHz: below this, one decimal
 constexpr std::uint64_t kGigahertzFrom = 10'000;        // MHz: from this, whole GHz
 constexpr std::uint64_t kTerahertzFrom = 1'000'000;     // MHz: from this, THz
@@ -70,6 +72,17 @@ std::optional<std::string_view> BandLowerEdge(std::string_view band) {
   std::string wanted = UpperCaseAscii(TrimmedAscii(band));
   for (const Band& entry : kBands)
     if (UpperCaseAscii(entry.name) == wanted) return entry.lowerEdge;
+  return std::nullopt;
+}
+
+std::optional<std::string_view> MetreBandWithoutUnit(std::string_view band) {
+  band = TrimmedAscii(band);
+  // Digits and a point only, so that "6m" + "m" never finds 6 mm.
+  if (band.empty() || band.find_first_not_of("0123456789.") != std::string_view::npos)
+    return std::nullopt;
+  std::string wanted = std::string(band) + kMetreUnit;
+  for (const Band& entry : kBands)
+    if (entry.name == wanted) return entry.name;
   return std::nullopt;
 }
 

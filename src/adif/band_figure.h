@@ -12,6 +12,11 @@ namespace torven::adif {
 /// name that is no band.
 std::optional<std::string_view> BandLowerEdge(std::string_view band);
 
+/// The ADIF name of a band in metres written without its unit, as some loggers write BAND ("160"
+/// -> "160m", "1.25" -> "1.25m"); nullopt for any other text, "70" among them, as no band in
+/// metres is 70 and the figure may mean 70 cm.
+std::optional<std::string_view> MetreBandWithoutUnit(std::string_view band);
+
 /// The ADIF band name (lower case) of a frequency in MHz given as decimal text: the band with the
 /// highest lower edge at or below it; nullopt for text that is no frequency or lies below them all.
 std::optional<std::string_view> BandOfFrequency(std::string_view mhz);

@@ -5,6 +5,7 @@
 
 #include "adif/adif_fields.h"
 #include "adif/band_figure.h"
+#include "adif/call_sign.h"
 #include "adif/mode_name.h"
 #include "adif/text_decoding.h"
 #include "text/ascii_text.h"
@@ -136,9 +137,27 @@ MappedContact MapToContact(const AdifFields& record) {
   entry.Time = *time;
   entry.Band = BandFigure(record.Value(kFreq));
   if (entry.Band.empty()) entry.Band = BandNameFigure(record.Value(kBand)).value_or("");
+  if (entry.Band.empty())
+    if (std::optional<std::string_view> band = MetreBandWithoutUnit(record.Value(kBand)))
+      entry.Band = BandNameFigure(*band).value_or("");
   entry.Mode = LabelMode(Cp437(record.Value(kMode)), Cp437(record.Value(kSubmode)));
   entry.Rst = Cp437(TrimmedAscii(record.Value(kRstSent))).substr(0, kRstMax);
   return {entry, ""};
+}
+
+std::string UnsendableReason(const AdifFields& record, const ContactEntry& entry) {
+  if (!IsCallSign(entry.HisCall)) return Quoted(kCall, record.Value(kCall)) + " is no call sign";
+  if (entry.Band.empty()) {
+    std::string given;
+    for (std::string_view name : {kFreq, kBand}) {
+      std::string_view value = TrimmedAscii(record.Value(name));
+      if (!value.empty()) given += (given.empty() ? "" : " or ") + Quoted(name, value);
+    }
+    return given.empty() ? "no " + std::string(kBand) + " or " + std::string(kFreq)
+                         : "no band in " + given;
+  }
+  if (entry.Mode.empty()) return "no " + std::string(kMode);  // a SUBMODE alone gives one
+  return "";
 }
 
 std::string ContactKeyMode(const AdifFields& record) {

@@ -51,18 +51,18 @@ std::string ReasonToLeaveOut(const AdifFields& fields, const std::string& ownCal
 
 // The band of the same contact is its BAND, else the band its FREQ lies in, so that a copy with
 // a frequency and one without are one contact though their labels' figures may differ (80m: 3.5,
-// 3.790 MHz: 3.7).
-std::string BandOf(const AdifFields& fields, const ContactEntry& entry) {
+// 3.790 MHz: 3.7). A BAND without its unit stays out of it, as journals of earlier runs name
+// their contacts by these keys.
+std::string BandOf(const AdifFields& fields) {
   if (BandLowerEdge(fields.Value(kBand))) return UpperCaseAscii(TrimmedAscii(fields.Value(kBand)));
   if (std::optional<std::string_view> band = BandOfFrequency(fields.Value(kFreq)))
     return UpperCaseAscii(*band);
-  return entry.Band;
+  return BandFigure(fields.Value(kFreq));
 }
 
 std::string KeyOf(const AdifFields& fields, const ContactEntry& entry) {
   std::string key = entry.HisCall;
-  for (const std::string& part :
-       {entry.Date, entry.Time, BandOf(fields, entry), ContactKeyMode(fields)}) {
+  for (const std::string& part : {entry.Date, entry.Time, BandOf(fields), ContactKeyMode(fields)}) {
     key += kKeySeparator;
     key += part;
   }
@@ -187,6 +187,13 @@ void NoteCardsInLog(std::string_view text, const AdifLog& log, QslQueue& queue) 
   }
 }
 
+// A record left unselected by its QSL_SENT N or I, counted when the filter takes it.
+void CountDeclined(std::string_view text, const AdifRecord& record, std::string_view code,
+                   const QueueOptions& options, QslQueue& queue) {
+  if (options.filter.Narrows() && !options.filter.Takes(ReadFields(text, record))) return;
+  ++(code == kSentNo ? queue.sentNo : queue.sentIgnored);
+}
+
 std::string SameAsLine(std::size_t line) {
   return "the same contact as line " + std::to_string(line);
 }
@@ -238,14 +245,19 @@ QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOpt
     std::optional<std::string> sentValue = ReadField(text, record, kQslSent);
     std::string code = sentValue ? UpperCaseAscii(TrimmedAscii(*sentValue)) : std::string();
     bool isSelected = options.all ? true : byCode ? IsQueuedCode(code) : !sentValue.has_value();
-    if (!isSelected) continue;
+    if (!isSelected) {
+      if (code == kSentNo || code == kSentIgnored)
+        CountDeclined(text, record, code, options, queue);
+      continue;
+    }
     AdifFields fields = ReadFields(text, record);
     if (!options.filter.Takes(fields)) continue;
+    ++queue.selected;
     std::string reason = ReasonToLeaveOut(fields, ownCall);
     MappedContact mapped;
     if (reason.empty()) {
       mapped = MapToContact(fields);
-      reason = mapped.problem;
+      reason = mapped.entry ? UnsendableReason(fields, *mapped.entry) : mapped.problem;
     }
     if (reason.empty()) {
       std::string key = KeyOf(fields, *mapped.entry);
@@ -276,6 +288,7 @@ QslQueue BuildQslQueue(std::string_view text, const AdifLog& log, const QueueOpt
     if (!reason.empty()) queue.leftOut.push_back({index, record.line, std::move(reason)});
   }
   if (options.cardsInLog) NoteCardsInLog(text, log, queue);
+  queue.callsNotInLog = CallsNotInLog(text, log, options.filter);
   return queue;
 }
 

@@ -63,13 +63,20 @@ struct QslQueue {
   std::vector<QueuedContact> contacts;
   std::vector<LeftOutRecord> leftOut;  // in file order
   std::string narrowedBy;              // the options that narrowed it ("--call"); "" for none
+  std::size_t selected = 0;  // records selected and taken by the filter: queued or left out
+  // Records not selected because their QSL_SENT says no card (N) or ignore (I), of those the
+  // filter takes: what an empty selection owes to them.
+  std::size_t sentNo = 0;
+  std::size_t sentIgnored = 0;
+  std::vector<std::string> callsNotInLog;  // the filter's calls that no record of the log has
 };
 
 /// The queue of log, read from text: the records whose QSL_SENT is R or Q; in a log where none
 /// is, those without a QSL_SENT field (so a log without QSL fields queues each contact until it is
 /// marked sent); with options.all, every record. Of these it leaves out, each with its reason: a
 /// card routed electronically (QSL_SENT_VIA E), a record without a usable CALL, QSO_DATE or
-/// TIME_ON, one whose STATION_CALLSIGN (else OPERATOR) is not options.ownCall, one of the same
+/// TIME_ON, one that cannot go on a card to be sent (UnsendableReason: no call sign, no band, no
+/// mode), one whose STATION_CALLSIGN (else OPERATOR) is not options.ownCall, one of the same
 /// contact as a record marked sent (QSL_SENT Y), and a later record of the same contact as a
 /// queued one, which becomes that one's twin. A record that options.filter does not take is not
 /// selected at all. With options.cardsInLog, each contact's cardInLog tells whether any record of

@@ -40,6 +40,19 @@ bool QueueFilter::Takes(const AdifFields& fields) const {
   return day && *day >= since && (until == 0 || *day <= until);
 }
 
+std::vector<std::string> CallsNotInLog(std::string_view text, const AdifLog& log,
+                                       const QueueFilter& filter) {
+  std::vector<std::string> missing = filter.calls;
+  for (std::size_t at = 0; at < log.records.size() && !missing.empty(); ++at) {
+    StopCheckAtRecord(at);
+    std::optional<std::string> value = ReadField(text, log.records[at], kCall);
+    if (!value) continue;
+    if (std::optional<std::string> call = LabelCall(TrimmedAscii(*value)))
+      std::erase(missing, *call);
+  }
+  return missing;
+}
+
 std::string QueueFilter::Described() const {
   std::string described;
   auto add = [&](bool given, std::string_view option) {

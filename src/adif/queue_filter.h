@@ -26,6 +26,11 @@ struct QueueFilter {
   std::string Described() const;
 };
 
+/// The calls of filter that no record of log, read from text, has as a label shows its CALL, in
+/// the filter's order; none when the filter names no calls.
+std::vector<std::string> CallsNotInLog(std::string_view text, const AdifLog& log,
+                                       const QueueFilter& filter);
+
 /// The day of text YYYYMMDD as that number when it is a real day of the calendar; nullopt else.
 std::optional<std::uint32_t> DayNumber(std::string_view text);
 

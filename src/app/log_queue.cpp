@@ -11,6 +11,7 @@
 #include "app/contact_form.h"
 #include "app/label_extras.h"
 #include "app/main_screen.h"
+#include "app/queue_notes.h"
 #include "app/state.h"
 #include "console/colours.h"
 #include "console/console.h"
@@ -69,6 +70,8 @@ std::vector<std::string> ReportLines(const LogQueue& log) {
   for (const std::string& line : log.earlier.Report()) lines.push_back(Shown(line));
   for (const std::string& line : log.opening) lines.push_back(Shown(line));
   if (!log.sorting->Note().empty()) lines.push_back(Shown(log.sorting->Note()));
+  if (std::string cut = CapacityNote(log.options, State.Label); !cut.empty()) lines.push_back(cut);
+  for (std::string& note : QueueNotes(log.options, queue)) lines.push_back(std::move(note));
   if (queue.leftOut.empty() && log.file.log.problems.empty()) return lines;
   lines.emplace_back("Left out:");
   for (const adif::LeftOutRecord& left : queue.leftOut)

@@ -22,6 +22,7 @@
 #include "adif/queue_labels.h"
 #include "app/batch_console.h"
 #include "app/label_extras.h"
+#include "app/queue_notes.h"
 #include "app/queue_sorting.h"
 #include "console/console.h"
 #include "files/dir_search.h"
@@ -344,6 +345,10 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   const LabelSettings label{log.labelSize, log.userRows, log.userFont, options.lineSpacing};
   const LabelledQueue labelled =
       LabelQueue(queue, std::min(log.qsosPerLabel, LabelCapacity(LabelShapeOf(label))));
+  std::vector<std::string> notes = QueueNotes(log, queue);
+  if (std::string cut = CapacityNote(log, label); !cut.empty()) notes.insert(notes.begin(), cut);
+  for (const std::string& note : notes)
+    std::fprintf(stderr, "torven: %s\n", Cp437ToUtf8(note).c_str());
   if (log.dryRun) {
     ListQueue(file, queue, labelled, prepared->earlier, log.pseTnx, sorting);
     PrintBundles(stdout, sorting.Bundles(labelled.FirstContacts(labelled.Labels())));

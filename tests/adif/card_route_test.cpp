@@ -32,19 +32,22 @@ TEST(CardRouteTest, ManagerOutOfQslVia) {
 }
 
 TEST(CardRouteTest, QueuedContactCarriesItsRoute) {
-  std::string text =
-      AdifRecordText({{"CALL", "JA1ABC"},
-                      {"QSO_DATE", "20240315"},
-                      {"TIME_ON", "2359"},
-                      {"BAND", "20m"},
-                      {"MODE", "CW"},
-                      {"QSL_VIA", "via JA1XYZ"},
-                      {"STATION_CALLSIGN", "dl1abc"},
-                      {"QSL_RCVD", "y"},
-                      {"QSL_SENT_VIA", "d"},
-                      {"DXCC", "339"}}) +
-      AdifRecordText(
-          {{"CALL", "G4AAA"}, {"QSO_DATE", "20240316"}, {"TIME_ON", "010203"}, {"DXCC", "none"}});
+  std::string text = AdifRecordText({{"CALL", "JA1ABC"},
+                                     {"QSO_DATE", "20240315"},
+                                     {"TIME_ON", "2359"},
+                                     {"BAND", "20m"},
+                                     {"MODE", "CW"},
+                                     {"QSL_VIA", "via JA1XYZ"},
+                                     {"STATION_CALLSIGN", "dl1abc"},
+                                     {"QSL_RCVD", "y"},
+                                     {"QSL_SENT_VIA", "d"},
+                                     {"DXCC", "339"}}) +
+                     AdifRecordText({{"CALL", "G4AAA"},
+                                     {"QSO_DATE", "20240316"},
+                                     {"TIME_ON", "010203"},
+                                     {"BAND", "40m"},
+                                     {"MODE", "SSB"},
+                                     {"DXCC", "none"}});
   adif::QslQueue queue = adif::BuildQslQueue(text, adif::ReadAdif(text), {});
   ASSERT_EQ(queue.contacts.size(), 2u);
   const adif::CardRoute& first = queue.contacts[0].route;

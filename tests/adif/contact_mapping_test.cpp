@@ -143,6 +143,22 @@ const std::vector<Row> kRows = {
      With({{"CALL", "W1AW"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}, {"BAND", "3cm"}}),
      {"W1AW", "150324", "1423", "10G", "", ""},
      ""},
+    {"a band in metres without its unit",
+     With({{"CALL", "W1AW"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}, {"BAND", "160"}}),
+     {"W1AW", "150324", "1423", "1.8", "", ""},
+     ""},
+    {"a band in metres with a point, without its unit",
+     With({{"CALL", "W1AW"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}, {"BAND", " 1.25 "}}),
+     {"W1AW", "150324", "1423", "222", "", ""},
+     ""},
+    {"a figure of no band in metres stays empty",
+     With({{"CALL", "W1AW"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}, {"BAND", "70"}}),
+     {"W1AW", "150324", "1423", "", "", ""},
+     ""},
+    {"a band in millimetres is not read as metres",
+     With({{"CALL", "W1AW"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}, {"BAND", "6m"}}),
+     {"W1AW", "150324", "1423", "50", "", ""},
+     ""},
     {"an unknown band stays empty",
      With({{"CALL", "W1AW"}, {"QSO_DATE", "20240315"}, {"TIME_ON", "1423"}, {"BAND", "11m"}}),
      {"W1AW", "150324", "1423", "", "", ""},
@@ -206,6 +222,37 @@ TEST(ContactMappingTest, OneRowPerRule) {
       EXPECT_FALSE(mapped.entry.has_value());
       EXPECT_NE(mapped.problem.find(row.problem), std::string::npos) << mapped.problem;
     }
+  }
+}
+
+// What a card that is sent must show: a call sign, a band and a mode; the mapping alone leaves
+// band and mode empty.
+TEST(ContactMappingTest, ACardToSendNeedsACallSignABandAndAMode) {
+  struct Case {
+    std::initializer_list<Field> extra;  // besides QSO_DATE and TIME_ON
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{{"CALL", "W1AW"}, {"BAND", "20m"}, {"MODE", "CW"}}, ""},
+      {{{"CALL", "W1AW/P"}, {"FREQ", "7.012"}, {"SUBMODE", "FT8"}}, ""},
+      {{{"CALL", "W1AW"}, {"BAND", "20"}, {"MODE", "CW"}}, ""},
+      {{{"CALL", "w"}, {"BAND", "20m"}, {"MODE", "CW"}}, "CALL \"w\" is no call sign"},
+      {{{"CALL", "DL2"}, {"BAND", "20m"}, {"MODE", "CW"}}, "CALL \"DL2\" is no call sign"},
+      {{{"CALL", "W1AW"}, {"MODE", "CW"}}, "no BAND or FREQ"},
+      {{{"CALL", "W1AW"}, {"BAND", " "}, {"MODE", "CW"}}, "no BAND or FREQ"},
+      {{{"CALL", "W1AW"}, {"BAND", "11m"}, {"MODE", "CW"}}, "no band in BAND \"11m\""},
+      {{{"CALL", "W1AW"}, {"FREQ", "n/a"}, {"BAND", "11m"}, {"MODE", "CW"}},
+       R"(no band in FREQ "n/a" or BAND "11m")"},
+      {{{"CALL", "W1AW"}, {"BAND", "20m"}}, "no MODE"},
+      {{{"CALL", "W1AW"}, {"BAND", "20m"}, {"MODE", "  "}}, "no MODE"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "<QSO_DATE:8>20240315 <TIME_ON:4>1423 " + AdifRecordText(c.extra);
+    SCOPED_TRACE(text);
+    adif::AdifFields fields = OnlyRecordFields(text);
+    MappedContact mapped = MapToContact(fields);
+    ASSERT_TRUE(mapped.entry.has_value()) << mapped.problem;
+    EXPECT_EQ(adif::UnsendableReason(fields, *mapped.entry), c.reason);
   }
 }
 

@@ -105,6 +105,54 @@ TEST(QslQueueTest, LeavesOutWhatMakesNoPaperCardEachWithItsReason) {
   EXPECT_EQ(queue.leftOut[0].line, 2u);
 }
 
+// A card that could not be delivered or would print blanks: no call sign, no band, no mode.
+TEST(QslQueueTest, ACardThatCannotBeSentIsLeftOutAndTheOthersQueued) {
+  auto record = [](std::string_view call, std::initializer_list<Field> bandAndMode) {
+    std::string text = AdifRecordText(bandAndMode);
+    return "<CALL:" + std::to_string(call.size()) + ">" + std::string(call) +
+           " <QSO_DATE:8>20240315 <TIME_ON:4>1735 <QSL_SENT:1>R " + text;
+  };
+  std::string log = record("DL1AB", {{"BAND", "20m"}, {"MODE", "CW"}}) +
+                    record("W", {{"BAND", "20m"}, {"MODE", "CW"}}) +
+                    record("DL2", {{"BAND", "20m"}, {"MODE", "CW"}}) +
+                    record("4U1A", {{"MODE", "CW"}}) + record("W1AW/P", {{"BAND", "40m"}}) +
+                    record("VP2E/K1ABC", {{"BAND", "160"}, {"MODE", "SSB"}});
+  QslQueue queue = Queue(log);
+  EXPECT_EQ(QueuedCalls(queue), (std::vector<std::string>{"DL1AB", "VP2E/K1ABC"}));
+  EXPECT_EQ(queue.contacts[1].Entry().Band, "1.8");
+  EXPECT_EQ(LeftOut(queue), (std::vector<std::string>{
+                                "1: CALL \"W\" is no call sign",
+                                "2: CALL \"DL2\" is no call sign",
+                                "3: no BAND or FREQ",
+                                "4: no MODE",
+                            }));
+  // The band read without its unit keeps the contact's key as earlier runs' journals hold it.
+  adif::AdifLog read = adif::ReadAdif(log);
+  std::string bare = record("VP2E/K1ABC", {{"MODE", "SSB"}});
+  EXPECT_EQ(adif::SameContactKey(log, read.records[5]),
+            adif::SameContactKey(bare, adif::ReadAdif(bare).records[0]));
+}
+
+// What leaves a queue empty without a reason of its own: records whose QSL_SENT asks for no
+// card, counted as the filter takes them, and calls asked for that the log lacks.
+TEST(QslQueueTest, NoCardCodesAreCountedAndMissingCallsNamed) {
+  std::string log =
+      Contact("K1AA", "1000", {{"QSL_SENT", "N"}}) + Contact("K1AA", "1001", {{"QSL_SENT", "i"}}) +
+      Contact("K1AB", "1002", {{"QSL_SENT", "N"}}) + Contact("K1AC", "1003", {{"QSL_SENT", "Y"}});
+  QslQueue queue = Queue(log);
+  EXPECT_EQ(queue.selected, 0u);
+  EXPECT_EQ(queue.sentNo, 2u);
+  EXPECT_EQ(queue.sentIgnored, 1u);
+  EXPECT_TRUE(queue.callsNotInLog.empty());
+
+  adif::QueueFilter filter;
+  filter.calls = {"K9ZZ", "K1AB", "K1AC", "W1AW"};
+  QslQueue narrowed = Queue(log, {.all = false, .ownCall = "", .filter = filter});
+  EXPECT_EQ(narrowed.sentNo, 1u);
+  EXPECT_EQ(narrowed.sentIgnored, 0u);
+  EXPECT_EQ(narrowed.callsNotInLog, (std::vector<std::string>{"K9ZZ", "W1AW"}));
+}
+
 TEST(QslQueueTest, TheSameContactIsJudgedByWhatTheLabelShows) {
   // 20m and 14.025 MHz are one band, USB and SSB one mode, 1000 and 100030 one minute.
   std::string log = AdifRecordText({{"CALL", "K1AA"},

@@ -129,6 +129,24 @@ TEST_F(LogProgramTest, TheReportEndsWithTheKeysOfTheQueue) {
             "Y/Enter prints each label, N passes it by, E/Up corrects it; any key...");
 }
 
+// The report names what makes no card with its line and reason, and says what cut the labels.
+TEST_F(LogProgramTest, TheReportNamesTheRecordsThatMakeNoCardAndTheCapacityCut) {
+  LogOptions options;
+  options.qsosPerLabel = 5;
+  StartToReport(
+      "<CALL:4>Q1AA<QSO_DATE:8>20261220<TIME_ON:4>1405<BAND:3>20m<MODE:3>SSB<QSL_SENT:1>R<EOR>\n"
+      "<CALL:3>DL2<QSO_DATE:8>20261220<TIME_ON:4>1405<BAND:3>20m<MODE:3>SSB<QSL_SENT:1>R<EOR>\n"
+      "<CALL:4>Q3CC<QSO_DATE:8>20261220<TIME_ON:4>1405<MODE:3>SSB<QSL_SENT:1>R<EOR>\n",
+      options);
+  std::string report;
+  for (int row = 4; row <= 9; ++row) report += ScreenText(4, row, 74) + "\n";
+  EXPECT_NE(report.find("log.adi: 3 records, 1 to print"), std::string::npos) << report;
+  EXPECT_NE(report.find("size A holds 2 contacts a label: printing 2, not 5"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("line 2  DL2: CALL \"DL2\" is no call sign"), std::string::npos) << report;
+  EXPECT_NE(report.find("line 3  Q3CC: no BAND or FREQ"), std::string::npos) << report;
+}
+
 TEST_F(LogQueueTest, NoPassesTheContactByUnprintedAndYesPrintsAndMarksIt) {
   devices.Press(Keys("N"));
   RunLoop();

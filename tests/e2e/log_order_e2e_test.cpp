@@ -108,7 +108,9 @@ TEST_F(LogOrderE2eTest, ANarrowedQueuePrintsOnlyWhatIsAskedForInCallOrder) {
   ASSERT_EQ(Run({"--sort", "call", "--call", "k1abc,W1AW,G4XYZ", "--until", "20261221"}), 0)
       << err_;
   EXPECT_EQ(PrintedOrder(kCalls), (std::vector<std::string>{"G4XYZ", "W1AW"}));
+  // K1ABC's one contact lies after --until: asked for, it prints nothing, and the batch says so.
   EXPECT_EQ(err_,
+            "torven: --call K1ABC: in the log, but none of its cards is queued\n"
             "label 1 of 2  G4XYZ\nlabel 2 of 2  W1AW\n"
             "2 of 2 labels printed (narrowed by --call, --until), marked sent in the log\n");
 }

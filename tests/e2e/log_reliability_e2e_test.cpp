@@ -66,9 +66,10 @@ const std::string kOutsideText = "not TORVEN's\n";
 // A batch of many labels may take longer than a wait for the screen under the sanitizers.
 constexpr int kLongRunMs = 4 * kWaitMs;
 
-// The queued contacts' calls are all five characters long, so none is part of another.
+// The queued contacts' calls are all five characters long, so none is part of another, and each
+// a call sign: a letter after its digits.
 std::string CallOf(int n) {
-  return "P" + std::to_string(1000 + n);
+  return "P" + std::to_string(100 + n) + "A";
 }
 
 std::vector<std::string> CallsOf(int count) {

@@ -34,7 +34,7 @@ struct Run {
 constexpr std::array<Run, 2> kRuns = {{{"a.adi", "QA"}, {"b.adi", "QB"}}};
 
 std::string Call(const Run& run, int n) {
-  return run.callPrefix + std::to_string(n + 1);
+  return run.callPrefix + std::to_string(n + 1) + "K";  // a letter after the digits: a call sign
 }
 
 // kLabelsPerRun queued contacts, alike but for their calls.
