@@ -80,6 +80,13 @@ int SheetPort::Close() {
   // Opening and closing the device with nothing sent (the check of the port at start-up and after
   // the device menu) is no label, and takes no place.
   if (bytes_.empty()) return 0;
+  if (fullest_) {
+    if (std::string fullest = fullest_(); fullest != fullestBytes_) {
+      fullestBytes_ = std::move(fullest);
+      fullestLabels_.push_back(InterpretEscp(std::span(
+          reinterpret_cast<const std::uint8_t*>(fullestBytes_.data()), fullestBytes_.size())));
+    }
+  }
   SheetSlot slot = NextSlot();
   PrintedLabel label = InterpretEscp(bytes_);
   labels_.push_back({slot, std::move(label), std::move(bytes_)});
@@ -244,7 +251,7 @@ int SheetFilePort::Rewrite() {
   const std::vector<PlacedLabel>& labels = Labels();
   std::string pdf;
   drawError_ = RenderSheetPdf(Layout(), Font(), labels, 0,
-                              labels.empty() ? 0 : labels.back().slot.page, pdf);
+                              labels.empty() ? 0 : labels.back().slot.page, pdf, Fullest());
   if (!drawError_.empty()) return kDrawingFailed;
   std::size_t before = side_.Length();
   if (int err = side_.AppendStamp(StampOf(pdf)); err != 0) return err;
@@ -351,7 +358,7 @@ bool SheetCupsPort::SendFirstPage(const SheetLayout& layout, std::vector<PlacedL
                           [page](const PlacedLabel& placed) { return placed.slot.page != page; });
   std::string pdf;
   std::string error =
-      RenderSheetPdf(layout, Font(), std::span(labels.begin(), end), page, page, pdf);
+      RenderSheetPdf(layout, Font(), std::span(labels.begin(), end), page, page, pdf, Fullest());
   if (!error.empty()) {
     // The page and those after it keep their labels, to be drawn with the next full page or at
     // the end; the user hears of it at the end.
@@ -387,7 +394,9 @@ std::string SheetCupsPort::KeepUnsentPages() {
         return placed.slot.page != page;
       });
       std::string pdf;
-      if (!RenderSheetPdf(layout, Font(), std::span(labels.begin(), end), page, page, pdf).empty())
+      if (!RenderSheetPdf(layout, Font(), std::span(labels.begin(), end), page, page, pdf,
+                          Fullest())
+               .empty())
         return false;
       std::string what = "page " + std::to_string(page + 1) + ", not accepted by " + Target() + ",";
       int err = 0;

@@ -129,10 +129,10 @@ TextBox BoxOfWords(const std::string& pdf) {
 }
 
 // One queued contact printed in one command on the first place of an L7163 (99.06 x 38.1 mm at
-// 4.67, 15.15): sizes A and E, laid as large as the place takes, fill it down to its 2 mm margin
-// and stay inside it across. At the printer's size their lines stand 1/8 inch apart as printed,
-// E's shrunk to fit its 11 lines into the 34.1 mm inside the margin.
-TEST_F(SheetsE2eTest, ALabelFillsItsPlaceAndThePrintersSizeKeepsIt) {
+// 4.67, 15.15): sizes A and E, laid as large as the place takes, start at its top left and stay
+// inside its 2 mm margin. At the printer's size A's lines stand 1/8 inch apart as printed, and
+// E's, a type size apart, are shrunk to fit its 11 lines into the 34.1 mm inside the margin.
+TEST_F(SheetsE2eTest, ALabelLiesInsideItsPlaceAndThePrintersSizeKeepsIt) {
   constexpr double kToleranceMm = 0.2;
   constexpr double kLeft = 4.67 + 2, kTop = 15.15 + 2;
   constexpr double kRight = 4.67 + 99.06 - 2, kBottom = 15.15 + 38.1 - 2;
@@ -158,7 +158,7 @@ TEST_F(SheetsE2eTest, ALabelFillsItsPlaceAndThePrintersSizeKeepsIt) {
     TextBox fit = printed(size, "fit");
     EXPECT_NEAR(fit.left, kLeft, kToleranceMm);
     EXPECT_NEAR(fit.top, kTop, kToleranceMm);
-    EXPECT_NEAR(fit.bottom, kBottom, kToleranceMm);
+    EXPECT_LE(fit.bottom, kBottom + kToleranceMm);
     EXPECT_LE(fit.right, kRight + kToleranceMm);
     TextBox printer = printed(size, "printer");
     EXPECT_NEAR(printer.left, kLeft, kToleranceMm);

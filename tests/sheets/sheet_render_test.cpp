@@ -165,10 +165,10 @@ TEST_F(SheetRender, CarriageReturnAndResetReturnTheHead) {
 
 TEST_F(SheetRender, LineSpacingFollowsEscZeroAndEscTwo) {
   // ESC 2 in the sixth line makes the feed after it 1/6 inch, and ESC @ keeps 1/6 inch; the
-  // label's 32.8 mm fit the L7163's place unscaled.
+  // label's 32.8 mm fit the L7163's place unscaled. Condensed type is lower than either feed.
   std::string bytes =
       "\x1B@\x1B"
-      "0\x12";
+      "0\x0F";
   for (int line = 0; line < 5; ++line) bytes += "L" + std::to_string(line) + "\r\n";
   bytes +=
       "\x1B"
@@ -183,6 +183,51 @@ TEST_F(SheetRender, LineSpacingFollowsEscZeroAndEscTwo) {
   ExpectWordAt(words, 0, "L8", x, y + 5 * kEighthInchLine + 3 * kLine);
   PrintedLabel label = Printed(bytes);
   EXPECT_NEAR(label.height, 5 * kEighthInchLine + 4 * kLine, 1e-9);
+}
+
+TEST_F(SheetRender, LinesOfTextStandAtLeastATypeSizeApart) {
+  // The type of standard pitch is 2.54 / 0.60205 mm, more than a line of eight to the inch: such
+  // lines are parted by the type size, a blank line or a longer feed by what the paper moves.
+  const double standardType = kTenCpi / 0.60205;
+  struct Case {
+    std::string_view name;
+    std::string bytes;
+    double gap;  // from the top of FIRST to that of SECOND
+  };
+  const Case cases[] = {
+      {"condensed, 8 lpi",
+       "\x1B@\x1B"
+       "0\x0F"
+       "FIRST\r\nSECOND\r\n",
+       kEighthInchLine},
+      {"standard, 8 lpi",
+       "\x1B@\x1B"
+       "0\x12"
+       "FIRST\r\nSECOND\r\n",
+       standardType},
+      {"standard, 6 lpi",
+       "\x1B@\x12"
+       "FIRST\r\nSECOND\r\n",
+       kLine},
+      {"standard under condensed, 8 lpi",
+       "\x1B@\x1B"
+       "0\x0F"
+       "FIRST\r\n\x12SECOND\r\n",
+       standardType},
+      {"a blank line between, 8 lpi",
+       "\x1B@\x1B"
+       "0\x12"
+       "FIRST\r\n\r\nSECOND\r\n",
+       2 * kEighthInchLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PdfWord> words = Render(Layout("L7163"), c.bytes, {{0, 0}});
+    double x = 4.67 + kMargin;
+    double y = 15.15 + kMargin;
+    ExpectWordAt(words, 0, "FIRST", x, y);
+    ExpectWordAt(words, 0, "SECOND", x, y + c.gap);
+  }
 }
 
 TEST_F(SheetRender, ALabelAtEightLinesPerInchFillsItsInchUnscaled) {
