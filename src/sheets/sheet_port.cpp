@@ -80,13 +80,7 @@ int SheetPort::Close() {
   // Opening and closing the device with nothing sent (the check of the port at start-up and after
   // the device menu) is no label, and takes no place.
   if (bytes_.empty()) return 0;
-  if (fullest_) {
-    if (std::string fullest = fullest_(); fullest != fullestBytes_) {
-      fullestBytes_ = std::move(fullest);
-      fullestLabels_.push_back(InterpretEscp(std::span(
-          reinterpret_cast<const std::uint8_t*>(fullestBytes_.data()), fullestBytes_.size())));
-    }
-  }
+  static_cast<void>(Fullest());  // the settings of this label, which may change before the next
   SheetSlot slot = NextSlot();
   PrintedLabel label = InterpretEscp(bytes_);
   labels_.push_back({slot, std::move(label), std::move(bytes_)});
@@ -114,6 +108,17 @@ int SheetPort::Close() {
 void SheetPort::Abandon() {
   bytes_.clear();
   open_ = false;
+}
+
+std::span<const PrintedLabel> SheetPort::Fullest() {
+  if (!fullest_) return fullestLabels_;
+  std::string fullest = fullest_();
+  if (std::find(fullestBytes_.begin(), fullestBytes_.end(), fullest) == fullestBytes_.end()) {
+    fullestLabels_.push_back(InterpretEscp(
+        std::span(reinterpret_cast<const std::uint8_t*>(fullest.data()), fullest.size())));
+    fullestBytes_.push_back(std::move(fullest));
+  }
+  return fullestLabels_;
 }
 
 SheetSlot SheetPort::NextSlot() const {

@@ -78,8 +78,9 @@ class SheetPort : public PrinterPort {
   std::vector<PlacedLabel>& Labels() { return labels_; }
   const SheetLayout& Layout() const { return layout_; }
   const SheetFont& Font() const { return font_; }
-  // The fullest labels of the settings this run printed with, for RenderSheetPdf.
-  std::span<const PrintedLabel> Fullest() const { return fullestLabels_; }
+  // The fullest labels of the settings this run printed with and prints with now, for
+  // RenderSheetPdf: also before its first label, for the labels of an earlier run drawn again.
+  std::span<const PrintedLabel> Fullest();
   // The slot the next label takes.
   SheetSlot NextSlot() const;
   // Lets the next label follow slot on its page, in place of the layout's start.
@@ -99,8 +100,8 @@ class SheetPort : public PrinterPort {
   std::vector<PlacedLabel> labels_;
   std::string failure_;
   FullestLabelBytes fullest_;
-  std::string fullestBytes_;  // the bytes fullest_ gave last
-  std::vector<PrintedLabel> fullestLabels_;
+  std::vector<std::string> fullestBytes_;    // each that fullest_ gave
+  std::vector<PrintedLabel> fullestLabels_;  // read from them
 };
 
 // The steady time a sheet file port reads to space its rewrites; a test passes a virtual one.

@@ -149,19 +149,24 @@ TEST_F(SheetTypeE2eTest, ARunThatContinuesTheSheetKeepsOneTypeSize) {
 }
 
 // The type size is the one at which the fullest label the run can hold fits: a label whose every
-// field is full reaches the place's margin and stays inside it, and a short one of the same run
-// takes the same type size.
+// field is full reaches the place's margin and stays inside it, and a short one takes the same
+// type size, in that run and in a run of short labels alone.
 TEST_F(SheetTypeE2eTest, TheFullestLabelFillsItsPlace) {
   constexpr double kLeft = 7.2 + 2, kTop = 15.15 + 2;
   constexpr double kRight = 7.2 + 63.5 - 2, kBottom = 15.15 + 38.1 - 2;
   folder_.Write("HOME.USR", "DL1ABC/QRPMMM\r\nIC-7300MKIIABC\r\nDIPOLE-40M-ABC\r\nANNELIES\r\n");
-  folder_.Write("log.adi", "<ADIF_VER:5>3.1.6<EOH>\r\n" +
-                               Record("DL/VK2ABC/QRP", "20261220", "13cm", "CONTESTI",
-                                      "<QSL_VIA:17>VIA DL/VK3ABC/QRP") +
-                               Record("Q1AA", "20261221", "20m", "CW"));
+  const std::string fullLog =
+      "<ADIF_VER:5>3.1.6<EOH>\r\n" +
+      Record("DL/VK2ABC/QRP", "20261220", "13cm", "CONTESTI", "<QSL_VIA:17>VIA DL/VK3ABC/QRP") +
+      Record("Q1AA", "20261221", "20m", "CW");
+  const std::string shortLog =
+      "<ADIF_VER:5>3.1.6<EOH>\r\n" + Record("Q1AA", "20261221", "20m", "CW");
   for (const char* size : {"A", "C", "E"}) {
     SCOPED_TRACE(size);
     std::string pdf = std::string(size) + ".pdf";
+    folder_.Write("log.adi", shortLog);
+    TypeOfSheet alone = TypeOf(Printed("short-" + pdf, {"--size", size}));
+    folder_.Write("log.adi", fullLog);
     std::vector<PdfWord> words = torven::testing::WordsOf(Printed(pdf, {"--size", size}));
     ASSERT_FALSE(words.empty());
     double right = 0, bottom = 0;
@@ -180,6 +185,7 @@ TEST_F(SheetTypeE2eTest, TheFullestLabelFillsItsPlace) {
     EXPECT_TRUE(kRight - right < kEdgeToleranceMm || kBottom - bottom < kEdgeToleranceMm)
         << "room left across " << kRight - right << ", down " << kBottom - bottom;
     EXPECT_LE(most - least, kToleranceMm) << "type from " << least << " to " << most << " mm";
+    EXPECT_NEAR(alone.most, most, kToleranceMm);
   }
 }
 
