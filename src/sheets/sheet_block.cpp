@@ -12,27 +12,30 @@ double TypeSizeOf(const SheetFont& font, double pitch) {
 
 SheetBlock BlockOf(const SheetFont& font, const PrintedLabel& label) {
   const std::vector<double>& feeds = label.feeds;
-  // The largest type on each line; 0 on a line that prints nothing.
+  // What the largest type on each line needs from one baseline to the next: the face's ascender
+  // and descender, which hold every glyph of code page 437 (the accented capitals reach the
+  // ascender), so that no line's descenders touch the next one's tops; 0 on a line that prints
+  // nothing.
+  const double glyphHeight = font.Ascent() + font.Descent();
   std::vector<double> type(feeds.size() + 1, 0);
   for (const TextRun& run : label.runs) {
     auto line = static_cast<std::size_t>(run.line);
-    type[line] = std::max(type[line], TypeSizeOf(font, run.pitch));
+    type[line] = std::max(type[line], glyphHeight * TypeSizeOf(font, run.pitch));
   }
   SheetBlock block;
   block.tops.assign(type.size(), 0);
   for (std::size_t line = 0; line < feeds.size(); ++line) {
-    // A blank line between two lines of text already parts them by more than any type size.
+    // A blank line between two lines of text already parts them by more than any line needs.
     double step = feeds[line];
     if (type[line] > 0 && type[line + 1] > 0) step = std::max({step, type[line], type[line + 1]});
     block.tops[line + 1] = block.tops[line] + step;
   }
-  double glyphHeight = font.Ascent() + font.Descent();
   for (const TextRun& run : label.runs) {
     auto line = static_cast<std::size_t>(run.line);
     double size = TypeSizeOf(font, run.pitch);
     block.depth = std::max(block.depth, block.tops[line] + glyphHeight * size);
     double feed = line < feeds.size() ? feeds[line] : label.height - run.y;
-    block.fed = std::max(block.fed, block.tops[line] + std::max(feed, size));
+    block.fed = std::max(block.fed, block.tops[line] + std::max(feed, glyphHeight * size));
   }
   block.width = label.width;
   return block;

@@ -12,9 +12,9 @@
 namespace torven {
 
 // A label's lines where a sheet draws them. The printer's pitch across is kept, but down, two
-// lines of text stand at least a type size apart: at eight lines per inch the printer's feed is
-// shorter than the face's type at 10 or 12 characters an inch, and each line's descenders would
-// reach into the capitals of the next.
+// lines of text stand at least the face's ascender and descender apart, more than a type size:
+// at eight lines per inch the printer's feed is shorter than the face's type at 10 characters an
+// inch, and each line's descenders would reach into the capitals of the next.
 struct SheetBlock {
   std::vector<double> tops;  // the top of each line, in millimetres below the first line's top
   double width = 0;          // to the end of the longest line

@@ -44,14 +44,14 @@ const std::string_view kSheets[] = {"L7160", "L7163", "5160", "3475"};
 
 // The factor of each size (rows as kSizes) on each sheet (columns as kSheets), laid to fit and at
 // the printer's size. Fitted, the characters' descenders count. The lines of a standard-pitch
-// label stand a type size apart, more than a line of eight to the inch: size E's eleven lines of
-// text take more room down than the printer feeds them.
+// label stand as far apart as its glyphs reach, more than a line of eight to the inch: sizes D
+// and E take more room down than the printer feeds them.
 constexpr double kFitFactors[][4] = {
     {1.217, 1.820, 1.142, 1.350},  // A
     {1.217, 1.556, 0.976, 1.350},  // B
     {0.710, 1.134, 0.748, 0.787},  // C
-    {0.710, 1.134, 0.748, 0.787},  // D
-    {0.758, 0.758, 0.475, 0.711},  // E
+    {0.710, 1.103, 0.692, 0.787},  // D
+    {0.675, 0.675, 0.423, 0.633},  // E
     {0.651, 1.040, 0.685, 0.722},  // F 8 standard
     {0.985, 0.985, 0.618, 0.924},  // F 20 condensed
 };
@@ -59,8 +59,8 @@ constexpr double kPrinterFactors[][4] = {
     {1, 1, 1, 1},                  // A
     {1, 1, 0.963, 1},              // B
     {0.710, 1, 0.748, 0.787},      // C
-    {0.710, 1, 0.748, 0.787},      // D
-    {0.769, 0.769, 0.483, 0.722},  // E
+    {0.710, 1, 0.692, 0.787},      // D
+    {0.675, 0.675, 0.423, 0.633},  // E
     {0.651, 1, 0.685, 0.722},      // F 8 standard
     {0.976, 0.976, 0.613, 0.916},  // F 20 condensed
 };

@@ -1,6 +1,6 @@
-// The type of labels on a sheet, read back from the PDF as poppler sees it: lines of text at least
-// a type size apart, one type size for every label of one size in a run and in the runs that
-// continue its sheet, and the fullest label a run can hold filling its place.
+// The type of labels on a sheet, read back from the PDF as poppler sees it: lines of text as far
+// apart as their glyphs reach, one type size for every label of one size in a run and in the runs
+// that continue its sheet, and the fullest label a run can hold filling its place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +22,10 @@ namespace {
 using torven::testing::PdfWord;
 
 constexpr double kAdvanceEm = 0.60205;  // DejaVu Sans Mono's advance, the face sheets are drawn in
-constexpr double kToleranceMm = 0.03;   // poppler's boxes are good to a few hundredths
+// How far its glyphs reach, from its descender to its ascender (483 and 1901 of 2048 units): lines
+// this far apart never touch, whatever their letters.
+constexpr double kReachEm = 2384.0 / 2048;
+constexpr double kToleranceMm = 0.03;  // poppler's boxes are good to a few hundredths
 constexpr double kEdgeToleranceMm = 0.2;
 
 std::string Record(std::string_view call, std::string_view date, std::string_view band,
@@ -103,8 +106,8 @@ class SheetTypeE2eTest : public ::testing::Test {
 };
 
 // At eight lines an inch the printer feeds a standard-pitch line less than its type is high; on
-// a sheet the lines of every size stand at least a type size apart, and every label of the run,
-// of one contact or of three, short or through a manager, is drawn at one type size.
+// a sheet the lines of every size stand as far apart as their glyphs reach, and every label of the
+// run, of one contact or of three, short or through a manager, is drawn at one type size.
 TEST_F(SheetTypeE2eTest, EverySizeKeepsItsLinesApartAtOneTypeSize) {
   folder_.Write("log.adi", MixedLog());
   struct Case {
@@ -131,7 +134,7 @@ TEST_F(SheetTypeE2eTest, EverySizeKeepsItsLinesApartAtOneTypeSize) {
     TypeOfSheet sheet = TypeOf(Printed(std::to_string(++run) + ".pdf", args));
     EXPECT_EQ(sheet.labels, c.labels);
     EXPECT_TRUE(sheet.OneSize()) << "type from " << sheet.least << " to " << sheet.most << " mm";
-    EXPECT_GE(sheet.leastGapOverType, 1 - kToleranceMm);
+    EXPECT_GE(sheet.leastGapOverType, kReachEm - kToleranceMm);
   }
 }
 
@@ -145,7 +148,7 @@ TEST_F(SheetTypeE2eTest, ARunThatContinuesTheSheetKeepsOneTypeSize) {
   TypeOfSheet both = TypeOf(Printed("labels.pdf", {"--size", "C", "--qsos-per-label", "3"}));
   EXPECT_EQ(both.labels, 5);
   EXPECT_TRUE(both.OneSize()) << "type from " << both.least << " to " << both.most << " mm";
-  EXPECT_GE(both.leastGapOverType, 1 - kToleranceMm);
+  EXPECT_GE(both.leastGapOverType, kReachEm - kToleranceMm);
 }
 
 // The type size is the one at which the fullest label the run can hold fits: a label whose every
