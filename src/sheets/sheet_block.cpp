@@ -13,9 +13,10 @@ double TypeSizeOf(const SheetFont& font, double pitch) {
 SheetBlock BlockOf(const SheetFont& font, const PrintedLabel& label) {
   const std::vector<double>& feeds = label.feeds;
   // What the largest type on each line needs from one baseline to the next: the face's ascender
-  // and descender, which hold every glyph of code page 437 (the accented capitals reach the
-  // ascender), so that no line's descenders touch the next one's tops; 0 on a line that prints
-  // nothing.
+  // and descender, which hold every letter, digit and sign of code page 437 (the accented
+  // capitals reach the ascender), so that no line's descenders touch the next one's tops; only
+  // line-drawing glyphs, made to join across lines, reach a little beyond. 0 on a line that
+  // prints nothing.
   const double glyphHeight = font.Ascent() + font.Descent();
   std::vector<double> type(feeds.size() + 1, 0);
   for (const TextRun& run : label.runs) {
