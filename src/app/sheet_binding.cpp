@@ -8,8 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "app/state.h"
 #include "devices/devices.h"
 #include "labelproducts/named_sheet.h"
+#include "labels/fullest_label.h"
 #include "printers/port_binding.h"
 #include "sheets/pdf_file.h"
 #include "sheets/sheet_geometry.h"
@@ -91,6 +93,18 @@ bool ParseOffset(const Options& options, SheetLayout& layout, std::string& error
   return true;
 }
 
+// The fullest label of the settings each label of the run is printed with: the batch's own, or
+// the form's as the operator sets them.
+FullestLabelBytes FullestOfRun(const Options& options) {
+  const LogOptions& log = options.log;
+  LabelRoom room{log.adifPath.empty() ? 1 : log.qsosPerLabel, !log.adifPath.empty(), log.pseTnx};
+  if (log.printQueue) {
+    LabelSettings batch{log.labelSize, log.userRows, log.userFont, options.lineSpacing};
+    return [batch, room] { return FullestLabel(batch, room); };
+  }
+  return [room] { return FullestLabel(State.Label, room); };
+}
+
 }  // namespace
 
 std::optional<SheetLayout> SheetLayoutFor(const Options& options, std::string& error,
@@ -160,8 +174,12 @@ std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> port
 std::unique_ptr<PrinterPort> MakeBoundPort(std::string_view target, const Options& options,
                                            const std::optional<SheetLayout>& layout,
                                            CaptureOrigin origin) {
-  if (layout && (!options.sheet.empty() || EndsWithPdf(target)))
-    return MakeSheetPort(target, *layout, options.sheetReplace);
+  if (layout && (!options.sheet.empty() || EndsWithPdf(target))) {
+    std::unique_ptr<SheetPort> port = MakeSheetPort(target, *layout, options.sheetReplace);
+    // A .QSL file's labels are printed as they were made, by no settings of this run.
+    if (options.log.printFile.empty()) port->SizeBy(FullestOfRun(options));
+    return port;
+  }
   return MakePrinterPort(target, origin);
 }
 

@@ -18,6 +18,7 @@ struct Head {
   double x = 0;
   double pitch = kStandardPitchMm;
   double linePitch = kLinePitchMm;
+  int line = 0;
 };
 
 // The line spacing an ESC command sets, or 0 for a command that sets none.
@@ -62,13 +63,15 @@ PrintedLabel InterpretEscp(std::span<const std::uint8_t> bytes) {
     }
     if (byte == kLineFeed) {
       head.y += head.linePitch;
+      ++head.line;
+      label.feeds.push_back(head.linePitch);
       run = nullptr;
       continue;
     }
     char32_t glyph = Cp437Glyph(byte);
     if (!IsBlank(glyph)) {
       if (run == nullptr) {
-        label.runs.push_back({head.y, head.x, head.pitch, {}});
+        label.runs.push_back({head.y, head.x, head.pitch, head.line, {}});
         run = &label.runs.back();
       }
       // Blanks inside a run keep their positions; leading ones only move the head.

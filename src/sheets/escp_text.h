@@ -22,6 +22,7 @@ struct TextRun {
   double y = 0;         // millimetres below the top of the line the label starts on
   double x = 0;         // millimetres from the left edge of the print
   double pitch = 0;     // millimetres per character
+  int line = 0;         // the line ends before it
   std::u32string text;  // one character per position; blanks included
 };
 
@@ -30,6 +31,7 @@ struct PrintedLabel {
   std::vector<TextRun> runs;
   double width = 0;   // millimetres from the left edge to the end of the longest line
   double height = 0;  // millimetres from the first line's top to the last printed line's bottom
+  std::vector<double> feeds;  // the paper each line end moved, in millimetres, first to last
 };
 
 // Interprets bytes as the printer does: ESC @ resets to 10 characters and 6 lines per inch and

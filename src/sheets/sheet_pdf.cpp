@@ -40,12 +40,12 @@ void DrawOutlines(cairo_t* cr, const SheetLayout& layout) {
   Drawing().cairo_stroke(cr);
 }
 
-// One run's non-blank characters as glyphs at their printer positions, with their text so that
-// the PDF maps every glyph back to its character.
-void DrawRun(cairo_t* cr, const SheetFont& font, const TextRun& run) {
-  double size = run.pitch / font.Advance();
+// One run's non-blank characters as glyphs at their positions across, on its line's top as the
+// sheet spaces the lines, with their text so that the PDF maps every glyph back to its character.
+void DrawRun(cairo_t* cr, const SheetFont& font, const TextRun& run, double top) {
+  double size = TypeSizeOf(font, run.pitch);
   Drawing().cairo_set_font_size(cr, size);
-  double baseline = run.y + font.Ascent() * size;
+  double baseline = top + font.Ascent() * size;
   std::vector<cairo_glyph_t> glyphs;
   std::vector<cairo_text_cluster_t> clusters;
   std::string utf8;
@@ -62,51 +62,50 @@ void DrawRun(cairo_t* cr, const SheetFont& font, const TextRun& run) {
                                    static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
 }
 
-// How far below the label's first line its characters reach as font draws them: the ascender
-// and descender of each run, below its line's top.
-double TextDepth(const SheetFont& font, const PrintedLabel& label) {
-  double depth = 0;
-  for (const TextRun& run : label.runs)
-    depth = std::max(depth, run.y + (font.Ascent() + font.Descent()) * run.pitch / font.Advance());
-  return depth;
-}
-
 void DrawLabel(cairo_t* cr, const SheetLayout& layout, const SheetFont& font,
-               const PlacedLabel& placed) {
-  LabelPlacement at = PlaceLabel(layout, font, placed.label, placed.slot.place);
+               const BlockFrames& frames, const PlacedLabel& placed) {
+  LabelPlacement at = PlaceLabel(layout, frames.FrameOf(placed.label), placed.slot.place);
+  SheetBlock block = BlockOf(font, placed.label);
   Drawing().cairo_save(cr);
   Drawing().cairo_translate(cr, at.origin.x, at.origin.y);
   Drawing().cairo_scale(cr, at.scale, at.scale);
-  for (const TextRun& run : placed.label.runs) DrawRun(cr, font, run);
+  for (const TextRun& run : placed.label.runs)
+    DrawRun(cr, font, run, block.tops[static_cast<std::size_t>(run.line)]);
   Drawing().cairo_restore(cr);
 }
 
 }  // namespace
 
-LabelPlacement PlaceLabel(const SheetLayout& layout, const SheetFont& font,
-                          const PrintedLabel& label, int place) {
+LabelPlacement PlaceLabel(const SheetLayout& layout, const BlockExtent& frame, int place) {
   const SheetGeometry& sheet = layout.sheet;
   SheetPoint corner = PlaceCorner(sheet, place);
   double roomAcross = sheet.labelWidth - 2 * kLabelMarginMm;
   double roomDown = sheet.labelHeight - 2 * kLabelMarginMm;
   bool fit = layout.scale == SheetScale::kFit;
   // At the printer's size a label takes the room its lines feed, as on continuous stock; a fitted
-  // one is measured by its characters, whose descenders reach below a line of standard pitch at
-  // eight lines per inch and would grow into the margin as the label is enlarged.
-  double down = fit ? TextDepth(font, label) : label.height;
+  // one is measured by its characters, whose descenders reach below their line's feed and would
+  // grow into the margin as the label is enlarged.
+  double down = fit ? frame.depth : frame.fed;
   double scale = fit ? kMaxLabelEnlargement : 1;
   // A label that prints nothing has no extent to fit; it keeps the largest factor.
-  if (label.width > 0) scale = std::min(scale, roomAcross / label.width);
+  if (frame.width > 0) scale = std::min(scale, roomAcross / frame.width);
   if (down > 0) scale = std::min(scale, roomDown / down);
   return {
       {corner.x + layout.offset.x + kLabelMarginMm, corner.y + layout.offset.y + kLabelMarginMm},
       std::max(scale, 0.0)};
 }
 
+LabelPlacement PlaceLabel(const SheetLayout& layout, const SheetFont& font,
+                          const PrintedLabel& label, int place) {
+  return PlaceLabel(layout, BlockFrames(font, std::span(&label, 1)).FrameOf(label), place);
+}
+
 std::string RenderSheetPdf(const SheetLayout& layout, const SheetFont& font,
                            std::span<const PlacedLabel> labels, int firstPage, int lastPage,
-                           std::string& pdf) {
+                           std::string& pdf, std::span<const PrintedLabel> fullest) {
   if (!font.Ok()) return font.Error();
+  BlockFrames frames(font, fullest);
+  for (const PlacedLabel& placed : labels) frames.Hold(placed.label);
   pdf.clear();
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       Drawing().cairo_pdf_surface_create_for_stream(AppendTo, &pdf,
@@ -120,7 +119,7 @@ std::string RenderSheetPdf(const SheetLayout& layout, const SheetFont& font,
   for (int page = firstPage; page <= lastPage; ++page) {
     if (layout.outline) DrawOutlines(cr.get(), layout);
     for (const PlacedLabel& placed : labels)
-      if (placed.slot.page == page) DrawLabel(cr.get(), layout, font, placed);
+      if (placed.slot.page == page) DrawLabel(cr.get(), layout, font, frames, placed);
     Drawing().cairo_show_page(cr.get());
   }
   cairo_status_t drawn = Drawing().cairo_status(cr.get());

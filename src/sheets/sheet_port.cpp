@@ -80,6 +80,7 @@ int SheetPort::Close() {
   // Opening and closing the device with nothing sent (the check of the port at start-up and after
   // the device menu) is no label, and takes no place.
   if (bytes_.empty()) return 0;
+  static_cast<void>(Fullest());  // the settings of this label, which may change before the next
   SheetSlot slot = NextSlot();
   PrintedLabel label = InterpretEscp(bytes_);
   labels_.push_back({slot, std::move(label), std::move(bytes_)});
@@ -107,6 +108,17 @@ int SheetPort::Close() {
 void SheetPort::Abandon() {
   bytes_.clear();
   open_ = false;
+}
+
+std::span<const PrintedLabel> SheetPort::Fullest() {
+  if (!fullest_) return fullestLabels_;
+  std::string fullest = fullest_();
+  if (std::find(fullestBytes_.begin(), fullestBytes_.end(), fullest) == fullestBytes_.end()) {
+    fullestLabels_.push_back(InterpretEscp(
+        std::span(reinterpret_cast<const std::uint8_t*>(fullest.data()), fullest.size())));
+    fullestBytes_.push_back(std::move(fullest));
+  }
+  return fullestLabels_;
 }
 
 SheetSlot SheetPort::NextSlot() const {
@@ -247,7 +259,7 @@ int SheetFilePort::Rewrite() {
   const std::vector<PlacedLabel>& labels = Labels();
   std::string pdf;
   drawError_ = RenderSheetPdf(Layout(), Font(), labels, 0,
-                              labels.empty() ? 0 : labels.back().slot.page, pdf);
+                              labels.empty() ? 0 : labels.back().slot.page, pdf, Fullest());
   if (!drawError_.empty()) return kDrawingFailed;
   std::size_t before = side_.Length();
   if (int err = side_.AppendStamp(StampOf(pdf)); err != 0) return err;
@@ -354,7 +366,7 @@ bool SheetCupsPort::SendFirstPage(const SheetLayout& layout, std::vector<PlacedL
                           [page](const PlacedLabel& placed) { return placed.slot.page != page; });
   std::string pdf;
   std::string error =
-      RenderSheetPdf(layout, Font(), std::span(labels.begin(), end), page, page, pdf);
+      RenderSheetPdf(layout, Font(), std::span(labels.begin(), end), page, page, pdf, Fullest());
   if (!error.empty()) {
     // The page and those after it keep their labels, to be drawn with the next full page or at
     // the end; the user hears of it at the end.
@@ -390,7 +402,9 @@ std::string SheetCupsPort::KeepUnsentPages() {
         return placed.slot.page != page;
       });
       std::string pdf;
-      if (!RenderSheetPdf(layout, Font(), std::span(labels.begin(), end), page, page, pdf).empty())
+      if (!RenderSheetPdf(layout, Font(), std::span(labels.begin(), end), page, page, pdf,
+                          Fullest())
+               .empty())
         return false;
       std::string what = "page " + std::to_string(page + 1) + ", not accepted by " + Target() + ",";
       int err = 0;

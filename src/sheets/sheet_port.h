@@ -21,6 +21,10 @@
 
 namespace torven {
 
+// The bytes of the fullest label of the settings the next label is printed with, as the print job
+// would send them: every field at its room, as many contacts as a label of the run holds.
+using FullestLabelBytes = std::function<std::string()>;
+
 // A port not ready for sheets: busy-free but not selected, with an I/O error.
 inline constexpr std::uint8_t kStatusSheetFailed = kStatusNotBusy | kStatusIoError;
 
@@ -60,6 +64,10 @@ class SheetPort : public PrinterPort {
   // Brings what the target shows up to date with the labels already safe, for a run that waits
   // for its operator now; nothing to do for most targets.
   virtual void CatchUp() {}
+  // From the next label on, sizes the type of every label of a kind by the fullest label of its
+  // settings too, so that the labels of one size in a run share one type size however full each
+  // is; without it, by the fullest of the labels drawn together.
+  void SizeBy(FullestLabelBytes fullest) { fullest_ = std::move(fullest); }
 
  protected:
   // Called at each Close after the label was added to the end of Labels(); 0 once it is safe,
@@ -70,6 +78,9 @@ class SheetPort : public PrinterPort {
   std::vector<PlacedLabel>& Labels() { return labels_; }
   const SheetLayout& Layout() const { return layout_; }
   const SheetFont& Font() const { return font_; }
+  // The fullest labels of the settings this run printed with and prints with now, for
+  // RenderSheetPdf: also before its first label, for the labels of an earlier run drawn again.
+  std::span<const PrintedLabel> Fullest();
   // The slot the next label takes.
   SheetSlot NextSlot() const;
   // Lets the next label follow slot on its page, in place of the layout's start.
@@ -88,6 +99,9 @@ class SheetPort : public PrinterPort {
   std::vector<std::uint8_t> bytes_;
   std::vector<PlacedLabel> labels_;
   std::string failure_;
+  FullestLabelBytes fullest_;
+  std::vector<std::string> fullestBytes_;    // each that fullest_ gave
+  std::vector<PrintedLabel> fullestLabels_;  // read from them
 };
 
 // The steady time a sheet file port reads to space its rewrites; a test passes a virtual one.

@@ -43,15 +43,15 @@ const SizeCase kSizes[] = {
 const std::string_view kSheets[] = {"L7160", "L7163", "5160", "3475"};
 
 // The factor of each size (rows as kSizes) on each sheet (columns as kSheets), laid to fit and at
-// the printer's size. Fitted, the characters' descenders count, which at standard pitch reach
-// below a line of eight to the inch: such a label fits a little smaller than the printer's size,
-// which lets them into the margin.
+// the printer's size. Fitted, the characters' descenders count. The lines of a standard-pitch
+// label stand as far apart as its glyphs reach, more than a line of eight to the inch: sizes D
+// and E take more room down than the printer feeds them.
 constexpr double kFitFactors[][4] = {
     {1.217, 1.820, 1.142, 1.350},  // A
     {1.217, 1.556, 0.976, 1.350},  // B
     {0.710, 1.134, 0.748, 0.787},  // C
-    {0.710, 1.134, 0.748, 0.787},  // D
-    {0.901, 0.930, 0.584, 0.873},  // E
+    {0.710, 1.103, 0.692, 0.787},  // D
+    {0.675, 0.675, 0.423, 0.633},  // E
     {0.651, 1.040, 0.685, 0.722},  // F 8 standard
     {0.985, 0.985, 0.618, 0.924},  // F 20 condensed
 };
@@ -59,8 +59,8 @@ constexpr double kPrinterFactors[][4] = {
     {1, 1, 1, 1},                  // A
     {1, 1, 0.963, 1},              // B
     {0.710, 1, 0.748, 0.787},      // C
-    {0.710, 1, 0.748, 0.787},      // D
-    {0.901, 0.976, 0.613, 0.916},  // E
+    {0.710, 1, 0.692, 0.787},      // D
+    {0.675, 0.675, 0.423, 0.633},  // E
     {0.651, 1, 0.685, 0.722},      // F 8 standard
     {0.976, 0.976, 0.613, 0.916},  // F 20 condensed
 };
@@ -95,27 +95,23 @@ TEST_F(SheetScaleTest, EverySizeOnEveryBuiltInSheetTakesItsFactorAndStaysInsideT
       SheetLayout layout;
       layout.sheet = *FindBuiltinSheet(kSheets[s]);
       layout.scale = scale;
-      // One size a place, the first row of places and on.
-      std::vector<PlacedLabel> labels;
+      // Each size alone on a sheet, in a place of the first row and on: sizes C and F of eight
+      // rows print the same lines at the same pitch, and would share one type size.
       for (std::size_t z = 0; z < std::size(kSizes); ++z) {
         SCOPED_TRACE(std::string(kSheets[s]) + " size " + std::string(kSizes[z].name) +
                      (fit ? " fit" : " printer"));
         std::string bytes = JobBytes(kSizes[z].shape);
-        labels.push_back({{0, static_cast<int>(z)}, Printed(bytes), {}});
+        std::vector<PlacedLabel> labels{{{0, static_cast<int>(z)}, Printed(bytes), {}}};
         double expected = fit ? kFitFactors[z][s] : kPrinterFactors[z][s];
         EXPECT_NEAR(PlaceLabel(layout, font_, labels.back().label, static_cast<int>(z)).scale,
                     expected, kFactorTolerance);
-      }
-      std::string pdf;
-      ASSERT_EQ(RenderSheetPdf(layout, font_, labels, 0, 0, pdf), "");
-      std::vector<PdfWord> words = testing::WordsOf(pdf);
-      ASSERT_FALSE(words.empty());
-      // Each word inside the margin of its place; the places' text reaching its margin across
-      // or down whenever it is not at the largest factor.
-      const SheetGeometry& sheet = layout.sheet;
-      for (std::size_t z = 0; z < std::size(kSizes); ++z) {
-        SCOPED_TRACE(std::string(kSheets[s]) + " size " + std::string(kSizes[z].name) +
-                     (fit ? " fit" : " printer"));
+        std::string pdf;
+        ASSERT_EQ(RenderSheetPdf(layout, font_, labels, 0, 0, pdf), "");
+        std::vector<PdfWord> words = testing::WordsOf(pdf);
+        ASSERT_FALSE(words.empty());
+        // Each word inside the margin of its place; the text reaching its margin across or down
+        // whenever it is not at the largest factor.
+        const SheetGeometry& sheet = layout.sheet;
         SheetPoint corner = PlaceCorner(sheet, static_cast<int>(z));
         double left = corner.x + kLabelMarginMm;
         double top = corner.y + kLabelMarginMm;
@@ -123,10 +119,6 @@ TEST_F(SheetScaleTest, EverySizeOnEveryBuiltInSheetTakesItsFactorAndStaysInsideT
         double bottom = corner.y + sheet.labelHeight - kLabelMarginMm;
         double xMin = right, yMin = bottom, xMax = left, yMax = top;
         for (const PdfWord& word : words) {
-          // A word belongs to the place its top left lies in.
-          if (word.xMin < corner.x || word.xMin >= corner.x + sheet.labelWidth ||
-              word.yMin < corner.y || word.yMin >= corner.y + sheet.labelHeight)
-            continue;
           xMin = std::min(xMin, word.xMin);
           yMin = std::min(yMin, word.yMin);
           xMax = std::max(xMax, word.xMax);

@@ -92,6 +92,38 @@ TEST_F(CupsSheetsE2eTest, EachJobAsksForTheSheetsPaperAtActualSize) {
             (std::vector<std::string>{"false", "false"}));
 }
 
+// A full page goes to the queue before the run has seen its later labels: its type is the size
+// at which the fullest label the run can hold fits, so the last page's label through a manager,
+// of the longest call, takes the same type as the first page's short ones.
+TEST_F(CupsSheetsE2eTest, EveryPageOfTheRunHasOneTypeSize) {
+  TempFolder folder;
+  folder.Write("HOME.USR", testing::kHomeUserText);
+  std::string log = "<ADIF_VER:5>3.1.6<EOH>\r\n";
+  auto record = [](const std::string& call, int minute, const std::string& more) {
+    return "<CALL:" + std::to_string(call.size()) + ">" + call + "<QSO_DATE:8>20261223<TIME_ON:4>" +
+           std::to_string(1200 + minute) + "<BAND:3>20m<MODE:2>CW<RST_SENT:3>599<QSL_SENT:1>R" +
+           more + "<EOR>\r\n";
+  };
+  for (int n = 0; n < 21; ++n) log += record("Q1AA", n, "");
+  log += record("DL/VK2ABC/QRP", 0, "<QSL_VIA:17>VIA DL/VK3ABC/QRP");
+  folder.Write(kLog, log);
+  BatchChild batch(folder.Path(), {"--adif", kLog, "--print-queue", "--no-mark", "--size", "C",
+                                   "--sheet", "L7160", "--lpt1", std::string("cups:") + kQueue});
+  ASSERT_EQ(batch.Wait(), 0) << batch.Err();
+  ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
+  std::vector<std::string> pages = server_.JobDocuments();
+  ASSERT_EQ(pages.size(), 2u);
+  // A character's width on each page: the pitch, scaled as the type is.
+  std::vector<double> widths;
+  for (const std::string& page : pages) {
+    std::vector<testing::PdfWord> words = testing::WordsOf(page);
+    ASSERT_FALSE(words.empty());
+    const testing::PdfWord& call = words.front();
+    widths.push_back((call.xMax - call.xMin) / static_cast<double>(call.text.size()));
+  }
+  EXPECT_NEAR(widths[0], widths[1], 0.005);
+}
+
 TEST_F(CupsSheetsE2eTest, AQueueWithoutTheSheetsPaperIsRefusedBeforeAnythingPrints) {
   TempFolder letter;
   std::string err;

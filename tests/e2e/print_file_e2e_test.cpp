@@ -5,6 +5,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,8 +68,9 @@ TEST_F(PrintFileE2eTest, TheLabelsOfTheFileReachThePrinterAsAPrintStraightToIt) 
   EXPECT_EQ(folder_.Read(kLog), kLogText);
 }
 
-// A sheet port reads the ESC/P bytes of each record: the labels land where a print straight to
-// the sheet puts them, in the same font.
+// A sheet port reads the ESC/P bytes of each record: the labels land in the places and lines a
+// print straight to the sheet puts them in, in the same font, the file's labels at one type size:
+// the one at which the fullest of them fits, as no settings of the run made them.
 TEST_F(PrintFileE2eTest, OnASheetTheLabelsLieWhereAPrintStraightToItPutsThem) {
   if (std::string why = torven::testing::PopplerSkipReason(); !why.empty()) GTEST_SKIP() << why;
   std::string err;
@@ -81,19 +85,34 @@ TEST_F(PrintFileE2eTest, OnASheetTheLabelsLieWhereAPrintStraightToItPutsThem) {
   ASSERT_EQ(Run({"--print-file", kQslFile, "--sheet", "L7160", "--lpt1", "fromfile.pdf"}, err), 0)
       << err;
   using torven::testing::PdfWord;
+  // Each word with its page, its place's column and its line's rank in the label; and the
+  // widths of a character, which differ only as the type size does.
+  std::set<long> characterWidths;
   auto words = [&](const char* name) {
     std::vector<std::string> lines;
-    for (const PdfWord& word : torven::testing::WordsOf(folder_.Read(name)))
-      lines.push_back(std::to_string(word.page) + " " + word.text + " " +
-                      std::to_string(word.xMin) + " " + std::to_string(word.yMin) + " " +
-                      std::to_string(word.xMax));
+    std::map<int, std::set<long>> tops;  // each place's line tops, in hundredths of a millimetre
+    std::vector<PdfWord> read = torven::testing::WordsOf(folder_.Read(name));
+    auto placeOf = [](const PdfWord& word) {
+      return word.page * 100 + static_cast<int>((word.xMin - 7.2) / 66.04) +
+             3 * static_cast<int>((word.yMin - 15.15) / 38.1);
+    };
+    for (const PdfWord& word : read) tops[placeOf(word)].insert(std::lround(word.yMin * 100));
+    characterWidths.clear();
+    for (const PdfWord& word : read) {
+      const std::set<long>& place = tops[placeOf(word)];
+      auto line = std::distance(place.begin(), place.find(std::lround(word.yMin * 100)));
+      lines.push_back(std::to_string(placeOf(word)) + " " + std::to_string(line) + " " + word.text);
+      characterWidths.insert(
+          std::lround((word.xMax - word.xMin) / static_cast<double>(word.text.size()) * 50));
+    }
     return lines;
   };
   std::vector<std::string> straight = words("straight.pdf");
   ASSERT_NE(std::find_if(straight.begin(), straight.end(),
-                         [](const std::string& line) { return line.find(" Q2BBB ") != line.npos; }),
+                         [](const std::string& line) { return line.ends_with(" Q2BBB"); }),
             straight.end());
   EXPECT_EQ(words("fromfile.pdf"), straight);
+  EXPECT_EQ(characterWidths.size(), 1u);
 }
 
 TEST_F(PrintFileE2eTest, AFileWithoutLabelsIsRefusedAndALabelCutShortIsPrintedAsItIs) {

@@ -129,10 +129,10 @@ TextBox BoxOfWords(const std::string& pdf) {
 }
 
 // One queued contact printed in one command on the first place of an L7163 (99.06 x 38.1 mm at
-// 4.67, 15.15): sizes A and E, laid as large as the place takes, fill it down to its 2 mm margin
-// and stay inside it across. At the printer's size their lines stand 1/8 inch apart as printed,
-// E's shrunk to fit its 11 lines into the 34.1 mm inside the margin.
-TEST_F(SheetsE2eTest, ALabelFillsItsPlaceAndThePrintersSizeKeepsIt) {
+// 4.67, 15.15): sizes A and E, laid as large as the place takes, start at its top left and stay
+// inside its 2 mm margin. At the printer's size A's lines stand 1/8 inch apart as printed, and
+// E's, further apart, are shrunk to fit its 11 lines into the 34.1 mm inside the margin.
+TEST_F(SheetsE2eTest, ALabelLiesInsideItsPlaceAndThePrintersSizeKeepsIt) {
   constexpr double kToleranceMm = 0.2;
   constexpr double kLeft = 4.67 + 2, kTop = 15.15 + 2;
   constexpr double kRight = 4.67 + 99.06 - 2, kBottom = 15.15 + 38.1 - 2;
@@ -152,13 +152,18 @@ TEST_F(SheetsE2eTest, ALabelFillsItsPlaceAndThePrintersSizeKeepsIt) {
     const char* size;
     double printerLinesMm;  // the first line's top to the last's at the printer's size
   };
-  for (Case c : {Case{"A", 5 * 25.4 / 8}, Case{"E", 10 * 25.4 / 8 * 34.1 / (11 * 25.4 / 8)}}) {
+  // E's lines of standard type stand as far apart as DejaVu Sans Mono's glyphs reach (its
+  // ascender and descender, 2384 of 2048 units, at 2.54 / 0.60205 mm to the em), but the blank
+  // line under the call takes two feeds of 1/8 inch: eight such gaps down to its last line.
+  const double line = 2.54 / 0.60205 * 2384 / 2048;
+  const double eLines = 2 * 25.4 / 8 + 8 * line;
+  for (Case c : {Case{"A", 5 * 25.4 / 8}, Case{"E", eLines * 34.1 / (eLines + line)}}) {
     const char* size = c.size;
     SCOPED_TRACE(size);
     TextBox fit = printed(size, "fit");
     EXPECT_NEAR(fit.left, kLeft, kToleranceMm);
     EXPECT_NEAR(fit.top, kTop, kToleranceMm);
-    EXPECT_NEAR(fit.bottom, kBottom, kToleranceMm);
+    EXPECT_LE(fit.bottom, kBottom + kToleranceMm);
     EXPECT_LE(fit.right, kRight + kToleranceMm);
     TextBox printer = printed(size, "printer");
     EXPECT_NEAR(printer.left, kLeft, kToleranceMm);

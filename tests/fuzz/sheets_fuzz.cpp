@@ -31,6 +31,12 @@ void CheckLabel(std::span<const std::uint8_t> bytes) {
     Require(run.pitch == torven::kStandardPitchMm || run.pitch == torven::kCondensedPitchMm);
     Require(run.x + run.text.size() * run.pitch <= label.width + kSlackMm);
     Require(run.y + torven::kEighthInchLinePitchMm <= label.height + kSlackMm);
+    // A run's line is counted by the feeds before it, which moved the paper to its top: a sheet
+    // spaces the lines by that count.
+    Require(run.line >= 0 && static_cast<std::size_t>(run.line) <= label.feeds.size());
+    double fed = 0;
+    for (int line = 0; line < run.line; ++line) fed += label.feeds[static_cast<std::size_t>(line)];
+    Require(std::abs(fed - run.y) <= kSlackMm);
     lowestTop = std::max(lowestTop, run.y);
   }
   // The height ends one line below the lowest line's top, at the spacing of 6 or 8 lines an inch.

@@ -23,6 +23,9 @@ constexpr double kTenCpi = 2.54;
 constexpr double kCondensed = 25.4 / 17.14;
 constexpr double kLine = 25.4 / 6;
 constexpr double kEighthInchLine = 25.4 / 8;
+// Lines of standard type stand as far apart as its glyphs reach, from DejaVu Sans Mono's
+// descender (483 of 2048 units to the em) to its ascender (1901): more than either feed.
+constexpr double kStandardLine = kTenCpi / 0.60205 * (1901 + 483) / 2048.0;
 
 // Two lines at standard pitch, the second one indented by four blanks.
 constexpr std::string_view kTwoLines = "\x1B@\x12W1AW TNX\r\n    QSO 599\r\n";
@@ -112,8 +115,8 @@ TEST_F(SheetRender, FirstSecondAndLastPlacesOfEveryBuiltInSheet) {
       double y = corner[1] + kMargin;
       ExpectWordAt(words, 0, "W1AW", x, y);
       ExpectWordAt(words, 0, "TNX", x + 5 * kTenCpi, y);
-      ExpectWordAt(words, 0, "QSO", x + 4 * kTenCpi, y + kLine);
-      ExpectWordAt(words, 0, "599", x + 8 * kTenCpi, y + kLine);
+      ExpectWordAt(words, 0, "QSO", x + 4 * kTenCpi, y + kStandardLine);
+      ExpectWordAt(words, 0, "599", x + 8 * kTenCpi, y + kStandardLine);
     }
   }
 }
@@ -139,9 +142,10 @@ TEST_F(SheetRender, CondensedAndStandardPitchSwitchWithinALabel) {
   double y = 15.15 + kMargin;
   ExpectWordAt(words, 0, "ABC", x, y);
   ExpectWordAt(words, 0, "DEF", x + 60 * kCondensed, y);
-  ExpectWordAt(words, 0, "GH", x, y + kLine);
-  ExpectWordAt(words, 0, "IJ", x + 3 * kCondensed, y + kLine);
-  ExpectWordAt(words, 0, "KL", x + 3 * kCondensed + 3 * kTenCpi, y + kLine);
+  // The second line holds standard type, whose glyphs reach further than the feed.
+  ExpectWordAt(words, 0, "GH", x, y + kStandardLine);
+  ExpectWordAt(words, 0, "IJ", x + 3 * kCondensed, y + kStandardLine);
+  ExpectWordAt(words, 0, "KL", x + 3 * kCondensed + 3 * kTenCpi, y + kStandardLine);
   // A glyph is as wide as its pitch.
   for (const PdfWord& word : words) {
     if (word.text == "ABC") {
@@ -160,19 +164,19 @@ TEST_F(SheetRender, CarriageReturnAndResetReturnTheHead) {
   double y = 15.15 + kMargin;
   ExpectWordAt(words, 0, "XX", x, y);
   ExpectWordAt(words, 0, "YY", x + 6 * kCondensed, y);
-  ExpectWordAt(words, 0, "ZZ", x, y + kLine);
+  ExpectWordAt(words, 0, "ZZ", x, y + kStandardLine);
 }
 
 TEST_F(SheetRender, LineSpacingFollowsEscZeroAndEscTwo) {
   // ESC 2 in the sixth line makes the feed after it 1/6 inch, and ESC @ keeps 1/6 inch; the
-  // label's 32.8 mm fit the L7163's place unscaled.
+  // label's 32.8 mm fit the L7163's place unscaled. Condensed type is lower than either feed.
   std::string bytes =
       "\x1B@\x1B"
-      "0\x12";
+      "0\x0F";
   for (int line = 0; line < 5; ++line) bytes += "L" + std::to_string(line) + "\r\n";
   bytes +=
       "\x1B"
-      "2L5\r\nL6\r\n\x1B@L7\r\nL8\r\n";
+      "2L5\r\nL6\r\n\x1B@\x0FL7\r\nL8\r\n";
   std::vector<PdfWord> words = Render(Layout("L7163"), bytes, {{0, 0}});
   double x = 4.67 + kMargin;
   double y = 15.15 + kMargin;
@@ -183,6 +187,54 @@ TEST_F(SheetRender, LineSpacingFollowsEscZeroAndEscTwo) {
   ExpectWordAt(words, 0, "L8", x, y + 5 * kEighthInchLine + 3 * kLine);
   PrintedLabel label = Printed(bytes);
   EXPECT_NEAR(label.height, 5 * kEighthInchLine + 4 * kLine, 1e-9);
+}
+
+TEST_F(SheetRender, LinesOfTextStandAsFarApartAsTheirGlyphsReach) {
+  // Lines of standard type are parted by the reach of its glyphs, more than a line of six or eight
+  // to the inch; condensed ones, a blank line or a longer feed by what the paper moves.
+  struct Case {
+    std::string_view name;
+    std::string bytes;
+    double gap;  // from the top of FIRST to that of SECOND
+  };
+  const Case cases[] = {
+      {"condensed, 8 lpi",
+       "\x1B@\x1B"
+       "0\x0F"
+       "FIRST\r\nSECOND\r\n",
+       kEighthInchLine},
+      {"standard, 8 lpi",
+       "\x1B@\x1B"
+       "0\x12"
+       "FIRST\r\nSECOND\r\n",
+       kStandardLine},
+      {"standard, 6 lpi",
+       "\x1B@\x12"
+       "FIRST\r\nSECOND\r\n",
+       kStandardLine},
+      {"condensed, 6 lpi",
+       "\x1B@\x0F"
+       "FIRST\r\nSECOND\r\n",
+       kLine},
+      {"standard under condensed, 8 lpi",
+       "\x1B@\x1B"
+       "0\x0F"
+       "FIRST\r\n\x12SECOND\r\n",
+       kStandardLine},
+      {"a blank line between, 8 lpi",
+       "\x1B@\x1B"
+       "0\x12"
+       "FIRST\r\n\r\nSECOND\r\n",
+       2 * kEighthInchLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PdfWord> words = Render(Layout("L7163"), c.bytes, {{0, 0}});
+    double x = 4.67 + kMargin;
+    double y = 15.15 + kMargin;
+    ExpectWordAt(words, 0, "FIRST", x, y);
+    ExpectWordAt(words, 0, "SECOND", x, y + c.gap);
+  }
 }
 
 TEST_F(SheetRender, ALabelAtEightLinesPerInchFillsItsInchUnscaled) {
@@ -235,7 +287,7 @@ TEST_F(SheetRender, ATooLargeLabelIsShrunkAsAWholeAndNeverCut) {
     const PdfWord& word = words[line];
     EXPECT_EQ(word.text, "L" + std::to_string(line + 10) + std::string(34, '-') + "END");
     EXPECT_NEAR(word.xMin, x, kToleranceMm);
-    EXPECT_NEAR(word.yMin, y + line * kLine * scale, kToleranceMm);
+    EXPECT_NEAR(word.yMin, y + line * kStandardLine * scale, kToleranceMm);
     EXPECT_NEAR(word.xMax, x + 40 * kTenCpi * scale, kToleranceMm);
   }
   EXPECT_LE(words.back().yMax, 15.15 + 2 * 38.1);
