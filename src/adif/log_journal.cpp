@@ -265,6 +265,9 @@ std::optional<LogJournal> LogJournal::Open(const std::string& path, std::string&
     if (int err = journal.Append((torn ? std::string(1, kLineEnd) : "") + RunLine(), true);
         err != 0) {
       error = path + " cannot be written: " + LogErrorText(err);
+      // One made just now holds nothing of an earlier run: it would only be left behind.
+      if (text.empty() && unlink(path.c_str()) != 0)
+        error += "; it stays, empty: " + LogErrorText(errno);
       return std::nullopt;
     }
     return journal;
