@@ -269,6 +269,7 @@ RunOutcome PrintLabels(const adif::LogFile& file, const LabelledQueue& queue, co
     }
     const ContactEntry entry = label.front().Entry();
     const LabelExtras extras = ExtrasOfLabel(label, pseTnx);
+    if (marks != nullptr) marks->Printing(label);
     PrintLabel(PrintSource{entry, run.users.Profile, run.label, run.output, run.users.QslFileName,
                            &extras},
                PrintRecord{labelDate, printed});

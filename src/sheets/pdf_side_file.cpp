@@ -15,6 +15,7 @@
 #include "files/fd_write.h"
 #include "files/file_lock.h"
 #include "files/file_replace.h"
+#include "files/label_landing.h"
 #include "files/whole_file.h"
 #include "sheets/escp_text.h"
 #include "sheets/held_labels.h"
@@ -232,6 +233,7 @@ int SideFile::Create(const std::string& name, const SheetLayout& layout) {
     return err;
   }
   fd_ = fd;
+  name_ = name;
   length_ = head.size();
   created_ = true;
   return 0;
@@ -299,6 +301,8 @@ int SideFile::Append(std::string_view record) {
 int SideFile::AppendLabel(const PlacedLabel& placed) {
   std::string record;
   AppendLabelRecord(record, placed);
+  // The record is the label's landing: once it is here whole, the label is on the sheet.
+  if (fd_ >= 0) NoteLanding(fd_, name_, length_, Bytes(record));
   return Append(record);
 }
 
@@ -313,6 +317,7 @@ int SideFile::AppendPlaced() {
 
 int SideFile::OpenLocked(const std::string& name) {
   if (int err = OpenOwnFile(name, O_WRONLY | O_APPEND, 0, fd_); err != 0) return err;
+  name_ = name;
   pid_t holder = 0;
   int err = TryLockWhole(fd_, holder);
   // Another run may have put a new side file in place between the open and the lock.

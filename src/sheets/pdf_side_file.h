@@ -93,6 +93,7 @@ class SideFile {
   int OpenLocked(const std::string& name);
 
   int fd_ = -1;
+  std::string name_;  // of the file open on fd_
   std::size_t length_ = 0;
   bool created_ = false;  // by Create, and no label appended since
 };

@@ -3,17 +3,21 @@
 // never reached through a link.
 #include "adif/log_marks.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "adif/qsl_queue.h"
+#include "files/label_landing.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
 
@@ -105,6 +109,70 @@ TEST_F(LogMarksTest, ADryRunSeesWhatAnEarlierRunLeftAndChangesNothing) {
   EXPECT_EQ(earlier->applied, (std::vector<std::size_t>{1}));
   EXPECT_EQ(earlier->mayHavePrinted.size(), 1u);
   EXPECT_EQ(folder.Read("log.adi"), before);
+}
+
+// A run killed while the label of K1AB (with K1AC on it, when two) went into a file: the next run
+// looks for the label there by the file's identity, and a label found whole is out.
+struct InFlight {
+  const char* what;
+  std::size_t onLabel;  // contacts
+  bool halfWritten;     // the kill came in the middle of the write
+  bool fileReplaced;    // another file took the name since, holding the same bytes
+  bool whole;           // what the next run finds
+};
+
+const InFlight kInFlight[] = {
+    {"whole", 1, false, false, true},
+    {"whole, two contacts", 2, false, false, true},
+    {"cut short", 2, true, false, false},
+    {"another file by the name", 1, false, true, false},
+};
+
+TEST_F(LogMarksTest, ALabelInFlightIntoAFileIsLookedForThere) {
+  const std::string before = "an earlier label\r\n";
+  const std::string label = "\x1b@K1AB  24-12-24  1016  20m  CW\r\n";
+  for (const InFlight& c : kInFlight) {
+    SCOPED_TRACE(c.what);
+    folder.Write("log.adi", kLog);
+    folder.Write("out.prn", before);
+    std::filesystem::remove(kJournal);
+    {
+      LogFile file = Load();
+      std::unique_ptr<LogMarks> marks = Begin(file);
+      adif::QslQueue queue = adif::BuildQslQueue(file.text, file.log, {});
+      std::string why;
+      ASSERT_TRUE(marks->Starting(queue.contacts, why)) << why;
+      EXPECT_TRUE(marks->Mark(queue.contacts[0]).kept);
+      marks->Printing(std::span(queue.contacts).subspan(1, c.onLabel));
+      int fd = open("out.prn", O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(label.data()),
+                                          label.size());
+      NoteLanding(fd, "", before.size(), bytes);
+      std::size_t written = c.halfWritten ? label.size() / 2 : label.size();
+      EXPECT_EQ(write(fd, label.data(), written), static_cast<ssize_t>(written));
+      EXPECT_EQ(close(fd), 0);
+    }  // killed: nothing more reaches the journal or the log
+    if (c.fileReplaced) {
+      folder.Write("copy.prn", before + label);
+      std::filesystem::rename("copy.prn", "out.prn");
+    }
+    LogFile file = Load();
+    std::unique_ptr<LogMarks> next = Begin(file);
+    const adif::EarlierRun& earlier = next->Earlier();
+    EXPECT_TRUE(earlier.mayHavePrinted.empty());
+    EXPECT_EQ(earlier.foundWhole.size(), c.whole ? c.onLabel : 0);
+    EXPECT_EQ(earlier.cutShort.size(), c.whole ? 0 : c.onLabel);
+    std::string marked = c.whole ? "Y" : "";
+    EXPECT_EQ(Sent(folder.Read("log.adi")),
+              (std::vector<std::string>{"Y", marked, c.whole && c.onLabel == 2 ? "Y" : ""}));
+    std::vector<std::string> report = earlier.Report();
+    ASSERT_EQ(report.size(), c.onLabel);  // K1AA's mark is in the log already
+    EXPECT_NE(report[0].find((c.whole ? "printed whole into " : "not printed whole into ") +
+                             std::filesystem::absolute("out.prn").string()),
+              std::string::npos)
+        << report[0];
+  }
 }
 
 TEST_F(LogMarksTest, ANoteCutShortByAFullDiskLeavesNoDoubtForTheNextRun) {
