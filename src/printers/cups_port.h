@@ -52,7 +52,7 @@ class CupsPort : public PrinterPort {
   // Holds bytes for the job; EBADF when the port is not open.
   int Write(std::span<const std::uint8_t> bytes) override;
   // Submits the held bytes as one raw job, none when there are none; EBADF when the port is not
-  // open, EIO when the job cannot be submitted whole (a partly sent job is cancelled).
+  // open, EIO when the job cannot be submitted whole (a request cut short makes no job).
   int Close() override;
   // Drops the held bytes without a job.
   void Abandon() override {

@@ -34,6 +34,7 @@ int writesSeen = 0;
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): glibc names them __fd...
 extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
   static auto real = reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"));
   const char* file = std::getenv("TORVEN_KILL_FILE");
