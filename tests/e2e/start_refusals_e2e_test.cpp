@@ -79,6 +79,16 @@ const std::vector<StartRefusal> kRefusals = {
      kExitRefused,
      "torven: LPT1 cannot print on HOME.USR/labels.prn: the name cannot be used: Not a "
      "directory\n"},
+    // The PDF's side file, locked from the start, goes again with the refusal.
+    {"no terminal, on a PDF",
+     {"--lpt1", "labels.pdf", "--sheet", "L7160", "--adif", "log.adi"},
+     kExitRefused,
+     "the program needs a terminal on standard input"},
+    {"LPT2 not bound, a PDF on LPT1",
+     {"--lpt1", "labels.pdf", "--sheet", "L7160", "--adif", "log.adi", "--print-queue", "--to",
+      "lpt2"},
+     kExitRefused,
+     "torven: LPT2 is not bound: give --lpt2 TARGET\n"},
     {"no terminal for the screen",
      {"--adif", "log.adi"},
      kExitRefused,
