@@ -31,8 +31,9 @@ constexpr char kUnsent[] = "<QSL_SENT:1>R<EOR>";
 constexpr char kSent[] = "<QSL_SENT:1>Y";
 const std::string kHeader = "by hand\r\n<EOH>\r\n";
 
+// Five-letter calls, none part of another: K1AAB, K1AAC, ...
 std::string CallOf(int n) {
-  return "P" + std::to_string(1000 + n);
+  return "K1AA" + std::string(1, static_cast<char>('A' + n));
 }
 
 std::string LogOf(int count) {
