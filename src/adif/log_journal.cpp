@@ -1,10 +1,12 @@
 // The journal's file: one short line a note, appended; its lock; and what it tells the next run.
 //
 // A run begins with "R PID BOOT-ID". "S KEY CALL DATE TIME BAND MODE" notes a card as started,
-// "M QSLSDATE VIA KEY CALL DATE TIME BAND MODE" as marked, and "E" the end of a run with no label
-// in flight. Each value is escaped so that it is one word: '%' and bytes up to a blank or from
-// DEL up become %XX, and an empty value is a lone '%'. A line cut short by a crash has no line
-// end and is not read.
+// "M QSLSDATE VIA KEY CALL DATE TIME BAND MODE" as marked, "E" the end of a run with no label
+// in flight, and "W KEY CALL DATE TIME BAND MODE PATH DEVICE INODE OFFSET LENGTH DIGEST" where a
+// started card's label is about to land in a file (numbers in decimal). A journal without "W"
+// notes, as older runs wrote them, reads the same. Each value is escaped so that it is one word:
+// '%' and bytes up to a blank or from DEL up become %XX, and an empty value is a lone '%'. A line
+// cut short by a crash has no line end and is not read.
 #include "adif/log_journal.h"
 
 #include <fcntl.h>
@@ -13,6 +15,8 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -33,6 +37,8 @@ constexpr char kRunNote = 'R';
 constexpr char kStartedNote = 'S';
 constexpr char kMarkedNote = 'M';
 constexpr char kEndedNote = 'E';
+constexpr char kLandedNote = 'W';
+constexpr std::size_t kLandingWords = 6;  // path, device, inode, offset, length, digest
 constexpr char kEscape = '%';
 constexpr char kSpace = ' ';
 constexpr char kLineEnd = '\n';
@@ -132,10 +138,43 @@ std::string RunLine() {
          kLineEnd;
 }
 
+std::string LandingWords(const LabelLanding& landing) {
+  std::string out = kSpace + Escaped(landing.path);
+  for (std::uint64_t value :
+       {landing.device, landing.inode, landing.offset, landing.length, landing.digest})
+    out += kSpace + std::to_string(value);
+  return out;
+}
+
+std::optional<std::uint64_t> NumberOf(std::string_view word) {
+  std::uint64_t value = 0;
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<JournalLanding> LandingOf(std::span<const std::string_view> words) {
+  if (words.size() != kContactWords + kLandingWords) return std::nullopt;
+  std::optional<JournalContact> contact = ContactOf(words.first(kContactWords));
+  std::optional<std::string> path = Unescaped(words[kContactWords]);
+  if (!contact || !path || path->empty()) return std::nullopt;
+  JournalLanding landed{std::move(*contact), LabelLanding{std::move(*path)}};
+  std::array<std::uint64_t*, kLandingWords - 1> values = {
+      &landed.landing.device, &landed.landing.inode, &landed.landing.offset, &landed.landing.length,
+      &landed.landing.digest};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::optional<std::uint64_t> value = NumberOf(words[kContactWords + 1 + i]);
+    if (!value) return std::nullopt;
+    *values[i] = *value;
+  }
+  return landed;
+}
+
 // One run's notes.
 struct Segment {
   std::string boot;  // "" when the journal does not say
   std::vector<JournalContact> started;
+  std::vector<JournalLanding> landed;
   bool ended = false;
 };
 
@@ -150,7 +189,7 @@ JournalLeft ReadLeft(std::string_view text) {
     std::span<const std::string_view> rest = std::span(words).subspan(1);
     switch (words[0][0]) {
       case kRunNote:
-        segments.push_back(Segment{rest.size() >= 2 ? std::string(rest[1]) : "", {}, false});
+        segments.push_back(Segment{rest.size() >= 2 ? std::string(rest[1]) : "", {}, {}, false});
         break;
       case kStartedNote:
         if (std::optional<JournalContact> contact = ContactOf(rest))
@@ -168,6 +207,10 @@ JournalLeft ReadLeft(std::string_view text) {
       case kEndedNote:
         segments.back().ended = true;
         break;
+      case kLandedNote:
+        if (std::optional<JournalLanding> landed = LandingOf(rest))
+          segments.back().landed.push_back(std::move(*landed));
+        break;
       default:
         break;
     }
@@ -179,6 +222,8 @@ JournalLeft ReadLeft(std::string_view text) {
   std::set<std::string> doubted;
   for (const Segment& segment : segments) {
     if (segment.ended) continue;
+    for (const JournalLanding& landed : segment.landed)
+      if (!marked.contains(landed.contact.key)) left.landed.push_back(landed);
     bool sameBoot = !boot.empty() && segment.boot == boot;
     for (const JournalContact& contact : segment.started) {
       if (marked.contains(contact.key) || !doubted.insert(contact.key).second) continue;
@@ -267,6 +312,9 @@ std::optional<LogJournal> LogJournal::Open(const std::string& path, std::string&
     if (int err = journal.Append((torn ? std::string(1, kLineEnd) : "") + RunLine(), true);
         err != 0) {
       error = path + " cannot be written: " + LogErrorText(err);
+      // One made just now holds nothing of an earlier run: it would only be left behind.
+      if (text.empty() && unlink(path.c_str()) != 0)
+        error += "; it stays, empty: " + LogErrorText(errno);
       return std::nullopt;
     }
     return journal;
@@ -318,6 +366,13 @@ int LogJournal::Started(std::span<const JournalContact> contacts) {
   for (const JournalContact& contact : contacts)
     lines += std::string(1, kStartedNote) + ContactWords(contact) + kLineEnd;
   return Append(lines, true);
+}
+
+int LogJournal::Landed(std::span<const JournalContact> contacts, const LabelLanding& landing) {
+  std::string lines;
+  for (const JournalContact& contact : contacts)
+    lines += std::string(1, kLandedNote) + ContactWords(contact) + LandingWords(landing) + kLineEnd;
+  return Append(lines, false);
 }
 
 int LogJournal::Marked(const JournalContact& contact, const MarkSettings& settings) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "adif/qsl_marking.h"
+#include "files/label_landing.h"
 
 namespace torven::adif {
 
@@ -27,10 +28,17 @@ struct JournalMark {
   MarkSettings settings;
 };
 
+// A contact started and never marked whose label was going into a file, and where.
+struct JournalLanding {
+  JournalContact contact;
+  LabelLanding landing;
+};
+
 // What earlier runs left in a journal.
 struct JournalLeft {
   std::vector<JournalMark> marks;       // cards whose labels went out, in order
   std::vector<JournalContact> inDoubt;  // started and never marked: the label may be out
+  std::vector<JournalLanding> landed;   // of the runs that did not end: started, never marked
   bool Empty() const { return marks.empty() && inDoubt.empty(); }
 };
 
@@ -68,6 +76,9 @@ class LogJournal {
   /// Notes contacts as started, synced before it returns: their labels may go out now. 0 or an
   /// errno value.
   int Started(std::span<const JournalContact> contacts);
+  /// Notes where the label of contacts is about to land; written at once, synced with the next
+  /// note that is (a kill loses nothing written). 0 or an errno.
+  int Landed(std::span<const JournalContact> contacts, const LabelLanding& landing);
   /// Notes a card as marked; written at once, synced with the next note that is. 0 or an errno.
   int Marked(const JournalContact& contact, const MarkSettings& settings);
   /// Syncs what was noted; 0 or an errno value.

@@ -14,6 +14,7 @@
 #include "adif/qsl_marking.h"
 #include "files/fd_write.h"
 #include "files/file_replace.h"
+#include "files/label_landing.h"
 #include "process/signals.h"
 #include "text/ascii_text.h"
 
@@ -66,6 +67,7 @@ EarlierRun EarlierFrom(const LogFile& file, const JournalLeft& left, const std::
   std::set<std::string> keys;
   for (const JournalMark& mark : left.marks) keys.insert(mark.contact.key);
   for (const JournalContact& contact : left.inDoubt) keys.insert(contact.key);
+  for (const JournalLanding& landed : left.landed) keys.insert(landed.contact.key);
   Found found = FindContacts(file, keys);
   std::set<std::string> done;
   for (const JournalMark& mark : left.marks) {
@@ -79,8 +81,36 @@ EarlierRun EarlierFrom(const LogFile& file, const JournalLeft& left, const std::
       ++earlier.marksApplied;
     }
   }
+  // A label in doubt that was going into a file is looked for there: found whole, it went out,
+  // with every contact it confirms; else it is printed again.
+  std::vector<LabelLanding> whole, notWhole;
+  for (const JournalLanding& landed : left.landed) {
+    const std::string& key = landed.contact.key;
+    bool doubted = std::any_of(left.inDoubt.begin(), left.inDoubt.end(),
+                               [&](const JournalContact& contact) { return contact.key == key; });
+    if (!doubted || !found.unsent.contains(key) || done.contains(key)) continue;
+    if (std::find(whole.begin(), whole.end(), landed.landing) != whole.end()) continue;
+    (LandedWhole(landed.landing) ? whole : notWhole).push_back(landed.landing);
+  }
+  std::set<std::string> looked;
+  for (const JournalLanding& landed : left.landed) {
+    const std::string& key = landed.contact.key;
+    bool isWhole = std::find(whole.begin(), whole.end(), landed.landing) != whole.end();
+    bool isCut = std::find(notWhole.begin(), notWhole.end(), landed.landing) != notWhole.end();
+    auto records = found.unsent.find(key);
+    if ((!isWhole && !isCut) || records == found.unsent.end() || done.contains(key) ||
+        !looked.insert(key).second)
+      continue;
+    if (isWhole) {
+      earlier.applied.insert(earlier.applied.end(), records->second.begin(), records->second.end());
+      earlier.foundWhole.push_back(landed);
+    } else {
+      earlier.cutShort.push_back(landed);
+    }
+  }
   for (const JournalContact& contact : left.inDoubt)
-    if (found.unsent.contains(contact.key) && !done.contains(contact.key))
+    if (found.unsent.contains(contact.key) && !done.contains(contact.key) &&
+        !looked.contains(contact.key))
       earlier.mayHavePrinted.push_back(contact);
   return earlier;
 }
@@ -102,6 +132,13 @@ std::vector<std::string> EarlierRun::Report() const {
   for (const JournalContact& contact : mayHavePrinted)
     lines.push_back("may have printed: " + Shown(contact) +
                     " (its label was going out when an earlier run ended: check the printer)");
+  for (const JournalLanding& landed : foundWhole)
+    lines.push_back(
+        "printed whole into " + landed.landing.path +
+        " as an earlier run ended, so marked and not printed again: " + Shown(landed.contact));
+  for (const JournalLanding& landed : cutShort)
+    lines.push_back("not printed whole into " + landed.landing.path +
+                    " as an earlier run ended, so still queued: " + Shown(landed.contact));
   return lines;
 }
 
@@ -155,6 +192,16 @@ LogMarks::LogMarks(LogFile& file, char via, LogJournal journal,
       locks_(std::move(locks)),
       writer_(file) {
   writer_.LockEachReplacement(*locks_);
+  WatchLandings([this](const LabelLanding& landing) {
+    // The label's first landing is its own; any later append is no part of it.
+    if (printing_.empty()) return;
+    static_cast<void>(journal_.Landed(printing_, landing));  // without it, the label stays in doubt
+    printing_.clear();
+  });
+}
+
+LogMarks::~LogMarks() {
+  WatchLandings({});
 }
 
 void LogMarks::ApplyEarlier() {
@@ -164,6 +211,12 @@ void LogMarks::ApplyEarlier() {
   earlier_ = EarlierFrom(file_, left, journal_.Path(), lost);
   std::map<std::string, MarkSettings> settings;
   for (const JournalMark& mark : left.marks) settings.try_emplace(mark.contact.key, mark.settings);
+  // Marked in the journal too, so that a log that cannot be written now keeps them for later.
+  const MarkSettings today{AdifDateUtc(std::time(nullptr)), via_};
+  for (const JournalLanding& landed : earlier_.foundWhole) {
+    settings.try_emplace(landed.contact.key, today);
+    static_cast<void>(journal_.Marked(landed.contact, today));  // the file still holds the label
+  }
   for (std::size_t record : earlier_.applied)
     writer_.Add(record, settings.at(SameContactKey(file_.text, file_.log.records[record])));
   for (const JournalMark& mark : lost) writer_.AddLost(mark);
@@ -182,6 +235,11 @@ JournalContact LogMarks::ContactOf(std::size_t record) const {
                         std::string(r.Value(kBand)),     std::string(r.Value(kMode))};
 }
 
+void LogMarks::Printing(std::span<const QueuedContact> contacts) {
+  printing_.clear();
+  for (const QueuedContact& contact : contacts) printing_.push_back(ContactOf(contact.record));
+}
+
 bool LogMarks::Starting(std::span<const QueuedContact> contacts, std::string& why) {
   std::vector<JournalContact> started;
   for (const QueuedContact& contact : contacts) started.push_back(ContactOf(contact.record));
@@ -195,6 +253,7 @@ bool LogMarks::Starting(std::span<const QueuedContact> contacts, std::string& wh
 MarkResult LogMarks::Mark(const QueuedContact& contact) {
   // The label is out: its mark must not be cut short.
   StopsDeferred untilMarked;
+  printing_.clear();
   MarkSettings settings{AdifDateUtc(std::time(nullptr)), via_};
   writer_.Add(contact.record, settings);
   for (std::size_t twin : contact.twins) writer_.Add(twin, settings);

@@ -23,7 +23,9 @@ struct EarlierRun {
   std::size_t marksApplied = 0;      // cards of the journal marked now (records and twins)
   std::vector<std::size_t> applied;  // their records: printed, never queued again
   std::vector<JournalContact> mayHavePrinted;  // started, never marked, still unmarked in the log
-  std::string journal;                         // the journal's path
+  std::vector<JournalLanding> foundWhole;  // of those, found whole in their file: in applied too
+  std::vector<JournalLanding> cutShort;    // of those, not whole in their file: still to print
+  std::string journal;                     // the journal's path
 
   /// The lines that tell the operator of it; none when the journal held nothing.
   std::vector<std::string> Report() const;
@@ -65,6 +67,9 @@ class LogMarks {
   /// link (symbolic or hard) or no regular file, and applies what an earlier run left (writing
   /// the log at once); nullptr with error set when marks cannot be kept.
   static std::unique_ptr<LogMarks> Begin(LogFile& file, char via, std::string& error);
+  ~LogMarks();
+  LogMarks(const LogMarks&) = delete;
+  LogMarks& operator=(const LogMarks&) = delete;
 
   /// What an earlier run left, as Begin found and applied it.
   const EarlierRun& Earlier() const { return earlier_; }
@@ -74,6 +79,9 @@ class LogMarks {
   /// Notes contacts as about to go out, synced; false with why when the journal cannot take it,
   /// and then none of them may be printed.
   bool Starting(std::span<const QueuedContact> contacts, std::string& why);
+  /// Says that the label of contacts (started) is printed next: the first file it lands in is
+  /// noted in the journal, for the next run to look there after a kill.
+  void Printing(std::span<const QueuedContact> contacts);
   /// Marks the card of contact (and of its twins) sent today (UTC): in the journal at once, in
   /// the log when a rewrite is due. A mark the journal cannot take is written beside it at once.
   MarkResult Mark(const QueuedContact& contact);
@@ -100,9 +108,10 @@ class LogMarks {
   // take marks is found out with the first label, not the last.
   std::chrono::steady_clock::time_point lastWrite_{};
   bool finished_ = false;
-  bool lostMark_ = false;            // a printed card's mark reached no file
-  std::vector<std::size_t> marked_;  // the records this run marked, twins included
-  int journalSync_ = 0;              // the errno value of the journal's sync at Finish
+  bool lostMark_ = false;                 // a printed card's mark reached no file
+  std::vector<std::size_t> marked_;       // the records this run marked, twins included
+  int journalSync_ = 0;                   // the errno value of the journal's sync at Finish
+  std::vector<JournalContact> printing_;  // the label whose landing is noted next
 };
 
 }  // namespace torven::adif

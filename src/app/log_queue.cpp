@@ -226,7 +226,11 @@ bool NoteQueuedStarting() {
   LogQueue& log = *State.Log;
   if (!log.inForm || !log.marks) return true;
   std::string why;
-  if (log.marks->Starting(ContactsOf(log, log.labels[*log.inForm]), why)) return true;
+  std::vector<adif::QueuedContact> label = ContactsOf(log, log.labels[*log.inForm]);
+  if (log.marks->Starting(label, why)) {
+    log.marks->Printing(label);
+    return true;
+  }
   log.stopped = true;
   ShowLogMessage(why + ". The label is not printed, nor any further contact of the queue.");
   return false;

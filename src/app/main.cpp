@@ -1,4 +1,6 @@
 // The program's entry: the command line, the real devices, and the way out.
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -104,6 +106,15 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
       return kExitRefused;
     }
     State.UserAtStart = options.log.user;
+  }
+  // The screen takes its keys from a terminal; a batch needs none. Asked before the log's journal
+  // is made, which the refusal would leave behind.
+  if (isatty(STDIN_FILENO) != 1) {
+    std::fputs(
+        "torven: the program needs a terminal on standard input; --print-queue and "
+        "--print-file work without one\n",
+        stderr);
+    return kExitRefused;
   }
   State.PortsNamed = options.portGiven[0] || options.portGiven[1] || !options.sheet.empty();
   // A log that cannot be read is reported before the screen starts.

@@ -271,6 +271,7 @@ void PrintLabels(const adif::LogFile& file, const LabelledQueue& queue, const La
     }
     const ContactEntry entry = label.front().Entry();
     const LabelExtras extras = ExtrasOfLabel(label, pseTnx);
+    if (marks != nullptr) marks->Printing(label);
     PrintLabel(PrintSource{entry, run.users.Profile, run.label, run.output, run.users.QslFileName,
                            &extras},
                PrintRecord{labelDate, printed});
@@ -337,6 +338,9 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
       file.text, file.log,
       adif::QueueOptions{log.all, users.Profile.OwnCall.str(), log.filter, log.pseTnx});
   HaltIfStopRequested();
+  // Everything that can refuse the run is asked before the journal is made, which it would leave.
+  std::optional<OutputTarget> output = log.dryRun ? std::nullopt : OutputOf(log);
+  if (!log.dryRun && !output) return kBadSetting;
   std::optional<Prepared> prepared = PrepareMarks(log, file);
   if (!prepared) return kBadSetting;
   HaltIfStopRequested();
@@ -357,9 +361,8 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   PrintLines(stderr, prepared->earlier.Report());
   PrintLines(stderr, LeftOutLines(file, queue));
 
-  std::optional<OutputTarget> output = OutputOf(log);
-  if (!output) return kBadSetting;
-  if (output->OutputKind == kToFile) EnsureQslFile(users.QslFileName);
+  // A .QSL file is made for a label, never left empty by a run that had none for it.
+  if (output->OutputKind == kToFile && labelled.Labels() > 0) EnsureQslFile(users.QslFileName);
 
   adif::LogMarks* marks = prepared->marks.get();
   Progress progress;

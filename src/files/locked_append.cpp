@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "files/file_lock.h"
+#include "files/label_landing.h"
 #include "process/halt.h"
 
 namespace torven {
@@ -58,6 +59,9 @@ int AppendLocked(int fd, std::span<const std::uint8_t> bytes, EndOfFileMark mark
   if (int err = FindEnd(fd, mark, place); err != 0) return err;
   if (place.cutAt < 0 && bytes.empty()) return 0;
   int err = place.cutAt >= 0 && ftruncate(fd, place.cutAt) != 0 ? errno : 0;
+  if (err == 0)
+    NoteLanding(fd, "", static_cast<std::uint64_t>(place.cutAt >= 0 ? place.cutAt : place.found),
+                bytes);
   try {
     if (err == 0) err = WriteAll(fd, bytes, stallLimit);
   } catch (const ProgramHalt&) {

@@ -4,6 +4,7 @@
 #include "printers/cups_connection.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "process/signals.h"
 
@@ -18,7 +19,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kRequestLimit{4000};
 constexpr double kWaitSliceSeconds = 0.25;
 constexpr int kBlockingConnection = 1;
-constexpr int kLastDocument = 1;  // cupsStartDocument: no document follows this one
 constexpr char kPrintScalingNone[] = "none";
 
 // The moment no wait on the server may pass, once a stop has ended the program.
@@ -52,47 +52,40 @@ bool AddJobPaper(ipp_t* request, const CupsJobPaper& paper) {
          cups.ippAddBoolean(request, IPP_TAG_JOB, "fit-to-page", 0) != nullptr;
 }
 
-// Creates a job titled title on the queue name; its id, or 0 when the server refused or did not
-// answer in time. Unlike cupsCreateJob, it asks nothing on libcups' default connection.
-int CreateCupsJob(CupsConnection& connection, const std::string& name, const char* title,
-                  const CupsJobPaper& paper) {
+// Prints bytes as one job titled title on the queue name, the job and its document in one
+// request: a server that hangs, or a stop, before the request is whole never makes a job that
+// waits for a document that will not come. Whether the server accepted it in time. Unlike
+// cupsPrintFile, it asks nothing on libcups' default connection.
+bool PrintCupsJob(CupsConnection& connection, const std::string& name, const CupsJobKind& kind,
+                  std::string_view bytes, const CupsJobPaper& paper) {
   const CupsLibrary& cups = Cups();
   std::string uri = QueueUri(name);
-  if (uri.empty()) return 0;
-  ipp_t* request = cups.ippNewRequest(IPP_OP_CREATE_JOB);
-  if (request == nullptr) return 0;
+  if (uri.empty()) return false;
+  ipp_t* request = cups.ippNewRequest(IPP_OP_PRINT_JOB);
+  if (request == nullptr) return false;
+  std::unique_ptr<ipp_t, void (*)(ipp_t*)> owned(request, Cups().ippDelete);
   if (cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                         uri.c_str()) == nullptr ||
       cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                         cups.cupsUser()) == nullptr ||
-      cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title) ==
-          nullptr ||
-      !AddJobPaper(request, paper)) {
-    cups.ippDelete(request);
-    return 0;
-  }
-  std::string resource = "/printers/" + name;
-  IppPtr response(
-      cups.cupsDoRequest(connection.StartRequest(), request, resource.c_str()));  // frees request
-  if (!response || cups.cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return 0;
-  ipp_attribute_t* id = cups.ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
-  return id != nullptr ? cups.ippGetInteger(id, 0) : 0;
-}
-
-// The job's document: the bytes streamed in one piece, then the server's acceptance.
-bool SendDocument(CupsConnection& connection, const std::string& name, int job,
-                  const CupsJobKind& kind, std::string_view bytes) {
-  const CupsLibrary& cups = Cups();
-  if (cups.cupsStartDocument(connection.StartRequest(), name.c_str(), job, kind.documentName,
-                             kind.format, kLastDocument) != HTTP_STATUS_CONTINUE) {
+      cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                        kind.title) == nullptr ||
+      cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr,
+                        kind.documentName) == nullptr ||
+      cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                        kind.format) == nullptr ||
+      !AddJobPaper(request, paper))
     return false;
-  }
-  bool written = cups.cupsWriteRequestData(connection.StartRequest(), bytes.data(), bytes.size()) ==
-                 HTTP_STATUS_CONTINUE;
+  std::string resource = "/printers/" + name;
+  http_t* http = connection.StartRequest();
+  bool written =
+      // The length the request's HTTP body has: the IPP message and the document after it.
+      cups.cupsSendRequest(http, request, resource.c_str(),
+                           cups.ippLength(request) + bytes.size()) == HTTP_STATUS_CONTINUE &&
+      cups.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   // The answer is read even after a failed write, so that the connection can serve again.
-  bool accepted = cups.cupsFinishDocument(connection.StartRequest(), name.c_str()) <=
-                  IPP_STATUS_OK_EVENTS_COMPLETE;
-  return written && accepted;
+  IppPtr response(cups.cupsGetResponse(http, resource.c_str()));
+  return written && response && cups.cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
 }  // namespace
@@ -156,12 +149,7 @@ bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::strin
   if (connection.get() == nullptr) return false;
   std::string name = ResolveQueue(connection, queue);
   if (name.empty()) return false;
-  int job = CreateCupsJob(connection, name, kind.title, paper);
-  if (job == 0) return false;
-  if (SendDocument(connection, name, job, kind, bytes)) return true;
-  // The job has failed already; a cancellation that fails too leaves nothing more to report.
-  (void)Cups().cupsCancelJob2(connection.StartRequest(), name.c_str(), job, 0);
-  return false;
+  return PrintCupsJob(connection, name, kind, bytes, paper);
 }
 
 void LimitCupsWaitsAfterStop() {

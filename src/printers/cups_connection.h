@@ -76,9 +76,10 @@ struct CupsJobPaper {
 };
 
 /// Submits bytes as one job of kind, printed as paper says, on queue ("" the default destination)
-/// on a connection of its own; true once the server has accepted the whole document. A job that
-/// did not get it whole is cancelled, so that no part of it is printed. A stop request ends its
-/// waits; acting on it is left to the caller.
+/// on a connection of its own; true once the server has accepted the whole document. The job and
+/// its document are one request, so that a request cut short (a hung server, a stop) makes no
+/// job, neither one printed in part nor one left waiting for its document. A stop request ends
+/// its waits; acting on it is left to the caller.
 bool SubmitCupsJob(const std::string& queue, const CupsJobKind& kind, std::string_view bytes,
                    const CupsJobPaper& paper = {});
 

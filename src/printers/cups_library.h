@@ -14,15 +14,14 @@ inline constexpr const char* kCupsLibraryName = "libcups.so.2";
 // The libcups functions the program calls, each under its own name and type.
 // clang-format off
 #define TORVEN_CUPS_FUNCTIONS(X) \
-  X(cupsCancelJob2) \
   X(cupsDoRequest) \
   X(cupsEncryption) \
-  X(cupsFinishDocument) \
   X(cupsFreeDests) \
   X(cupsGetNamedDest) \
+  X(cupsGetResponse) \
   X(cupsLastError) \
+  X(cupsSendRequest) \
   X(cupsServer) \
-  X(cupsStartDocument) \
   X(cupsUser) \
   X(cupsWriteRequestData) \
   X(httpAssembleURI) \
@@ -42,6 +41,7 @@ inline constexpr const char* kCupsLibraryName = "libcups.so.2";
   X(ippGetRange) \
   X(ippGetString) \
   X(ippGetValueTag) \
+  X(ippLength) \
   X(ippNewRequest) \
   X(ippPort)
 // clang-format on

@@ -39,7 +39,7 @@ std::uint8_t CupsPort::Status() {
   HaltIfStopRequested();
   if (!response) {
     bool unknown = name.empty() || Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
-    failure_ += queue_.empty() && name.empty() ? "the CUPS server names no default queue"
+    failure_ += queue_.empty() && name.empty() ? std::string(kNoDefaultDestination)
                 : unknown                      ? "the CUPS server has no such queue"
                                                : "the CUPS server does not answer";
     return kStatusQueueUnreachable;

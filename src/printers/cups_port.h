@@ -14,6 +14,11 @@ namespace torven {
 // The prefix of a port target that names a CUPS queue ("cups:EPSON"; "cups:" the default one).
 inline constexpr std::string_view kCupsTargetPrefix = "cups:";
 
+// Why "cups:" cannot print on a server that names no default destination, and how to name one.
+inline constexpr std::string_view kNoDefaultDestination =
+    "the CUPS server has no default destination: set one with 'lpoptions -d QUEUE' or name the "
+    "queue as cups:QUEUE";
+
 // A queue that is stopped or refuses jobs: not selected, like a printer switched off line.
 inline constexpr std::uint8_t kStatusQueueOffline = kStatusNotBusy;
 // A queue or server that cannot be reached: a printer that cannot be reached.
@@ -47,7 +52,7 @@ class CupsPort : public PrinterPort {
   // Holds bytes for the job; EBADF when the port is not open.
   int Write(std::span<const std::uint8_t> bytes) override;
   // Submits the held bytes as one raw job, none when there are none; EBADF when the port is not
-  // open, EIO when the job cannot be submitted whole (a partly sent job is cancelled).
+  // open, EIO when the job cannot be submitted whole (a request cut short makes no job).
   int Close() override;
   // Drops the held bytes without a job.
   void Abandon() override {

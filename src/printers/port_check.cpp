@@ -27,10 +27,31 @@ bool ServerKnowsNoQueue(const std::string& name) {
          Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
 }
 
+// Whether the server answers and has no default destination; false when it cannot be asked.
+bool ServerHasNoDefault() {
+  CupsConnection connection;
+  if (connection.get() == nullptr) return false;
+  if (!ResolveQueue(connection, "").empty()) return false;
+  // A server that did not answer says nothing about its destinations.
+  ipp_status_t error = Cups().cupsLastError();
+  return error <= IPP_STATUS_OK_EVENTS_COMPLETE || error == IPP_STATUS_ERROR_NOT_FOUND;
+}
+
+// Why the system can never open a file by the name path (too long, a component that is a file, a
+// loop of links); nullopt when the name itself can be taken.
+std::optional<std::string> UntakableName(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return std::nullopt;
+  if (errno == ENAMETOOLONG || errno == ENOTDIR || errno == ELOOP)
+    return "the name cannot be used: " + std::string(std::strerror(errno));
+  return std::nullopt;
+}
+
 std::optional<std::string> CaptureFileProblem(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) == 0)
     return S_ISDIR(info.st_mode) ? std::optional<std::string>("it is a folder") : std::nullopt;
+  if (std::optional<std::string> untakable = UntakableName(path)) return untakable;
   if (errno != ENOENT) return std::nullopt;  // a file there may still be made to work
   std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return std::nullopt;  // in the current folder, which is there
@@ -46,12 +67,17 @@ std::optional<std::string> CaptureFileProblem(const std::string& path) {
 std::optional<std::string> PortTargetProblem(std::string_view target) {
   switch (KindOfTarget(target)) {
     case TargetKind::kNone:
-    case TargetKind::kDeviceNode:
       return std::nullopt;
+    case TargetKind::kDeviceNode:
+      // A device that is not there yet is a printer switched off; a name that can never be is not.
+      return UntakableName(std::string(target));
     case TargetKind::kCupsQueue: {
       if (!Cups().Loaded()) return Cups().Problem();
       std::string queue(target.substr(kCupsTargetPrefix.size()));
-      if (queue.empty() || !ServerKnowsNoQueue(queue)) return std::nullopt;
+      if (queue.empty())
+        return ServerHasNoDefault() ? std::optional<std::string>(kNoDefaultDestination)
+                                    : std::nullopt;
+      if (!ServerKnowsNoQueue(queue)) return std::nullopt;
       return "the CUPS server has no queue named " + queue;
     }
     case TargetKind::kCaptureFile:

@@ -15,6 +15,7 @@
 #include "files/fd_write.h"
 #include "files/file_lock.h"
 #include "files/file_replace.h"
+#include "files/label_landing.h"
 #include "files/whole_file.h"
 #include "sheets/escp_text.h"
 #include "sheets/held_labels.h"
@@ -205,7 +206,49 @@ SideFile::~SideFile() {
   static_cast<void>(Close());
 }
 
+int SideFile::Hold(const std::string& name) {
+  if (fd_ >= 0) return 0;
+  return OpenLocked(name);
+}
+
+int SideFile::Create(const std::string& name, const SheetLayout& layout) {
+  if (int err = Close(); err != 0) return err;
+  std::string head = HeadText(layout);
+  std::string temporary;
+  int fd = -1;
+  if (int err = CreateTemporaryBeside(name, NewFileMode(), fd, temporary); err != 0) return err;
+  pid_t holder = 0;
+  int err = WriteAll(fd, Bytes(head));
+  if (err == 0 && (fdatasync(fd) != 0 || fcntl(fd, F_SETFL, O_APPEND) != 0)) err = errno;
+  if (err == 0) err = TryLockWhole(fd, holder);
+  // A link, unlike a rename, never takes the place of a side file that another run made meanwhile.
+  bool linked = err == 0 && link(temporary.c_str(), name.c_str()) == 0;
+  if (err == 0 && !linked) err = errno == EEXIST ? EAGAIN : errno;
+  if (unlink(temporary.c_str()) != 0 && err == 0) {
+    err = errno;
+    static_cast<void>(unlink(name.c_str()));  // a file of two names is refused by the next run
+  }
+  if (err != 0) {
+    static_cast<void>(CloseAndClear(fd));
+    return err;
+  }
+  fd_ = fd;
+  name_ = name;
+  length_ = head.size();
+  created_ = true;
+  return 0;
+}
+
+int SideFile::RemoveUnused(const std::string& name) {
+  if (!created_ || fd_ < 0) return 0;
+  created_ = false;
+  if (unlink(name.c_str()) != 0) return errno;
+  return Close();
+}
+
 int SideFile::Start(const std::string& name, const SheetLayout& layout) {
+  // The one Create made at the start of the run holds no label yet.
+  if (created_ && fd_ >= 0) return 0;
   if (int err = Close(); err != 0) return err;
   // The file of a run still printing into the PDF is not taken from under it.
   if (SideFileHolder(name) != 0) return EAGAIN;
@@ -217,8 +260,8 @@ int SideFile::Start(const std::string& name, const SheetLayout& layout) {
 }
 
 int SideFile::Continue(const std::string& name, std::size_t length) {
-  if (int err = Close(); err != 0) return err;
-  if (int err = OpenLocked(name); err != 0) return err;
+  // Held since the start of the run: a close would give its lock away.
+  if (int err = Hold(name); err != 0) return err;
   length_ = length;
   if (ftruncate(fd_, static_cast<off_t>(length)) != 0 || fsync(fd_) != 0) {
     int err = errno;
@@ -251,12 +294,15 @@ int SideFile::Append(std::string_view record) {
     return err;
   }
   length_ += record.size();
+  created_ = false;
   return 0;
 }
 
 int SideFile::AppendLabel(const PlacedLabel& placed) {
   std::string record;
   AppendLabelRecord(record, placed);
+  // The record is the label's landing: once it is here whole, the label is on the sheet.
+  if (fd_ >= 0) NoteLanding(fd_, name_, length_, Bytes(record));
   return Append(record);
 }
 
@@ -271,6 +317,7 @@ int SideFile::AppendPlaced() {
 
 int SideFile::OpenLocked(const std::string& name) {
   if (int err = OpenOwnFile(name, O_WRONLY | O_APPEND, 0, fd_); err != 0) return err;
+  name_ = name;
   pid_t holder = 0;
   int err = TryLockWhole(fd_, holder);
   // Another run may have put a new side file in place between the open and the lock.

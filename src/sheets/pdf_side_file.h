@@ -56,11 +56,21 @@ class SideFile {
   // Closes the file, if open.
   ~SideFile();
 
-  // Replaces name by a new side file of layout holding no label, and opens it; 0 or the errno,
-  // EAGAIN when another process holds the file (SideFileHolder).
+  // Opens the existing side file name and takes its lock, keeping it as it is; 0, ENOENT when
+  // there is none, EAGAIN when another process holds it, or the errno.
+  int Hold(const std::string& name);
+  // Makes the side file name of layout holding no label, locked, where there is none; 0, EAGAIN
+  // when one appeared there meanwhile (another run made it), or the errno with nothing left.
+  int Create(const std::string& name, const SheetLayout& layout);
+  // Removes the side file name again when Create made it and no label was appended since; 0 or
+  // the errno.
+  int RemoveUnused(const std::string& name);
+  // Replaces name by a new side file of layout holding no label, and opens it (the one Create
+  // made stays as it is); 0 or the errno, EAGAIN when another process holds the file
+  // (SideFileHolder).
   int Start(const std::string& name, const SheetLayout& layout);
-  // Opens the existing side file name, cutting off whatever follows its first length bytes (a
-  // record cut short); 0 or the errno, EAGAIN when another process holds it.
+  // Opens the existing side file name (unless Hold did), cutting off whatever follows its first
+  // length bytes (a record cut short); 0 or the errno, EAGAIN when another process holds it.
   int Continue(const std::string& name, std::size_t length);
   // Whether Start or Continue has opened the file.
   bool IsOpen() const { return fd_ >= 0; }
@@ -83,7 +93,9 @@ class SideFile {
   int OpenLocked(const std::string& name);
 
   int fd_ = -1;
+  std::string name_;  // of the file open on fd_
   std::size_t length_ = 0;
+  bool created_ = false;  // by Create, and no label appended since
 };
 
 }  // namespace torven

@@ -146,11 +146,24 @@ SheetFilePort::SheetFilePort(const SheetLayout& layout, std::string_view path, b
   RemoveStaleTemporariesBeside(path_);
   RemoveStaleTemporariesBeside(sideName_);
   if (pid_t holder = SideFileHolder(sideName_); holder != 0) {
-    problem_ =
-        path_ + ": another TORVEN (process " + std::to_string(holder) + ") is printing into it";
+    problem_ = InUseBy(holder);
     return;
   }
   if (!replace) TakeOver(layout);
+  if (problem_.empty()) HoldSide();
+}
+
+std::string SheetFilePort::InUseBy(pid_t holder) const {
+  return path_ + ": another TORVEN" +
+         (holder != 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+         " is printing into it";
+}
+
+void SheetFilePort::HoldSide() {
+  int err = side_.Hold(sideName_);
+  if (err == ENOENT) err = side_.Create(sideName_, Layout());
+  // Any other failure is the first label's, as the PDF's own would be.
+  if (err == EAGAIN) problem_ = InUseBy(SideFileHolder(sideName_));
 }
 
 SheetFilePort::~SheetFilePort() {
@@ -296,6 +309,9 @@ std::string SheetFilePort::Finish() {
                   "; its labels are kept in " + sideName_ + " for the next run on it\n";
     }
   }
+  // A run that laid nothing leaves no side file of its own behind.
+  if (int err = side_.RemoveUnused(sideName_); err != 0)
+    messages += "torven: " + sideName_ + " could not be removed: " + std::strerror(err) + "\n";
   if (int err = side_.Close(); err != 0)
     messages += "torven: " + sideName_ + " could not be closed: " + std::strerror(err) + "\n";
   return messages;

@@ -1,6 +1,8 @@
 // Printer ports that lay each label's ESC/P bytes into the next place of a sheet of labels.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -116,7 +118,8 @@ using SheetTime = std::function<std::chrono::steady_clock::time_point()>;
 // unless replace starts the file afresh.
 class SheetFilePort : public SheetPort {
  public:
-  // A port writing to path that loads its side file; nothing is written before the first label.
+  // A port writing to path that loads its side file and takes its lock (making an empty one when
+  // there is none, removed again at Finish if no label came); the PDF waits for the first label.
   SheetFilePort(const SheetLayout& layout, std::string_view path, bool replace = false,
                 SheetTime now = std::chrono::steady_clock::now);
   // Finishes, printing its messages on stderr.
@@ -140,6 +143,11 @@ class SheetFilePort : public SheetPort {
  private:
   // Checks the PDF at path_ and the side file against layout, taking over an earlier run's labels.
   void TakeOver(const SheetLayout& layout);
+  // Takes the side file's lock at the start of the run, making an empty one where there is none,
+  // so that a second run on the path is refused at its start (problem_).
+  void HoldSide();
+  // "PATH: another TORVEN (process 123) is printing into it"; no process for holder 0.
+  std::string InUseBy(pid_t holder) const;
   // Opens the side file at the first record of the run: a new one, or the earlier run's one to
   // continue; 0 or the errno.
   int OpenSide();

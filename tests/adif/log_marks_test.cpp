@@ -3,18 +3,22 @@
 // journal, one run at a time, and the log's own files never reached through a link.
 #include "adif/log_marks.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "adif/qsl_queue.h"
+#include "files/label_landing.h"
 #include "process/signals.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
@@ -107,6 +111,80 @@ TEST_F(LogMarksTest, ADryRunSeesWhatAnEarlierRunLeftAndChangesNothing) {
   EXPECT_EQ(earlier->applied, (std::vector<std::size_t>{1}));
   EXPECT_EQ(earlier->mayHavePrinted.size(), 1u);
   EXPECT_EQ(folder.Read("log.adi"), before);
+}
+
+// A run killed while the label of K1AB (with K1AC on it, when two) went into a file: the next run
+// looks for the label there by the file's identity, and a label found whole is out; one with no
+// landing noted (a device, or a kill before its bytes) stays in doubt.
+enum class Found { kWhole, kCutShort, kInDoubt };
+
+struct InFlight {
+  const char* what;
+  std::size_t onLabel;  // contacts
+  std::size_t written;  // bytes of the label written before the kill; npos: no landing
+  bool fileReplaced;    // another file took the name since, holding the same bytes
+  Found found;          // what the next run finds
+};
+
+constexpr std::size_t kNoLanding = std::string::npos;
+const std::string kLabelBytes = "\x1b@K1AB  24-12-24  1016  20m  CW\r\n";
+
+const InFlight kInFlight[] = {
+    {"whole", 1, kLabelBytes.size(), false, Found::kWhole},
+    {"whole, two contacts", 2, kLabelBytes.size(), false, Found::kWhole},
+    {"cut short", 2, kLabelBytes.size() / 2, false, Found::kCutShort},
+    {"another file by the name", 1, kLabelBytes.size(), true, Found::kCutShort},
+    {"no landing noted", 1, kNoLanding, false, Found::kInDoubt},
+};
+
+TEST_F(LogMarksTest, ALabelInFlightIntoAFileIsLookedForThere) {
+  const std::string before = "an earlier label\r\n";
+  for (const InFlight& c : kInFlight) {
+    SCOPED_TRACE(c.what);
+    folder.Write("log.adi", kLog);
+    folder.Write("out.prn", before);
+    std::filesystem::remove(kJournal);
+    {
+      LogFile file = Load();
+      std::unique_ptr<LogMarks> marks = Begin(file);
+      adif::QslQueue queue = adif::BuildQslQueue(file.text, file.log, {});
+      std::string why;
+      ASSERT_TRUE(marks->Starting(queue.contacts, why)) << why;
+      EXPECT_TRUE(marks->Mark(queue.contacts[0]).kept);
+      marks->Printing(std::span(queue.contacts).subspan(1, c.onLabel));
+      if (c.written != kNoLanding) {
+        int fd = open("out.prn", O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(kLabelBytes.data()), kLabelBytes.size());
+        NoteLanding(fd, "", before.size(), bytes);
+        EXPECT_EQ(write(fd, kLabelBytes.data(), c.written), static_cast<ssize_t>(c.written));
+        EXPECT_EQ(close(fd), 0);
+      }
+    }  // killed: nothing more reaches the journal or the log
+    if (c.fileReplaced) {
+      folder.Write("copy.prn", before + kLabelBytes);
+      std::filesystem::rename("copy.prn", "out.prn");
+    }
+    LogFile file = Load();
+    std::unique_ptr<LogMarks> next = Begin(file);
+    const adif::EarlierRun& earlier = next->Earlier();
+    const bool whole = c.found == Found::kWhole;
+    EXPECT_EQ(earlier.foundWhole.size(), whole ? c.onLabel : 0);
+    EXPECT_EQ(earlier.cutShort.size(), c.found == Found::kCutShort ? c.onLabel : 0);
+    EXPECT_EQ(earlier.mayHavePrinted.size(), c.found == Found::kInDoubt ? 1u : 0);
+    std::string marked = whole ? "Y" : "";
+    EXPECT_EQ(Sent(folder.Read("log.adi")),
+              (std::vector<std::string>{"Y", marked, whole && c.onLabel == 2 ? "Y" : ""}));
+    if (c.found == Found::kWhole || c.found == Found::kCutShort) {
+      std::vector<std::string> report = earlier.Report();
+      ASSERT_EQ(report.size(), c.onLabel);  // K1AA's mark is in the log already
+      EXPECT_NE(report[0].find((whole ? "printed whole into " : "not printed whole into ") +
+                               std::filesystem::absolute("out.prn").string()),
+                std::string::npos)
+          << report[0];
+    }
+  }
 }
 
 TEST_F(LogMarksTest, ANoteCutShortByAFullDiskLeavesNoDoubtForTheNextRun) {

@@ -149,12 +149,12 @@ std::map<std::string, CallMarks> MarksIn(const std::string& text, std::string_vi
   return marks;
 }
 
-// The calls the runs' standard error named as "may have printed".
-std::set<std::string> MayHavePrinted(const std::string& err) {
+// The calls the runs' standard error named after said: "may have printed: ", or "not printed
+// again: " for a label in flight that a run found whole in its file.
+std::set<std::string> CallsNamed(const std::string& err, std::string_view said = kMayHavePrinted) {
   std::set<std::string> calls;
-  for (std::size_t at = err.find(kMayHavePrinted); at != std::string::npos;
-       at = err.find(kMayHavePrinted, at + 1)) {
-    std::size_t from = at + std::strlen(kMayHavePrinted);
+  for (std::size_t at = err.find(said); at != std::string::npos; at = err.find(said, at + 1)) {
+    std::size_t from = at + said.size();
     calls.insert(err.substr(from, err.find(' ', from) - from));
   }
   return calls;
@@ -169,7 +169,7 @@ void ExpectEachLabelMarkedOnce(const fs::path& qsl, const fs::path& logFolder,
   std::map<std::string, CallMarks> inLog = MarksIn(ReadWholeFile(logFolder / kLog), "the log");
   std::map<std::string, CallMarks> beside =
       MarksIn(ReadWholeFile(logFolder / kUnmarked), "the unmarked file");
-  std::set<std::string> doubted = MayHavePrinted(err);
+  std::set<std::string> doubted = CallsNamed(err);
   for (const std::string& call : calls) {
     SCOPED_TRACE(call);
     EXPECT_EQ(inLog[call].records, 1);
@@ -798,9 +798,12 @@ TEST_F(LogReliabilityE2eTest, ADiskFullingUpStopsTheBatchAndTheNextRunMarksWhatI
   ASSERT_EQ(disk.Remount(0, "size=1m"), 0);
   BatchChild roomy(folder_.Path(), ToQsl("disk/log.adi"));
   EXPECT_EQ(roomy.Wait(kLongRunMs), 0) << roomy.Err();
-  // A label whose mark the full disk refused is in doubt for the next run, not marked by it.
+  // A label whose mark the full disk refused is in doubt for the next run, which finds it whole
+  // in the .QSL file when its note of where it went was kept; never printed again.
   std::size_t doubted = 0;
-  for (const std::string& call : MayHavePrinted(roomy.Err())) doubted += printed.count(call);
+  for (const std::string& call : CallsNamed(roomy.Err())) doubted += printed.count(call);
+  for (const std::string& call : CallsNamed(roomy.Err(), "not printed again: "))
+    doubted += printed.count(call);
   EXPECT_LE(doubted, 1u);
   std::string applied = "cards printed by an earlier run and marked now from its journal " +
                         (fs::weakly_canonical(disk.At()) / kJournal).string() + ": " +

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/text_file.h"
 #include "printers/port_binding.h"
@@ -168,6 +169,31 @@ TEST_F(CupsServerTest, StoppedOrRejectingQueueIsNotReady) {
   CupsPort unknown("NOSUCH");
   EXPECT_EQ(unknown.Status(), kStatusQueueUnreachable);
   EXPECT_EQ(unknown.Failure(), "cups:NOSUCH: the CUPS server has no such queue");
+}
+
+// A server that hangs while a job goes out and goes on once the port has given up: the request
+// cut short makes no job, none held waiting for a document that will never come, and one that
+// reached the socket whole is not printed behind the port's back.
+TEST_F(CupsServerTest, AJobGivenUpOnAHungServerLeavesNoJobBehind) {
+  const std::string larger(8u << 20, 'x');  // more than the socket takes while the server hangs
+  for (std::string_view given : {kLabelText, std::string_view(larger)}) {
+    SCOPED_TRACE(given.size());
+    CupsPort port(kQueue);
+    ASSERT_EQ(port.Status(), kStatusReady);
+    ASSERT_TRUE(server_.Freeze(true));
+    ASSERT_EQ(port.Open(), 0);
+    EXPECT_EQ(port.Write(Bytes(given)), 0);
+    EXPECT_EQ(port.Close(), EIO);
+    ASSERT_TRUE(server_.Freeze(false));
+    // A later job done proves the server has read what the given-up one left on its socket.
+    ASSERT_EQ(port.Open(), 0);
+    EXPECT_EQ(port.Write(Bytes("LATER")), 0);
+    EXPECT_EQ(port.Close(), 0);
+    ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
+    EXPECT_EQ(server_.OutputOf(kQueue), "LATER");
+  }
+  EXPECT_EQ(server_.JobAttribute(kQueue, "job-state"),
+            (std::vector<std::string>{"completed", "completed"}));
 }
 
 }  // namespace
