@@ -687,7 +687,7 @@ TEST_P(LogStopE2eTest, StopsAtManyMomentsKeepEveryMarkAndEachCardIsPrintedOnce) 
 
   EXPECT_FALSE(folder_.Exists(kJournal));
   EXPECT_FALSE(folder_.Exists(kUnmarked)) << "a stop sent the marks beside the log";
-  EXPECT_EQ(MayHavePrinted(err), std::set<std::string>{}) << "a stop left a label in doubt";
+  EXPECT_EQ(CallsNamed(err), std::set<std::string>{}) << "a stop left a label in doubt";
   std::map<std::string, int> printed = Printed();
   std::map<std::string, CallMarks> marks = MarksIn(folder_.Read(kLog), "the log");
   for (const std::string& call : calls_) {
