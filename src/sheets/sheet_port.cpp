@@ -16,6 +16,7 @@
 #include "files/fd_write.h"
 #include "files/file_replace.h"
 #include "files/whole_file.h"
+#include "process/signals.h"
 #include "sheets/cups_pdf_job.h"
 #include "sheets/escp_text.h"
 #include "sheets/media_name.h"
@@ -234,9 +235,12 @@ std::uint8_t SheetFilePort::Status() {
 }
 
 int SheetFilePort::OpenSide() {
-  if (side_.IsOpen()) return 0;
+  // Held since the start of the run, the side file is open before its first record, but only
+  // this sets where the run's records begin: after the earlier run's, or after a new head.
+  if (sideOpened_) return 0;
   int err =
       continueAt_ > 0 ? side_.Continue(sideName_, continueAt_) : side_.Start(sideName_, Layout());
+  sideOpened_ = err == 0;
   return err;
 }
 
@@ -281,8 +285,11 @@ int SheetFilePort::Rewrite() {
     static_cast<void>(side_.CutTo(before));
     return err;
   }
-  // Without it, a PDF removed later would be taken for one a kill kept from being put in place,
-  // and its labels laid again; that is all a failure here costs.
+  // The PDF holds the label now: a stop must not take it back from the side file, which would then
+  // no longer describe the PDF on disk. Without the note, a PDF removed later would be taken for
+  // one a kill kept from being put in place, and its labels laid again; that is all a failure
+  // here costs.
+  StopsDeferred placed;
   static_cast<void>(side_.AppendPlaced());
   rewritten_ = true;
   dirty_ = false;
@@ -292,7 +299,7 @@ int SheetFilePort::Rewrite() {
 }
 
 void SheetFilePort::CatchUp() {
-  if (finished_ || !problem_.empty() || !dirty_ || !side_.IsOpen()) return;
+  if (finished_ || !problem_.empty() || !dirty_ || !sideOpened_) return;
   static_cast<void>(Rewrite());
 }
 

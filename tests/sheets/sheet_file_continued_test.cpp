@@ -251,5 +251,25 @@ TEST_F(SheetFileContinuedTest, ALabelWhosePdfFailsIsTakenBackFromTheSideFile) {
   EXPECT_EQ(PlacesOf(Layout(), ReadWholeFile(kPdf)), std::vector<std::string>{"0:0:G4XYZ"});
 }
 
+// The side file is held from the start of a run that continues it; a label taken back must cut
+// it to the earlier run's end, not to where a new file would begin.
+TEST_F(SheetFileContinuedTest, ALabelTakenBackFromAContinuedSheetKeepsTheEarlierRunsLabels) {
+  {
+    SheetFilePort first(Layout(), kPdf);
+    SendLabel(first, "W1AW");
+  }
+  {
+    SheetFilePort second(Layout(), kPdf);
+    FileSizeLimit full(1024);  // room for the side file's records, not for a PDF
+    EXPECT_FALSE(FeedLabel(second, "", "G4XYZ\r\n"));
+  }
+  SheetFilePort third(Layout(), kPdf);
+  EXPECT_EQ(third.NextPlace(), "2/21");
+  SendLabel(third, "JA1AA");
+  EXPECT_EQ(third.Finish(), "");
+  EXPECT_EQ(PlacesOf(Layout(), ReadWholeFile(kPdf)),
+            (std::vector<std::string>{"0:0:W1AW", "0:1:JA1AA"}));
+}
+
 }  // namespace
 }  // namespace torven::testing
