@@ -68,9 +68,14 @@ bool WaitForPrinter(PrinterPort& port, std::string_view device) {
   for (;;) {
     std::uint8_t status = port.Status();
     if (status == kStatusReady) return true;
-    std::fprintf(stderr, "\ntorven: the printer on %.*s (%s) is %s. Enter tries again, q stops: ",
-                 static_cast<int>(device.size()), device.data(), port.Target().c_str(),
-                 std::string(NotReadyText(status)).c_str());
+    // The port's own reason, which starts with its target, names what the operator can mend
+    // before trying again: a printer file with another name, a FIFO that nobody reads.
+    std::string failure = port.Failure();
+    std::string state = std::string(NotReadyText(status));
+    std::string said =
+        failure.empty() ? "(" + port.Target() + ") is " + state : "is " + state + ": " + failure;
+    std::fprintf(stderr, "\ntorven: the printer on %.*s %s. Enter tries again, q stops: ",
+                 static_cast<int>(device.size()), device.data(), said.c_str());
     std::fflush(stderr);
     if (!AskToTryAgain()) return false;
   }

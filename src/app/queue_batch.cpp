@@ -361,15 +361,15 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   PrintLines(stderr, prepared->earlier.Report());
   PrintLines(stderr, LeftOutLines(file, queue));
 
-  // A .QSL file is made for a label, never left empty by a run that had none for it.
-  if (output->OutputKind == kToFile && labelled.Labels() > 0) EnsureQslFile(users.QslFileName);
-
   adif::LogMarks* marks = prepared->marks.get();
   Progress progress;
   Teller tell(progress);
   RunOutcome outcome;
   std::optional<adif::MarksPlace> place;
   try {
+    // A .QSL file is made for a label, never left empty by a run that had none for it. Its
+    // refusal (a link, say) ends the run as a failed label does, with the journal closed.
+    if (output->OutputKind == kToFile && labelled.Labels() > 0) EnsureQslFile(users.QslFileName);
     PrintLabels(file, labelled, LabelRun{users, label, *output, BoundPort(output->BiosPort)}, marks,
                 log.pseTnx, progress, tell, outcome);
   } catch (const ProgramHalt& halt) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_child.h"
 #include "labels/label_layout.h"
 #include "outside_wait.h"
 #include "started_session.h"
@@ -369,6 +370,37 @@ TEST_F(FaultsE2eTest, ALinkedDefaultPrinterFileIsRefusedAndItsTargetLeftAlone) {
     ExpectTerminalGivenBack(*session_);
     EXPECT_EQ(ReadWholeFile(outside), kOutsideText);
     session_.reset();
+  }
+}
+
+// The batch meets the same links, on the .QSL file and on the folder's printer file: it names the
+// link it refuses, leaves what the link reaches and the log alone, and, having printed nothing,
+// leaves no journal beside the log.
+TEST_F(FaultsE2eTest, ABatchRefusesALinkedLabelFileAndLeavesNoJournal) {
+  const std::string log =
+      "by hand\r\n<EOH>\r\n<CALL:4>Q5EE<QSO_DATE:8>20261223<TIME_ON:4>1200<FREQ:7>144.174"
+      "<MODE:2>CW<RST_SENT:3>599<QSL_SENT:1>R<EOR>\r\n";
+  struct LabelFile {
+    const char* name;
+    const char* to;
+  };
+  for (const PlantedLink& link : kPlantedLinks) {
+    for (const LabelFile& file : {LabelFile{"HOME.QSL", "qsl"}, LabelFile{"LPT1.PRN", "lpt1"}}) {
+      SCOPED_TRACE(std::string(file.name) + ": " + link.words);
+      TempFolder work, elsewhere;
+      fs::path outside = elsewhere.Path() / "notes.txt";
+      elsewhere.Write("notes.txt", kOutsideText);
+      link.make(outside, work.Path() / file.name);
+      work.Write("HOME.USR", kHomeUserText);
+      work.Write("log.adi", log);
+      std::string err;
+      EXPECT_NE(RunToEnd(work.Path(), {"--adif", "log.adi", "--print-queue", "--to", file.to}, err),
+                0);
+      EXPECT_NE(err.find(link.words), std::string::npos) << err;
+      EXPECT_EQ(ReadWholeFile(outside), kOutsideText);
+      EXPECT_EQ(work.Read("log.adi"), log);
+      EXPECT_EQ(HiddenNames(work.Path()), std::vector<std::string>{});
+    }
   }
 }
 

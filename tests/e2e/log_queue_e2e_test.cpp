@@ -352,7 +352,8 @@ TEST_F(LogQueueE2eTest, ABatchStopsAtAPrinterNotReadyAndLeavesTheLogUnmarked) {
   EXPECT_EQ(
       outputs_.Read("err"),
       std::string(kLeftOut) +
-          "\ntorven: the printer on LPT1 (/dev/null) is in error. Enter tries again, q stops: \n"
+          "\ntorven: the printer on LPT1 is in error: /dev/null: no printer: its status cannot be "
+          "read. Enter tries again, q stops: \n"
           "0 of 3 labels printed, the log is left as it is\n");
   EXPECT_EQ(folder_.Read(kLog), Log());
   EXPECT_FALSE(folder_.Exists("log.adi.bak"));

@@ -211,9 +211,11 @@ TEST_F(PrintFileE2eTest, SigtermAtThePrinterPromptEndsItWithItsSummary) {
   int status = batch.Wait();
   ASSERT_FALSE(batch.EndedBySignal());
   EXPECT_EQ(status, BatchChild::kSignalBase + SIGTERM);
-  EXPECT_EQ(batch.Err(),
-            "\ntorven: the printer on LPT1 (/dev/null) is in error. Enter tries again, q stops: \n"
-            "0 of 1 labels printed\n");
+  EXPECT_EQ(
+      batch.Err(),
+      "\ntorven: the printer on LPT1 is in error: /dev/null: no printer: its status cannot be "
+      "read. Enter tries again, q stops: \n"
+      "0 of 1 labels printed\n");
 }
 
 }  // namespace
