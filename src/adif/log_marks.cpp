@@ -10,6 +10,7 @@
 #include <set>
 
 #include "adif/adif_fields.h"
+#include "adif/journal_registry.h"
 #include "adif/log_lock.h"
 #include "adif/qsl_marking.h"
 #include "files/fd_write.h"
@@ -152,7 +153,7 @@ std::optional<EarlierRun> PeekEarlierRun(const LogFile& file, const std::string&
 
 std::string LogInUse(const LogFile& file) {
   if (std::string inUse = LogFileInUse(file); !inUse.empty()) return inUse;
-  std::string journal = JournalPathOf(file.path);
+  std::string journal = EarlierJournalOf(file.path);
   pid_t holder = JournalHolder(journal);
   return holder == 0 ? "" : InUseText(holder, journal);
 }
@@ -171,7 +172,8 @@ std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& 
   // refused before anything is made beside that name.
   std::unique_ptr<IdentityLocks> locks = LockLogFile(file, error);
   if (!locks) return nullptr;
-  std::optional<LogJournal> journal = LogJournal::Open(JournalPathOf(file.path), error);
+  // The journal beside the name, else one a run on another name of the same file left.
+  std::optional<LogJournal> journal = LogJournal::Open(EarlierJournalOf(file.path), error);
   if (!journal) {
     error = "the marks cannot be kept: " + error + " (--no-mark prints without marking)";
     return nullptr;
@@ -180,6 +182,10 @@ std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& 
   RemoveStaleTemporariesBeside(target);
   RemoveStaleTemporariesBeside(BackupPathOf(target));
   std::unique_ptr<LogMarks> marks(new LogMarks(file, via, std::move(*journal), std::move(locks)));
+  ForgetGoneJournals();
+  // Noted before anything is printed, so that a kill at the first label leaves a journal that a
+  // run through a hard link made afterwards finds.
+  if (struct stat info{}; stat(file.path.c_str(), &info) == 0) marks->Register(info);
   marks->ApplyEarlier();
   return marks;
 }
@@ -192,6 +198,10 @@ LogMarks::LogMarks(LogFile& file, char via, LogJournal journal,
       locks_(std::move(locks)),
       writer_(file) {
   writer_.LockEachReplacement(*locks_);
+  // The new file is the log now: its other names, made later, must find the journal too.
+  writer_.NoteEachReplacement([this](int fd) {
+    if (struct stat info{}; fstat(fd, &info) == 0) Register(info);
+  });
   WatchLandings([this](const LabelLanding& landing) {
     // The label's first landing is its own; any later append is no part of it.
     if (printing_.empty()) return;
@@ -202,6 +212,20 @@ LogMarks::LogMarks(LogFile& file, char via, LogJournal journal,
 
 LogMarks::~LogMarks() {
   WatchLandings({});
+}
+
+void LogMarks::Register(const struct stat& info) {
+  // A register that cannot be written does not stop the run: the journal beside the name still
+  // holds every mark for the runs on that name.
+  if (int err = RegisterJournal(info, file_.path, journal_.Path());
+      err != 0 && registryProblem_.empty())
+    registryProblem_ = RegistryProblemText(err);
+}
+
+std::string LogMarks::RegistryProblem() {
+  if (registryTold_) return "";
+  registryTold_ = !registryProblem_.empty();
+  return registryProblem_;
 }
 
 void LogMarks::ApplyEarlier() {
@@ -289,9 +313,12 @@ MarkResult LogMarks::Finish(bool stopping) {
     result.write = writer_.Write(Fallback::kWhenUnwritable, stopping);
   if (!writer_.Pending()) {
     journalSync_ = 0;  // the journal is done with: the marks are in the log or beside it
-    if (int err = journal_.Remove(); err != 0 && err != ENOENT)
+    int err = journal_.Remove();
+    if (err != 0 && err != ENOENT)
       result.write.message += (result.write.message.empty() ? "" : "; ") + journal_.Path() +
                               " cannot be removed: " + LogErrorText(err);
+    else
+      ForgetGoneJournals();  // this run's notes, and those of the killed runs it finished
     return result;
   }
   // A card printed whose mark nothing could keep stays in doubt for the next run; a note of the

@@ -3,6 +3,8 @@
 // (and every few seconds of a long one), and what an earlier run left applied first.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -75,6 +77,9 @@ class LogMarks {
   const EarlierRun& Earlier() const { return earlier_; }
   /// The write that applied the earlier run's marks, if one was needed.
   const WriteResult& EarlierWrite() const { return earlierWrite_; }
+  /// Why the journal could not be noted for runs on other names of the log, once: "" when it
+  /// was, or when it has been told.
+  std::string RegistryProblem();
 
   /// Notes contacts as about to go out, synced; false with why when the journal cannot take it,
   /// and then none of them may be printed.
@@ -96,6 +101,8 @@ class LogMarks {
   LogMarks(LogFile& file, char via, LogJournal journal, std::unique_ptr<IdentityLocks> locks);
   JournalContact ContactOf(std::size_t record) const;
   void ApplyEarlier();
+  // Notes the journal for the file of info; a failure is kept to be told.
+  void Register(const struct stat& info);
 
   LogFile& file_;
   char via_;
@@ -112,6 +119,8 @@ class LogMarks {
   std::vector<std::size_t> marked_;       // the records this run marked, twins included
   int journalSync_ = 0;                   // the errno value of the journal's sync at Finish
   std::vector<JournalContact> printing_;  // the label whose landing is noted next
+  std::string registryProblem_;
+  bool registryTold_ = false;
 };
 
 }  // namespace torven::adif

@@ -486,6 +486,7 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
     IdentityHolder holder;
     static_cast<void>(locks_->Take(fd, holder));
   }
+  if (noteReplacement_) noteReplacement_(fd);
   if (rename(temporary.c_str(), target_.c_str()) != 0) return failed(errno);
   static_cast<void>(SyncFolderOf(target_));  // the rename is made; its sync only hastens it
   lastWrite_ = std::chrono::steady_clock::now() - writeStarted_;  // the carry below waits on others

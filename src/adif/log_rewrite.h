@@ -65,6 +65,8 @@ class LogWriter {
   std::chrono::steady_clock::duration LastWriteTime() const { return lastWrite_; }
   /// Locks each new file in locks, which must outlive the writer, before it takes the log's name.
   void LockEachReplacement(IdentityLocks& locks) { locks_ = &locks; }
+  /// Calls note with each new file, open at its descriptor, just before it takes the log's name.
+  void NoteEachReplacement(std::function<void(int)> note) { noteReplacement_ = std::move(note); }
 
  private:
   struct Mark {
@@ -103,6 +105,7 @@ class LogWriter {
   std::chrono::steady_clock::duration lastWrite_{};
   std::chrono::steady_clock::time_point writeStarted_{};
   IdentityLocks* locks_ = nullptr;
+  std::function<void(int)> noteReplacement_;
 };
 
 }  // namespace torven::adif

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "adif/journal_registry.h"
 #include "adif/text_decoding.h"
 #include "app/contact_form.h"
 #include "app/label_extras.h"
@@ -142,10 +143,12 @@ std::string OpenLog(const LogOptions& options) {
     log->earlier = log->marks->Earlier();
     if (const adif::WriteResult& write = log->marks->EarlierWrite(); write.NeedsTelling())
       log->opening.push_back(write.message);
+    if (std::string problem = log->marks->RegistryProblem(); !problem.empty())
+      log->opening.push_back(problem);
   } else {
     if (std::string inUse = adif::LogInUse(log->file); !inUse.empty()) return inUse;
     std::optional<adif::EarlierRun> earlier =
-        adif::PeekEarlierRun(log->file, adif::JournalPathOf(log->file.path), error);
+        adif::PeekEarlierRun(log->file, adif::EarlierJournalOf(log->file.path), error);
     if (!earlier) return error;
     log->earlier = std::move(*earlier);
     log->earlier.marksApplied = 0;  // with marking off they stay in the journal

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "adif/journal_registry.h"
 #include "adif/log_file.h"
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
@@ -172,12 +173,14 @@ std::optional<Prepared> PrepareMarks(const LogOptions& log, adif::LogFile& file)
       prepared.earlier = prepared.marks->Earlier();
       if (const adif::WriteResult& write = prepared.marks->EarlierWrite(); write.NeedsTelling())
         std::fprintf(stderr, "torven: %s\n", write.message.c_str());
+      if (std::string problem = prepared.marks->RegistryProblem(); !problem.empty())
+        std::fprintf(stderr, "torven: %s\n", problem.c_str());
       return prepared;
     }
   } else if (std::string inUse = log.dryRun ? "" : adif::LogInUse(file); !inUse.empty()) {
     error = inUse;
   } else if (std::optional<adif::EarlierRun> earlier =
-                 adif::PeekEarlierRun(file, adif::JournalPathOf(file.path), error)) {
+                 adif::PeekEarlierRun(file, adif::EarlierJournalOf(file.path), error)) {
     prepared.earlier = std::move(*earlier);
     // Nothing is written: the journal's marks stay for a run that marks.
     if (prepared.earlier.marksApplied > 0)

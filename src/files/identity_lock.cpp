@@ -23,14 +23,13 @@
 
 #include "files/fd_write.h"
 #include "files/file_replace.h"
+#include "files/private_folder.h"
 
 namespace torven {
 
 namespace {
 
-constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kLockMode = 0600;
-constexpr mode_t kOthersBits = 077;
 constexpr int kOpenAttempts = 3;  // a lock file removed by a run ending just then is made anew
 constexpr const char* kTmpFolder = "/tmp";
 constexpr const char* kOwnFolder = "torven";
@@ -53,16 +52,6 @@ struct flock WholeFile(short type) {
 std::string AbsoluteFolderFrom(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
-}
-
-int OwnPrivateFolder(const std::string& folder) {
-  if (mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) return errno;
-  struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0) return errno;
-  // Another user's folder, or one others may write to, could hold lock files made to refuse.
-  if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & kOthersBits) != 0)
-    return EPERM;
-  return 0;
 }
 
 std::string LockPathOf(const std::string& folder, const struct stat& info) {

@@ -498,6 +498,70 @@ TEST_F(LogReliabilityE2eTest, KillsAtManyMomentsLoseNoMarkAndMarkNoCardTwice) {
   EXPECT_TRUE(left.empty()) << "temporaries of killed runs left: " << Joined(left);
 }
 
+// A kill leaves the journal beside the log's name; a hard link made afterwards is another name
+// of the same file, and a run on it must find that journal, not print the cards again; so must
+// the run after one killed on the hard link once its rewrite made a new file of that name alone.
+TEST_F(LogReliabilityE2eTest, RunsOnAHardLinkMadeAfterAKillApplyTheJournalAndPrintEachCardOnce) {
+  constexpr int kQueued = 60;
+  constexpr int kLabelsBeforeKill = 20;
+  constexpr int kLabelsOnTheLinkBeforeKill = 10;
+  TempFolder state, elsewhere;
+  torven::testing::ScopedVariable stateHome("XDG_STATE_HOME", state.Path().string());
+  WriteLog(folder_.Path(), kQueued);
+  BatchChild killed(folder_.Path(), ToQsl());
+  ASSERT_TRUE(killed.ReadUntil("label " + std::to_string(kLabelsBeforeKill) + " of "));
+  killed.Kill();
+  ASSERT_TRUE(folder_.Exists(kJournal));
+  // Named as the log, in another folder, so that the checks below read the file the runs wrote.
+  const fs::path hard = elsewhere.Path() / kLog;
+  fs::create_hard_link(folder_.Path() / kLog, hard);
+  const std::string journal = (folder_.Path() / kJournal).string();
+  const std::string applied =
+      "cards printed by an earlier run and marked now from its journal " + journal + ": ";
+
+  BatchChild dry(folder_.Path(), {"--adif", hard.string(), "--print-queue", "--dry-run"});
+  EXPECT_EQ(dry.Wait(), 0) << dry.Err();
+  EXPECT_NE(dry.Err().find("wait in " + journal + " for a run that marks: "), std::string::npos)
+      << dry.Err();
+
+  BatchChild onTheLink(folder_.Path(), ToQsl(hard.string()));
+  ASSERT_TRUE(onTheLink.ReadUntil("label " + std::to_string(kLabelsOnTheLinkBeforeKill) + " of "));
+  onTheLink.Kill();
+  std::size_t said = onTheLink.Err().find(applied);
+  ASSERT_NE(said, std::string::npos) << onTheLink.Err();
+  EXPECT_GE(std::stoi(onTheLink.Err().substr(said + applied.size())), kLabelsBeforeKill - 1);
+  ASSERT_FALSE(fs::equivalent(folder_.Path() / kLog, hard)) << "the link was never rewritten";
+
+  BatchChild last(folder_.Path(), ToQsl(hard.string()));
+  EXPECT_EQ(last.Wait(kLongRunMs), 0) << last.Err();
+  EXPECT_NE(last.Err().find(applied), std::string::npos) << last.Err();
+  ExpectEachLabelMarkedOnce(folder_.Path() / kQsl, elsewhere.Path(), calls_,
+                            killed.Err() + onTheLink.Err() + last.Err());
+  EXPECT_FALSE(folder_.Exists(kJournal));
+  EXPECT_FALSE(elsewhere.Exists(kJournal));
+  EXPECT_FALSE(elsewhere.Exists(kUnmarked));
+  EXPECT_TRUE(fs::is_empty(state.Path() / "torven" / "journals")) << "a note of a journal gone";
+}
+
+// The journal's note in the user's state folder only helps runs on other names: one that cannot
+// be written is said once, and the run goes on with the journal beside the name.
+TEST_F(LogReliabilityE2eTest, AStateFolderThatCannotBeUsedIsSaidOnceAndStopsNoRun) {
+  TempFolder state;
+  fs::create_directory(state.Path() / "elsewhere");
+  fs::create_directory_symlink(state.Path() / "elsewhere", state.Path() / "torven");
+  torven::testing::ScopedVariable stateHome("XDG_STATE_HOME", state.Path().string());
+  WriteLog(folder_.Path(), 3);
+  BatchChild batch(folder_.Path(), ToQsl());
+  EXPECT_EQ(batch.Wait(), 0) << batch.Err();
+  const std::string problem = "the journal of this log cannot be noted";
+  std::size_t said = batch.Err().find(problem);
+  ASSERT_NE(said, std::string::npos) << batch.Err();
+  EXPECT_EQ(batch.Err().find(problem, said + 1), std::string::npos) << batch.Err();
+  EXPECT_NE(batch.Err().find("3 of 3 labels printed, marked sent in the log\n"), std::string::npos)
+      << batch.Err();
+  EXPECT_TRUE(fs::is_empty(state.Path() / "elsewhere"));
+}
+
 TEST_F(LogReliabilityE2eTest, StaleTemporariesOfTheLogAreRemovedByTheNextRun) {
   WriteLog(folder_.Path(), 2);
   pid_t gone = fork();
