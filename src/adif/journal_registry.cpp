@@ -106,8 +106,8 @@ void ForgetGoneJournals() {
 
 std::string RegistryProblemText(int err) {
   std::string folder;
-  int folderErr = IdentityNoteFolder(kKind, folder);
-  std::string where = folderErr == 0 ? " in " + folder : "";
+  static_cast<void>(IdentityNoteFolder(kKind, folder));  // names the folder it refuses, too
+  std::string where = folder.empty() ? "" : " in " + folder;
   return "the journal of this log cannot be noted" + where + ": " + LogErrorText(err) +
          "; a run through another name of the log will not find it";
 }

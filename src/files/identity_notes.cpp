@@ -60,9 +60,9 @@ int IdentityNoteFolder(const std::string& kind, std::string& folder) {
   }
   // Both of the program's own folders are checked: a link at either would lead the notes, and the
   // journals they name, to a folder the user does not own.
-  std::string own = state + '/' + kOwnFolder;
-  if (int err = OwnPrivateFolder(own, true); err != 0) return err;
-  folder = own + '/' + kind;
+  folder = state + '/' + kOwnFolder;
+  if (int err = OwnPrivateFolder(folder, true); err != 0) return err;
+  folder += '/' + kind;
   return OwnPrivateFolder(folder);
 }
 

@@ -12,8 +12,9 @@
 namespace torven {
 
 /// The folder the notes of kind lie in: "torven/KIND" in $XDG_STATE_HOME, else in
-/// ~/.local/state; made when missing. 0 with folder set, or an errno value (EPERM for a folder
-/// that is a link, another user's, or one others may write to; ENOENT when neither is named).
+/// ~/.local/state; made when missing. 0 with folder set, or an errno value with folder naming the
+/// one refused (EPERM for a folder that is a link, another user's, or one others may write to;
+/// ENOENT with folder empty when neither variable names a folder).
 int IdentityNoteFolder(const std::string& kind, std::string& folder);
 
 /// Writes text as the note of kind of the file of info, replacing any, synced with its folder
