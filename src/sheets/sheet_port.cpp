@@ -234,9 +234,12 @@ std::uint8_t SheetFilePort::Status() {
 }
 
 int SheetFilePort::OpenSide() {
-  if (side_.IsOpen()) return 0;
+  // Held since the start of the run, the file is open before this: still it must be cut back to
+  // its whole records and its length known, to which a label taken back cuts it.
+  if (sideOpened_) return 0;
   int err =
       continueAt_ > 0 ? side_.Continue(sideName_, continueAt_) : side_.Start(sideName_, Layout());
+  sideOpened_ = err == 0;
   return err;
 }
 
@@ -292,7 +295,7 @@ int SheetFilePort::Rewrite() {
 }
 
 void SheetFilePort::CatchUp() {
-  if (finished_ || !problem_.empty() || !dirty_ || !side_.IsOpen()) return;
+  if (finished_ || !problem_.empty() || !dirty_ || OpenSide() != 0) return;
   static_cast<void>(Rewrite());
 }
 

@@ -251,5 +251,33 @@ TEST_F(SheetFileContinuedTest, ALabelWhosePdfFailsIsTakenBackFromTheSideFile) {
   EXPECT_EQ(PlacesOf(Layout(), ReadWholeFile(kPdf)), std::vector<std::string>{"0:0:G4XYZ"});
 }
 
+// The side file is held from the start of the run; a later run's label whose PDF cannot be
+// written is taken back from it alone, and the earlier run's labels stay for the next.
+TEST_F(SheetFileContinuedTest, ALaterRunsLabelWhosePdfFailsTakesBackNoEarlierLabel) {
+  {
+    SheetFilePort port(Layout(), kPdf);
+    SendLabel(port, "W1AW");
+    SendLabel(port, "DL1ABC");
+    EXPECT_EQ(port.Finish(), "");
+  }
+  const std::string side = ReadWholeFile(kSide);
+  {
+    SheetFilePort port(Layout(), kPdf);
+    {
+      FileSizeLimit full(4096);  // room for the side file's records, not for a PDF
+      EXPECT_FALSE(FeedLabel(port, "", "G4XYZ\r\n"));
+    }
+    EXPECT_EQ(port.Finish(), "");
+  }
+  EXPECT_TRUE(ReadWholeFile(kSide).starts_with(side));
+  SheetFilePort port(Layout(), kPdf);
+  EXPECT_EQ(port.Problem(), "");
+  EXPECT_EQ(port.NextPlace(), "3/21");
+  SendLabel(port, "K1ZZ");
+  EXPECT_EQ(port.Finish(), "");
+  EXPECT_EQ(PlacesOf(Layout(), ReadWholeFile(kPdf)),
+            (std::vector<std::string>{"0:0:W1AW", "0:1:DL1ABC", "0:2:K1ZZ"}));
+}
+
 }  // namespace
 }  // namespace torven::testing
