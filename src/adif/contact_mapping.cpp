@@ -102,7 +102,7 @@ std::optional<std::string> LabelCall(std::string_view value) {
   std::string call;
   for (char32_t character : characters) {
     if (character == kSlashedZero || character == kSlashedZeroSmall) character = U'0';
-    std::optional<std::uint8_t> code = Cp437FromUnicode(character);
+    std::optional<std::uint8_t> code = Cp437TextFromUnicode(character);
     if (!code.has_value()) return std::nullopt;
     call += UpperCaseChar(static_cast<char>(*code));
   }

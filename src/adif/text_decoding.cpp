@@ -81,7 +81,7 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::optional<char
   std::string out;
   out.reserve(utf8.size());
   for (char32_t character : Utf8Characters(utf8)) {
-    std::optional<std::uint8_t> byte = Cp437FromUnicode(character);
+    std::optional<std::uint8_t> byte = Cp437TextFromUnicode(character);
     if (byte.has_value())
       out += static_cast<char>(*byte);
     else if (replacement.has_value())

@@ -28,7 +28,8 @@ std::string DecodeValue(std::string_view bytes);
 std::u32string Utf8Characters(std::string_view utf8);
 
 /// UTF-8 text as code page 437 bytes, each character without a byte there given as replacement;
-/// nullopt when there is such a character and replacement is nullopt.
+/// nullopt when there is such a character and replacement is nullopt. A control character and
+/// one the PC shows for a control byte (←, ♥) have none, as a printer would obey it.
 std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::optional<char> replacement);
 
 /// Log bytes as a report quotes them: code page 437, with '?' for control characters and for

@@ -112,9 +112,10 @@ std::string UsageText() {
              "  --start N      begin on place N of the first sheet, row by row from 1\n"
              "  --offset X,Y   move the print on the sheets by X, Y millimetres (-50 to 50)\n"
              "  --sheet-outline  also draw each label's outline, for a test print\n"
-             "  --sheet-scale fit|printer  lay each label as large as its place takes, up to\n"
-             "                 twice the printer's size (fit, the default), or at the printer's\n"
-             "                 size, shrunk only to fit (printer)\n"
+             "  --sheet-scale fit|printer  lay the labels as large as the fullest one the\n"
+             "                 run can hold fits its place, up to twice the printer's size\n"
+             "                 (fit, the default), or at the printer's size, shrunk only to\n"
+             "                 fit (printer)\n"
              "  --replace      start a PDF file afresh in place of continuing its last sheet\n"
              "  --line-spacing 8|6  set the printer to 8 lines per inch with each label, at\n"
              "                 which every size is its height, or leave it at 6 (default 8)\n") +

@@ -299,7 +299,7 @@ int SheetFilePort::Rewrite() {
 }
 
 void SheetFilePort::CatchUp() {
-  if (finished_ || !problem_.empty() || !dirty_ || !sideOpened_) return;
+  if (finished_ || !problem_.empty() || !dirty_ || OpenSide() != 0) return;
   static_cast<void>(Rewrite());
 }
 

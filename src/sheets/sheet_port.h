@@ -160,9 +160,9 @@ class SheetFilePort : public SheetPort {
   SheetTime now_;
   SideFile side_;
   std::size_t continueAt_ = 0;  // the whole records of an earlier run's side file, 0 for none
+  bool sideOpened_ = false;     // OpenSide has readied the side file for this run's records
   bool dirty_ = false;          // labels in the side file but not in the PDF
   bool rewritten_ = false;      // this run has put the PDF in place
-  bool sideOpened_ = false;     // the side file is set for this run's records (OpenSide)
   std::chrono::steady_clock::time_point lastRewrite_{};
   std::chrono::steady_clock::duration rewriteTime_{};
   std::string drawError_;

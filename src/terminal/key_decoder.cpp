@@ -45,7 +45,6 @@ constexpr char kRxvtCtrlShiftFinal = '@';
 // What most terminals send for Backspace; others send the PC's own Backspace.
 constexpr unsigned char kDelete = 0x7F;
 constexpr unsigned char kFirstNonAscii = 0x80;
-constexpr unsigned char kFirstPrintable = 0x20;
 
 constexpr KeyEvent Ordinary(std::uint8_t ch) {
   return KeyEvent{ch, 0};
@@ -274,9 +273,9 @@ std::optional<DecodedKey> Found(std::optional<KeyEvent> key) {
 
 // A character the keyboard gave: the PC byte it stands for, or refused.
 DecodedKey TypedKey(char32_t character) {
+  // The PC's glyphs for control bytes are drawn, never typed: Cp437Closest gives none of them.
   std::optional<std::uint8_t> byte = Cp437Closest(character);
-  // The PC's glyphs for control bytes are drawn, never typed.
-  if (!byte || *byte < kFirstPrintable || *byte == kDelete) return DecodedKey{std::nullopt};
+  if (!byte) return DecodedKey{std::nullopt};
   return DecodedKey{Ordinary(*byte)};
 }
 

@@ -78,12 +78,12 @@ std::optional<unsigned char> SingleByte(char32_t character, const char* charset)
 }  // namespace
 
 std::optional<std::uint8_t> Cp437Closest(char32_t character) {
-  if (std::optional<std::uint8_t> own = Cp437FromUnicode(character)) return own;
+  if (Cp437FromUnicode(character).has_value()) return Cp437TextFromUnicode(character);
   for (const Preferred& preferred : kPreferred)
     if (preferred.from == character) return Cp437FromUnicode(preferred.to);
   std::optional<unsigned char> byte = SingleByte(character, kToCp437);
-  if (!byte || *byte < kFirstPrintable) return std::nullopt;
-  return *byte;
+  if (!byte) return std::nullopt;
+  return Cp437TextFromUnicode(Cp437ToUnicode(*byte));
 }
 
 std::optional<char> AsciiClosest(char32_t character) {

@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kBytes = 256;
 constexpr std::uint8_t kFirstPrintable = 0x20;  // 20h-7Eh are ASCII as they stand
 constexpr std::uint8_t kLastPrintable = 0x7E;
+constexpr std::uint8_t kDelete = 0x7F;  // a control byte to a printer, the house on the screen
 constexpr char32_t kBlank = U' ';
 
 // Rows of sixteen bytes; 20h-7Eh are filled in from ASCII below.
@@ -179,6 +180,12 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t character) {
   const auto* found = std::find(kTable.begin(), kTable.end(), character);
   if (found == kTable.end()) return std::nullopt;
   return static_cast<std::uint8_t>(std::distance(kTable.begin(), found));
+}
+
+std::optional<std::uint8_t> Cp437TextFromUnicode(char32_t character) {
+  std::optional<std::uint8_t> byte = Cp437FromUnicode(character);
+  if (!byte || *byte < kFirstPrintable || *byte == kDelete) return std::nullopt;
+  return byte;
 }
 
 std::string Cp437ToUtf8(std::string_view cp437) {

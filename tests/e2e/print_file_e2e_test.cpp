@@ -162,6 +162,28 @@ TEST_F(PrintFileE2eTest, TorvensOwnLabelsPassTheControlCheck) {
   EXPECT_NE(err.find("26 of 26 labels printed\n"), std::string::npos) << err;
 }
 
+// Characters that code page 437 has only as the PC's glyphs of control bytes (the arrow is ESC,
+// the heart ETX), in a UTF-8 operator file and in the log, print as '?': the label steers no
+// printer, and TORVEN's own file of it goes out again without --raw.
+TEST_F(PrintFileE2eTest, GlyphsOfControlBytesInTheOperatorFileOrTheLogPrintAsQuestionMarks) {
+  folder_.Write("HOME.USR",
+                "DL1ABC\r\nIC\xE2\x86\x90"
+                "C\r\nGP\r\nAnn \xE2\x99\xA5\r\n");
+  folder_.Write(kLog,
+                "<ADIF_VER:5>3.1.6<EOH>\r\n"
+                "<CALL:4>Q1AA<QSO_DATE:8>20261220<TIME_ON:4>1405<BAND:3>20M<MODE:6>SS\xE2\x86\x90"
+                "C<RST_SENT:4>5\xE2\x86\x90<QSL_SENT:1>R<EOR>\r\n");
+  std::string err;
+  ASSERT_EQ(Run({"--adif", kLog, "--print-queue", "--no-mark", "--size", "A", "--to", "qsl"}, err),
+            0)
+      << err;
+  std::string label = folder_.Read(kQslFile);
+  for (const char* text : {"2-way SS?C contact", "RST 5?\r\n", "RIG :  IC?C\r\n", "de Ann ? -"})
+    EXPECT_NE(label.find(text), std::string::npos) << text << " in " << label;
+  EXPECT_EQ(Run({"--print-file", kQslFile, "--lpt1", "out.prn"}, err), 0) << err;
+  EXPECT_NE(err.find("1 of 1 labels printed\n"), std::string::npos) << err;
+}
+
 // A record with a control TORVEN never writes is refused before anything goes out, naming its
 // label, byte and code; --raw sends the file's bytes as they stand.
 TEST_F(PrintFileE2eTest, AForeignPrinterControlIsRefusedUnlessRawAsksForIt) {

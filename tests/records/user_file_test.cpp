@@ -136,6 +136,10 @@ TEST_F(UserFileTest, LoadTakesAnEditorsUtf8ToCodePage437) {
        "Lukasz"},
       {"control characters as ?", "DL1ABC\n\xC3\xA9\x09X\nGP\nAnn\n", "DL1ABC", "\x82?X", "GP",
        "Ann"},
+      {"the PC's glyphs of control bytes as ?, not the codes a printer obeys",
+       "DL1ABC\nIC\xE2\x86\x90"
+       "C\n\xC2\xA7GP\nAnn \xE2\x99\xA5\n",
+       "DL1ABC", "IC?C", "?GP", "Ann ?"},
       {"a long line cut in a letter by the read", "DL1ABC\n" + longRig + "\nGP\nJ\xC3\xBCrgen\n",
        "DL1ABC", std::string(14, '\x81'), "GP", "J\x81rgen"},
       {"one line UTF-8 by chance, another not", "DL1ABC\n\xC3\xA9\nGP\nJ\x81rgen\n", "DL1ABC",

@@ -251,24 +251,32 @@ TEST_F(SheetFileContinuedTest, ALabelWhosePdfFailsIsTakenBackFromTheSideFile) {
   EXPECT_EQ(PlacesOf(Layout(), ReadWholeFile(kPdf)), std::vector<std::string>{"0:0:G4XYZ"});
 }
 
-// The side file is held from the start of a run that continues it; a label taken back must cut
-// it to the earlier run's end, not to where a new file would begin.
-TEST_F(SheetFileContinuedTest, ALabelTakenBackFromAContinuedSheetKeepsTheEarlierRunsLabels) {
+// The side file is held from the start of the run; a later run's label whose PDF cannot be
+// written is taken back from it alone, and the earlier run's labels stay for the next.
+TEST_F(SheetFileContinuedTest, ALaterRunsLabelWhosePdfFailsTakesBackNoEarlierLabel) {
   {
-    SheetFilePort first(Layout(), kPdf);
-    SendLabel(first, "W1AW");
+    SheetFilePort port(Layout(), kPdf);
+    SendLabel(port, "W1AW");
+    SendLabel(port, "DL1ABC");
+    EXPECT_EQ(port.Finish(), "");
   }
+  const std::string side = ReadWholeFile(kSide);
   {
-    SheetFilePort second(Layout(), kPdf);
-    FileSizeLimit full(1024);  // room for the side file's records, not for a PDF
-    EXPECT_FALSE(FeedLabel(second, "", "G4XYZ\r\n"));
+    SheetFilePort port(Layout(), kPdf);
+    {
+      FileSizeLimit full(4096);  // room for the side file's records, not for a PDF
+      EXPECT_FALSE(FeedLabel(port, "", "G4XYZ\r\n"));
+    }
+    EXPECT_EQ(port.Finish(), "");
   }
-  SheetFilePort third(Layout(), kPdf);
-  EXPECT_EQ(third.NextPlace(), "2/21");
-  SendLabel(third, "JA1AA");
-  EXPECT_EQ(third.Finish(), "");
+  EXPECT_TRUE(ReadWholeFile(kSide).starts_with(side));
+  SheetFilePort port(Layout(), kPdf);
+  EXPECT_EQ(port.Problem(), "");
+  EXPECT_EQ(port.NextPlace(), "3/21");
+  SendLabel(port, "K1ZZ");
+  EXPECT_EQ(port.Finish(), "");
   EXPECT_EQ(PlacesOf(Layout(), ReadWholeFile(kPdf)),
-            (std::vector<std::string>{"0:0:W1AW", "0:1:JA1AA"}));
+            (std::vector<std::string>{"0:0:W1AW", "0:1:DL1ABC", "0:2:K1ZZ"}));
 }
 
 }  // namespace
