@@ -25,8 +25,10 @@
 #include "app/label_extras.h"
 #include "app/queue_notes.h"
 #include "app/queue_sorting.h"
+#include "app/sheet_binding.h"
 #include "console/console.h"
 #include "files/dir_search.h"
+#include "labels/fullest_label.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
 #include "model/contact_entry.h"
@@ -317,6 +319,25 @@ void CloseRun(const adif::QslQueue& queue, const LabelledQueue& labelled, const 
   PrintBundles(stderr, sorting.Bundles(labelled.FirstContacts(outcome.done)));
 }
 
+// What the labels of the run hold at most, so that a sheet's type is the size at which the
+// fullest of them fits, not the fullest any run could print.
+LabelRoom RoomOfRun(const LabelledQueue& labelled, const UserProfile& profile, bool pseTnx) {
+  LabelRoom room(1, true, pseTnx);
+  room.call = room.manager = room.mode = 0;
+  room.profile = profile;
+  for (std::size_t n = 0; n < labelled.Labels(); ++n) {
+    std::span<const adif::QueuedContact> label = labelled.Label(n);
+    room.contacts = std::max(room.contacts, label.size());
+    room.manager = std::max(*room.manager, ExtrasOfLabel(label, false).manager.size());
+    for (const adif::QueuedContact& contact : label) {
+      const ContactEntry entry = contact.Entry();
+      room.call = std::max(*room.call, entry.HisCall.size());
+      room.mode = std::max(*room.mode, entry.Mode.size());
+    }
+  }
+  return room;
+}
+
 int PrintQueue(const Options& options, adif::LogFile& file) {
   const LogOptions& log = options.log;
   std::string error;
@@ -363,6 +384,8 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   }
   PrintLines(stderr, prepared->earlier.Report());
   PrintLines(stderr, LeftOutLines(file, queue));
+  if (output->OutputKind == kToPrinter)
+    SizeSheetsBy(output->BiosPort, label, RoomOfRun(labelled, users.Profile, log.pseTnx));
 
   adif::LogMarks* marks = prepared->marks.get();
   Progress progress;

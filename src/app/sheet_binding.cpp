@@ -154,6 +154,11 @@ void CatchUpSheetPorts() {
     if (auto* sheets = dynamic_cast<SheetPort*>(BoundPort(port))) sheets->CatchUp();
 }
 
+void SizeSheetsBy(int port, const LabelSettings& label, const LabelRoom& room) {
+  if (auto* sheets = dynamic_cast<SheetPort*>(BoundPort(port)))
+    sheets->SizeBy([label, room] { return FullestLabel(label, room); });
+}
+
 std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> ports) {
   std::string problems;
   std::vector<std::string> targets;

@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "devices/printer_port.h"
 #include "labelproducts/product_catalogue.h"
+#include "labels/fullest_label.h"
 #include "printers/capture_port.h"
 #include "sheets/sheet_layout.h"
 
@@ -38,6 +39,11 @@ std::string FinishSheetPorts(std::span<const std::unique_ptr<PrinterPort>> ports
 // Brings the sheets of the bound ports up to date with every label out, for the operator who
 // may look at them while the program waits.
 void CatchUpSheetPorts();
+
+/// Sizes the type on the sheet port bound as port (none: nothing) by the fullest label of room at
+/// label's settings, in place of the fullest any run could print: a batch knows its labels before
+/// the first goes out.
+void SizeSheetsBy(int port, const LabelSettings& label, const LabelRoom& room);
 
 // Why the sheet ports among ports refuse to print, one "torven: " line each; "" when none does.
 std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> ports);

@@ -2,17 +2,26 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "model/label_settings.h"
+#include "model/user_profile.h"
 
 namespace torven {
 
 // What the labels of a run may hold beyond the form's own fields.
 struct LabelRoom {
+  LabelRoom(std::size_t most = 1, bool log = false, bool asks = false)
+      : contacts(most), fromLog(log), request(asks) {}
+
   std::size_t contacts = 1;  // the most contacts a label confirms
   bool fromLog = false;      // a log's labels: its longer modes and a manager after the call
   bool request = false;      // the greeting asks for a card or thanks for one
+  // The longest call, manager and mode the run prints, where it knows them before its first label
+  // (a batch does); nullopt where any may come, a field's whole room.
+  std::optional<std::size_t> call, manager, mode;
+  std::optional<UserProfile> profile;  // the operator's own fields as printed; nullopt: any
 };
 
 // The bytes the print job sends for the label of label's settings whose every field is at its

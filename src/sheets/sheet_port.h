@@ -69,7 +69,11 @@ class SheetPort : public PrinterPort {
   // From the next label on, sizes the type of every label of a kind by the fullest label of its
   // settings too, so that the labels of one size in a run share one type size however full each
   // is; without it, by the fullest of the labels drawn together.
-  void SizeBy(FullestLabelBytes fullest) { fullest_ = std::move(fullest); }
+  void SizeBy(FullestLabelBytes fullest) {
+    fullest_ = std::move(fullest);
+    fullestBytes_.clear();
+    fullestLabels_.clear();
+  }
 
  protected:
   // Called at each Close after the label was added to the end of Labels(); 0 once it is safe,

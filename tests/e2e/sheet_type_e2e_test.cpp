@@ -151,9 +151,9 @@ TEST_F(SheetTypeE2eTest, ARunThatContinuesTheSheetKeepsOneTypeSize) {
   EXPECT_GE(both.leastGapOverType, kReachEm - kToleranceMm);
 }
 
-// The type size is the one at which the fullest label the run can hold fits: a label whose every
-// field is full reaches the place's margin and stays inside it, and a short one takes the same
-// type size, in that run and in a run of short labels alone.
+// The type size is the one at which the fullest label of the batch fits: a label whose every
+// field is full reaches the place's margin and stays inside it, a short one takes the same type
+// size in that run, and a run of short labels alone, whose fullest label is short, larger type.
 TEST_F(SheetTypeE2eTest, TheFullestLabelFillsItsPlace) {
   constexpr double kLeft = 7.2 + 2, kTop = 15.15 + 2;
   constexpr double kRight = 7.2 + 63.5 - 2, kBottom = 15.15 + 38.1 - 2;
@@ -188,7 +188,7 @@ TEST_F(SheetTypeE2eTest, TheFullestLabelFillsItsPlace) {
     EXPECT_TRUE(kRight - right < kEdgeToleranceMm || kBottom - bottom < kEdgeToleranceMm)
         << "room left across " << kRight - right << ", down " << kBottom - bottom;
     EXPECT_LE(most - least, kToleranceMm) << "type from " << least << " to " << most << " mm";
-    EXPECT_NEAR(alone.most, most, kToleranceMm);
+    EXPECT_GT(alone.least, most + kToleranceMm);
   }
 }
 
