@@ -385,7 +385,8 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   PrintLines(stderr, prepared->earlier.Report());
   PrintLines(stderr, LeftOutLines(file, queue));
   if (output->OutputKind == kToPrinter)
-    SizeSheetsBy(output->BiosPort, label, RoomOfRun(labelled, users.Profile, log.pseTnx));
+    SizeSheetsBy(output->BiosPort, label,
+                 [&] { return RoomOfRun(labelled, users.Profile, log.pseTnx); });
 
   adif::LogMarks* marks = prepared->marks.get();
   Progress progress;

@@ -154,9 +154,9 @@ void CatchUpSheetPorts() {
     if (auto* sheets = dynamic_cast<SheetPort*>(BoundPort(port))) sheets->CatchUp();
 }
 
-void SizeSheetsBy(int port, const LabelSettings& label, const LabelRoom& room) {
+void SizeSheetsBy(int port, const LabelSettings& label, const std::function<LabelRoom()>& room) {
   if (auto* sheets = dynamic_cast<SheetPort*>(BoundPort(port)))
-    sheets->SizeBy([label, room] { return FullestLabel(label, room); });
+    sheets->SizeBy([label, fullest = room()] { return FullestLabel(label, fullest); });
 }
 
 std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> ports) {

@@ -1,6 +1,7 @@
 // Binding printer ports to label sheets: the layout the command line asks for and the ports.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -40,10 +41,10 @@ std::string FinishSheetPorts(std::span<const std::unique_ptr<PrinterPort>> ports
 // may look at them while the program waits.
 void CatchUpSheetPorts();
 
-/// Sizes the type on the sheet port bound as port (none: nothing) by the fullest label of room at
-/// label's settings, in place of the fullest any run could print: a batch knows its labels before
-/// the first goes out.
-void SizeSheetsBy(int port, const LabelSettings& label, const LabelRoom& room);
+/// Sizes the type on the sheet port bound as port (none: nothing, and room is not asked) by the
+/// fullest label of room() at label's settings, in place of the fullest any run could print: a
+/// batch knows its labels before the first goes out.
+void SizeSheetsBy(int port, const LabelSettings& label, const std::function<LabelRoom()>& room);
 
 // Why the sheet ports among ports refuse to print, one "torven: " line each; "" when none does.
 std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> ports);
