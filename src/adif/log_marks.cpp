@@ -123,6 +123,29 @@ std::string Shown(const JournalContact& contact) {
   return line;
 }
 
+// What the operator is told of a file a label was cut short in; "" when nothing of it was there.
+std::string CutBackText(const LabelLanding& landing, const LandingCutResult& cut) {
+  const std::string left = landing.path +
+                           " keeps the start of a label cut short by an earlier "
+                           "run's end, left as it is: ";
+  switch (cut.what) {
+    case LandingCut::kCut:
+      return landing.path + " cut back to " + std::to_string(landing.offset) +
+             " bytes: a label cut short by an earlier run's end";
+    case LandingCut::kGrown:
+      return left + "more was written after it";
+    case LandingCut::kBusy:
+      return left + "the file is in use";
+    case LandingCut::kFailed:
+      return left + LogErrorText(cut.error);
+    case LandingCut::kNotThere:
+    case LandingCut::kElsewhere:
+    case LandingCut::kOpenHere:
+      break;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::vector<std::string> EarlierRun::Report() const {
@@ -140,6 +163,8 @@ std::vector<std::string> EarlierRun::Report() const {
   for (const JournalLanding& landed : cutShort)
     lines.push_back("not printed whole into " + landed.landing.path +
                     " as an earlier run ended, so still queued: " + Shown(landed.contact));
+  for (const auto& [landing, cut] : cutBack)
+    if (std::string line = CutBackText(landing, cut); !line.empty()) lines.push_back(line);
   return lines;
 }
 
@@ -241,6 +266,11 @@ void LogMarks::ApplyEarlier() {
     settings.try_emplace(landed.contact.key, today);
     static_cast<void>(journal_.Marked(landed.contact, today));  // the file still holds the label
   }
+  // The torn part goes before the label is printed again after it.
+  for (const JournalLanding& landed : earlier_.cutShort)
+    if (std::none_of(earlier_.cutBack.begin(), earlier_.cutBack.end(),
+                     [&](const auto& cut) { return cut.first == landed.landing; }))
+      earlier_.cutBack.emplace_back(landed.landing, CutBackLanding(landed.landing));
   for (std::size_t record : earlier_.applied)
     writer_.Add(record, settings.at(SameContactKey(file_.text, file_.log.records[record])));
   for (const JournalMark& mark : lost) writer_.AddLost(mark);

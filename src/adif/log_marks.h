@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adif/log_file.h"
@@ -17,6 +18,7 @@
 #include "adif/log_rewrite.h"
 #include "adif/qsl_queue.h"
 #include "files/identity_lock.h"
+#include "files/landing_cut_back.h"
 
 namespace torven::adif {
 
@@ -27,7 +29,9 @@ struct EarlierRun {
   std::vector<JournalContact> mayHavePrinted;  // started, never marked, still unmarked in the log
   std::vector<JournalLanding> foundWhole;  // of those, found whole in their file: in applied too
   std::vector<JournalLanding> cutShort;    // of those, not whole in their file: still to print
-  std::string journal;                     // the journal's path
+  // What was done with the files that labels cut short went into, once each.
+  std::vector<std::pair<LabelLanding, LandingCutResult>> cutBack;
+  std::string journal;  // the journal's path
 
   /// The lines that tell the operator of it; none when the journal held nothing.
   std::vector<std::string> Report() const;

@@ -115,7 +115,8 @@ TEST_F(LogMarksTest, ADryRunSeesWhatAnEarlierRunLeftAndChangesNothing) {
 
 // A run killed while the label of K1AB (with K1AC on it, when two) went into a file: the next run
 // looks for the label there by the file's identity, and a label found whole is out; one with no
-// landing noted (a device, or a kill before its bytes) stays in doubt.
+// landing noted (a device, or a kill before its bytes) stays in doubt. A label cut short at the
+// end of the file it went into is cut back out of it, and nothing else is.
 enum class Found { kWhole, kCutShort, kInDoubt };
 
 struct InFlight {
@@ -176,9 +177,18 @@ TEST_F(LogMarksTest, ALabelInFlightIntoAFileIsLookedForThere) {
     std::string marked = whole ? "Y" : "";
     EXPECT_EQ(Sent(folder.Read("log.adi")),
               (std::vector<std::string>{"Y", marked, whole && c.onLabel == 2 ? "Y" : ""}));
+    const bool cut = c.found == Found::kCutShort && !c.fileReplaced;
+    EXPECT_EQ(folder.Read("out.prn"),
+              cut || c.written == kNoLanding ? before : before + kLabelBytes.substr(0, c.written));
     if (c.found == Found::kWhole || c.found == Found::kCutShort) {
       std::vector<std::string> report = earlier.Report();
-      ASSERT_EQ(report.size(), c.onLabel);  // K1AA's mark is in the log already
+      // K1AA's mark is in the log already; the cut is told once for the label's contacts.
+      ASSERT_EQ(report.size(), c.onLabel + (cut ? 1 : 0));
+      if (cut) {
+        EXPECT_EQ(report.back(), std::filesystem::absolute("out.prn").string() + " cut back to " +
+                                     std::to_string(before.size()) +
+                                     " bytes: a label cut short by an earlier run's end");
+      }
       EXPECT_NE(report[0].find((whole ? "printed whole into " : "not printed whole into ") +
                                std::filesystem::absolute("out.prn").string()),
                 std::string::npos)

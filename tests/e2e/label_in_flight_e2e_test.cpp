@@ -1,6 +1,6 @@
 // The real program killed with a label in flight into a file (a .QSL file, a capture file, a
 // PDF's side file), then run again: a label the file holds whole is marked and not printed again,
-// one cut short stays queued and prints once.
+// one cut short stays queued, is cut back out of its file and prints once.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -121,6 +121,16 @@ TEST_P(LabelInFlightE2eTest, TheNextRunLooksInTheFileAndPrintsEachContactOnce) {
         << next.Err();
 
     const std::string out = folder.Read(target.output);
+    if (!pdf) {
+      // Byte for byte what a run never killed writes: every label once and whole, no torn one.
+      TempFolder clean;
+      clean.Write("HOME.USR", testing::kHomeUserText);
+      clean.Write("log.adi", LogOf(kQueued));
+      BatchChild cleanRun(clean.Path(), Args(target));
+      ASSERT_EQ(cleanRun.Wait(), kExitSuccess) << cleanRun.Err();
+      EXPECT_EQ(out, clean.Read(target.output));
+      EXPECT_EQ(next.Err().find(" cut back to ") != std::string::npos, !whole) << next.Err();
+    }
     for (int n = 1; n <= kQueued; ++n) {
       SCOPED_TRACE(CallOf(n));
       if (pdf) {
