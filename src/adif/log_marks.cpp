@@ -13,6 +13,7 @@
 #include "adif/journal_registry.h"
 #include "adif/log_lock.h"
 #include "adif/qsl_marking.h"
+#include "escp/escp_codes.h"
 #include "files/fd_write.h"
 #include "files/file_replace.h"
 #include "files/label_landing.h"
@@ -33,6 +34,9 @@ constexpr int kRewriteShareMax = 4;  // at least this many times a rewrite's tim
 // left to the next run, which finds the marks in the journal.
 constexpr milliseconds kStopWriteMax{400};
 constexpr std::size_t kStopWriteBytes = 32u << 20;  // a log's size that is written that fast
+// Every label a file takes begins with the printer's reset, so one after a torn label's start is
+// another run's label appended since.
+constexpr char kRecordStart[] = {escp::kEsc, escp::kReset, '\0'};
 
 bool IsSent(std::string_view text, const AdifRecord& record) {
   return UpperCaseAscii(TrimmedAscii(ReadFields(text, record).Value(kQslSent))) == kSentYes;
@@ -270,7 +274,7 @@ void LogMarks::ApplyEarlier() {
   for (const JournalLanding& landed : earlier_.cutShort)
     if (std::none_of(earlier_.cutBack.begin(), earlier_.cutBack.end(),
                      [&](const auto& cut) { return cut.first == landed.landing; }))
-      earlier_.cutBack.emplace_back(landed.landing, CutBackLanding(landed.landing));
+      earlier_.cutBack.emplace_back(landed.landing, CutBackLanding(landed.landing, kRecordStart));
   for (std::size_t record : earlier_.applied)
     writer_.Add(record, settings.at(SameContactKey(file_.text, file_.log.records[record])));
   for (const JournalMark& mark : lost) writer_.AddLost(mark);

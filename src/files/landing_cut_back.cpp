@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "files/fd_write.h"
@@ -41,13 +42,20 @@ bool OpenHere(int fd, const struct stat& info) {
 }
 
 // The cut itself, with the lock held.
-LandingCutResult CutLocked(int fd, const LabelLanding& landing) {
+LandingCutResult CutLocked(int fd, const LabelLanding& landing, std::string_view recordStart) {
   // Looked at again under the lock: an append that came in between makes the torn part no end.
   struct stat info {};
   if (fstat(fd, &info) != 0) return {LandingCut::kFailed, errno};
   auto size = static_cast<std::uint64_t>(info.st_size);
   if (size <= landing.offset) return {LandingCut::kNotThere, 0};
   if (size >= landing.offset + landing.length) return {LandingCut::kGrown, 0};
+  std::string torn;
+  if (int err = ReadAllAt(fd, torn, static_cast<std::size_t>(size - landing.offset),
+                          static_cast<off_t>(landing.offset));
+      err != 0)
+    return {LandingCut::kFailed, err};
+  if (!recordStart.empty() && torn.find(recordStart, 1) != std::string::npos)
+    return {LandingCut::kGrown, 0};
   if (ftruncate(fd, static_cast<off_t>(landing.offset)) != 0) return {LandingCut::kFailed, errno};
   if (fsync(fd) != 0) return {LandingCut::kFailed, errno};
   return {LandingCut::kCut, 0};
@@ -55,7 +63,7 @@ LandingCutResult CutLocked(int fd, const LabelLanding& landing) {
 
 }  // namespace
 
-LandingCutResult CutBackLanding(const LabelLanding& landing) {
+LandingCutResult CutBackLanding(const LabelLanding& landing, std::string_view recordStart) {
   // Never a FIFO's wait, nor a link's target.
   int fd = open(landing.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -77,7 +85,7 @@ LandingCutResult CutBackLanding(const LabelLanding& landing) {
   } else if (err != 0) {
     result = {LandingCut::kFailed, err};
   } else {
-    result = CutLocked(fd, landing);
+    result = CutLocked(fd, landing, recordStart);
     // Closing the descriptor releases the lock all the same.
     static_cast<void>(UnlockWhole(fd));
   }

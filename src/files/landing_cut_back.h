@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "files/label_landing.h"
 
@@ -27,7 +28,9 @@ struct LandingCutResult {
 /// Cuts landing's file back to the landing's offset when it is still the same regular file of
 /// one name (opened without following a link) and ends inside the landing, under the whole-file
 /// lock that appends to it take (never waited for). Never for a file this process has open: a
-/// close here would give its locks away.
-LandingCutResult CutBackLanding(const LabelLanding& landing);
+/// close here would give its locks away. Never either when recordStart, the bytes every record
+/// of the file begins with, stands in the torn part after its first byte: another run's record,
+/// shorter than the rest of the torn label, was appended after it (kGrown).
+LandingCutResult CutBackLanding(const LabelLanding& landing, std::string_view recordStart);
 
 }  // namespace torven

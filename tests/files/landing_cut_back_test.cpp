@@ -23,10 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kFile[] = "HOME.QSL";
-const std::string kBefore = "EARLIER LABEL\r\n";
-const std::string kLabel = "K1ABC 21-12-26 1000 14 CW 599\r\n";
+constexpr char kRecordStart[] = "\x1b@";  // what every record of the file begins with
+const std::string kBefore = std::string(kRecordStart) + "EARLIER LABEL\r\n";
+const std::string kLabel = std::string(kRecordStart) + "K1ABC 21-12-26 1000 14 CW 599\r\n";
 const std::string kTorn = kBefore + kLabel.substr(0, kLabel.size() / 2);
-constexpr char kOtherRun[] = "ANOTHER RUN'S LABEL\r\n";
+const std::string kOtherRun = std::string(kRecordStart) + "ANOTHER RUN'S LABEL\r\n";
+const std::string kShortRecord = std::string(kRecordStart) + "X\r\n";  // shorter than the rest
 
 // The file with the earlier label and half of kLabel, and the landing kLabel was noted with.
 LabelLanding TornFile(const TempFolder& folder) {
@@ -59,7 +61,7 @@ TEST_P(LandingCutBackTest, CutsOnlyTheTornEndOfTheSameFile) {
   TempFolder folder;
   LabelLanding landing = TornFile(folder);
   c.since(folder);
-  EXPECT_EQ(CutBackLanding(landing).what, c.result);
+  EXPECT_EQ(CutBackLanding(landing, kRecordStart).what, c.result);
   EXPECT_EQ(folder.Read(kFile), c.left);
 }
 
@@ -72,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                AppendTo(folder.Path() / kFile, kLabel.substr(kLabel.size() / 2) + kOtherRun);
              },
              LandingCut::kGrown, kTorn + kLabel.substr(kLabel.size() / 2) + kOtherRun},
+        Case{"AShortRecordAppendedSince",
+             [](const TempFolder& folder) { AppendTo(folder.Path() / kFile, kShortRecord); },
+             LandingCut::kGrown, kTorn + kShortRecord},
         Case{"TornPartAlreadyGone", [](const TempFolder& folder) { folder.Write(kFile, kBefore); },
              LandingCut::kNotThere, kBefore},
         Case{"AnotherFileAtThePath",
@@ -101,10 +106,10 @@ TEST(LandingCutBackOpenTest, LeavesAFileThisProcessHasOpen) {
   LabelLanding landing = TornFile(folder);
   int fd = open(landing.path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  EXPECT_EQ(CutBackLanding(landing).what, LandingCut::kOpenHere);
+  EXPECT_EQ(CutBackLanding(landing, kRecordStart).what, LandingCut::kOpenHere);
   ASSERT_EQ(close(fd), 0);
   EXPECT_EQ(folder.Read(kFile), kTorn);
-  EXPECT_EQ(CutBackLanding(landing).what, LandingCut::kCut);
+  EXPECT_EQ(CutBackLanding(landing, kRecordStart).what, LandingCut::kCut);
   EXPECT_EQ(folder.Read(kFile), kBefore);
 }
 
@@ -130,7 +135,7 @@ TEST(LandingCutBackOpenTest, LeavesAFileAnotherProcessHoldsLocked) {
   ASSERT_EQ(close(release[0]), 0);
   char byte = 0;
   ASSERT_EQ(read(locked[0], &byte, 1), 1);
-  EXPECT_EQ(CutBackLanding(landing).what, LandingCut::kBusy);
+  EXPECT_EQ(CutBackLanding(landing, kRecordStart).what, LandingCut::kBusy);
   EXPECT_EQ(folder.Read(kFile), kTorn);
   ASSERT_EQ(close(release[1]), 0);
   int status = 0;
