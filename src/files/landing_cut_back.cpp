@@ -54,6 +54,9 @@ LandingCutResult CutLocked(int fd, const LabelLanding& landing, std::string_view
                           static_cast<off_t>(landing.offset));
       err != 0)
     return {LandingCut::kFailed, err};
+  // A file of other records (a PDF's side file) mends its own torn end when it is opened.
+  if (!std::string_view(torn).starts_with(recordStart.substr(0, torn.size())))
+    return {LandingCut::kElsewhere, 0};
   if (!recordStart.empty() && torn.find(recordStart, 1) != std::string::npos)
     return {LandingCut::kGrown, 0};
   if (ftruncate(fd, static_cast<off_t>(landing.offset)) != 0) return {LandingCut::kFailed, errno};

@@ -30,7 +30,8 @@ struct LandingCutResult {
 /// lock that appends to it take (never waited for). Never for a file this process has open: a
 /// close here would give its locks away. Never either when recordStart, the bytes every record
 /// of the file begins with, stands in the torn part after its first byte: another run's record,
-/// shorter than the rest of the torn label, was appended after it (kGrown).
+/// shorter than the rest of the torn label, was appended after it (kGrown); nor when the torn part
+/// does not begin with recordStart, in a file of other records (kElsewhere).
 LandingCutResult CutBackLanding(const LabelLanding& landing, std::string_view recordStart);
 
 }  // namespace torven

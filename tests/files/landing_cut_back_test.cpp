@@ -77,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AShortRecordAppendedSince",
              [](const TempFolder& folder) { AppendTo(folder.Path() / kFile, kShortRecord); },
              LandingCut::kGrown, kTorn + kShortRecord},
+        Case{"ATornRecordOfAnotherKind",
+             [](const TempFolder& folder) {
+               folder.Write(kFile, kBefore + "label 0 1 33\n" + kLabel.substr(0, 9));
+             },
+             LandingCut::kElsewhere, kBefore + "label 0 1 33\n" + kLabel.substr(0, 9)},
         Case{"TornPartAlreadyGone", [](const TempFolder& folder) { folder.Write(kFile, kBefore); },
              LandingCut::kNotThere, kBefore},
         Case{"AnotherFileAtThePath",
