@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace torven::fuzz {
@@ -51,5 +53,14 @@ class FuzzScratchFolder {
 
   int home_ = -1;
 };
+
+// Writes bytes as the whole file name in the current folder, or aborts: an input that cannot even
+// be put down tells nothing of the reader.
+inline void WriteScratchFile(const std::string& name, std::string_view bytes) {
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+      std::fclose(file) != 0)
+    std::abort();
+}
 
 }  // namespace torven::fuzz

@@ -3,7 +3,6 @@
 // back the same.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -16,13 +15,6 @@ namespace {
 
 void Require(bool holds) {
   if (!holds) std::abort();
-}
-
-void WriteFile(const std::string& name, std::string_view text) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  Require(file != nullptr);
-  Require(std::fwrite(text.data(), 1, text.size(), file) == text.size());
-  Require(std::fclose(file) == 0);
 }
 
 bool SameSheets(const std::vector<torven::HeldSheet>& a, const std::vector<torven::HeldSheet>& b) {
@@ -43,7 +35,7 @@ bool SameSheets(const std::vector<torven::HeldSheet>& a, const std::vector<torve
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   torven::fuzz::FuzzScratchFolder scratch;
   const std::string name = torven::HeldFileName("fuzz");
-  WriteFile(name, std::string_view(reinterpret_cast<const char*>(data), size));
+  torven::fuzz::WriteScratchFile(name, std::string_view(reinterpret_cast<const char*>(data), size));
   std::vector<torven::HeldSheet> sheets;
   if (!torven::LoadHeldFile(name, sheets).empty()) {
     Require(sheets.empty());
@@ -59,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // The sheets as a run writes them again, every one among the earlier ones.
-  WriteFile(name, torven::HeldFileText(sheets, torven::SheetLayout{}, {}));
+  torven::fuzz::WriteScratchFile(name, torven::HeldFileText(sheets, torven::SheetLayout{}, {}));
   std::vector<torven::HeldSheet> again;
   Require(torven::LoadHeldFile(name, again).empty() && SameSheets(again, sheets));
   return 0;

@@ -3,7 +3,6 @@
 // short by a crash changes nothing.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -23,15 +22,8 @@ void Require(bool holds) {
   if (!holds) std::abort();
 }
 
-void WriteFile(std::string_view text) {
-  std::FILE* file = std::fopen(kName, "wb");
-  Require(file != nullptr);
-  Require(std::fwrite(text.data(), 1, text.size(), file) == text.size());
-  Require(std::fclose(file) == 0);
-}
-
 torven::adif::JournalLeft Read(std::string_view text) {
-  WriteFile(text);
+  torven::fuzz::WriteScratchFile(kName, text);
   std::string error;
   std::optional<torven::adif::JournalLeft> left = torven::adif::PeekJournal(kName, error);
   Require(left.has_value() && error.empty());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "fuzz_scratch_folder.h"
 #include "sheets/escp_text.h"
@@ -17,19 +18,13 @@ void Require(bool holds) {
   if (!holds) std::abort();
 }
 
-void WriteFile(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(kName, "wb");
-  Require(file != nullptr);
-  Require(std::fwrite(data, 1, size, file) == size);
-  Require(std::fclose(file) == 0);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   torven::fuzz::FuzzScratchFolder scratch;
   torven::fuzz::FuzzScratchFolder::Empty();
-  WriteFile(data, size);
+  torven::fuzz::WriteScratchFile(kName,
+                                 std::string_view(reinterpret_cast<const char*>(data), size));
   torven::SideFileContents contents;
   bool exists = false;
   if (!torven::LoadSideFile(kName, contents, exists).empty()) {

@@ -3,7 +3,6 @@
 // loads its lines as they stand.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -23,13 +22,6 @@ void Require(bool holds) {
   if (!holds) std::abort();
 }
 
-void WriteFile(std::string_view text) {
-  std::FILE* file = std::fopen(kName, "wb");
-  Require(file != nullptr);
-  Require(std::fwrite(text.data(), 1, text.size(), file) == text.size());
-  Require(std::fclose(file) == 0);
-}
-
 void RequireField(std::string_view field, std::size_t max, torven::TextFile* plain) {
   Require(field.size() <= max && field.find_first_of(kForbidden) == std::string_view::npos);
   if (plain != nullptr) Require(field == plain->ReadLine(max));
@@ -40,7 +32,7 @@ void RequireField(std::string_view field, std::size_t max, torven::TextFile* pla
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   torven::fuzz::FuzzScratchFolder scratch;
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  WriteFile(text);
+  torven::fuzz::WriteScratchFile(kName, text);
   torven::UserFiles users;
   users.UserFileName = kName;
   torven::LoadUserFile(users);
