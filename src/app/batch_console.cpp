@@ -11,6 +11,7 @@
 
 #include "devices/devices.h"
 #include "process/signals.h"
+#include "process/voice.h"
 #include "text/cp437.h"
 
 namespace torven {
@@ -74,8 +75,9 @@ bool WaitForPrinter(PrinterPort& port, std::string_view device) {
     std::string state = std::string(NotReadyText(status));
     std::string said =
         failure.empty() ? "(" + port.Target() + ") is " + state : "is " + state + ": " + failure;
-    std::fprintf(stderr, "\ntorven: the printer on %.*s %s. Enter tries again, q stops: ",
-                 static_cast<int>(device.size()), device.data(), said.c_str());
+    std::string prompt = "\n" + Voiced("the printer on " + std::string(device) + " " + said +
+                                       ". Enter tries again, q stops: ");
+    std::fputs(prompt.c_str(), stderr);
     std::fflush(stderr);
     if (!AskToTryAgain()) return false;
   }
@@ -86,8 +88,7 @@ std::optional<OutputTarget> OutputOf(const LogOptions& log) {
   SelectPort(output, log.target == QueueTarget::kLpt2 ? 1 : 0);
   output.OutputKind = log.target == QueueTarget::kQslFile ? kToFile : kToPrinter;
   if (output.OutputKind == kToPrinter && BoundPort(output.BiosPort) == nullptr) {
-    std::fprintf(stderr, "torven: %s is not bound: give --lpt2 TARGET\n",
-                 output.PrinterDevice.str().c_str());
+    Say(output.PrinterDevice.str() + " is not bound: give --lpt2 TARGET");
     return std::nullopt;
   }
   return output;

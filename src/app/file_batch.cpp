@@ -16,6 +16,7 @@
 #include "labels/print_job.h"
 #include "process/halt.h"
 #include "process/signals.h"
+#include "process/voice.h"
 #include "records/qsl_controls.h"
 #include "records/qsl_records.h"
 
@@ -52,20 +53,20 @@ int RunPrintFile(const Options& options, const std::array<PrinterPort*, kPrinter
   std::string text;
   struct stat info {};
   if (int err = ReadWholeFile(path, text, info); err != 0) {
-    std::fprintf(stderr, "torven: %s: %s\n", path.c_str(), WholeFileErrorText(err).c_str());
+    Say(path + ": " + WholeFileErrorText(err));
     return kBadSetting;
   }
   QslRecords split = SplitQslRecords(text);
   if (!split.error.empty()) {
-    std::fprintf(stderr, "torven: %s %s\n", path.c_str(), split.error.c_str());
+    Say(path + " " + split.error);
     return kBadSetting;
   }
   if (!options.log.raw) {
     if (std::optional<ForeignControl> foreign = FirstForeignControl(split, text)) {
-      std::fprintf(stderr,
-                   "torven: %s: label %zu holds %s at byte %zu, a printer control that TORVEN "
-                   "does not write; nothing is printed (--raw sends every code)\n",
-                   path.c_str(), foreign->record, foreign->code.c_str(), foreign->byte);
+      Say(path + ": label " + std::to_string(foreign->record) + " holds " + foreign->code +
+          " at byte " + std::to_string(foreign->byte) +
+          ", a printer control that TORVEN does not write; nothing is printed (--raw sends every "
+          "code)");
       return kBadSetting;
     }
   }
@@ -74,9 +75,7 @@ int RunPrintFile(const Options& options, const std::array<PrinterPort*, kPrinter
   InitConsole();
   std::optional<OutputTarget> output = OutputOf(options.log);
   if (!output) return kBadSetting;
-  if (split.lastCutShort)
-    std::fprintf(stderr, "torven: %s: its last label is cut short; it is printed as it is\n",
-                 path.c_str());
+  if (split.lastCutShort) Say(path + ": its last label is cut short; it is printed as it is");
 
   Progress progress;
   RunOutcome outcome;

@@ -30,6 +30,7 @@
 #include "process/real_clock.h"
 #include "process/signals.h"
 #include "process/standard_descriptors.h"
+#include "process/voice.h"
 #include "records/user_file_choice.h"
 #include "terminal/terminfo_terminal.h"
 
@@ -102,7 +103,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
   // An operator file named on the command line is there before the screen starts.
   if (options.log.userGiven) {
     if (std::string why = NamedUserFileProblem(options.log.user); !why.empty()) {
-      std::fprintf(stderr, "torven: --user %s: %s\n", options.log.user.c_str(), why.c_str());
+      Say("--user " + options.log.user + ": " + why);
       return kExitRefused;
     }
     State.UserAtStart = options.log.user;
@@ -110,17 +111,15 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
   // The screen takes its keys from a terminal; a batch needs none. Asked before the log's journal
   // is made, which the refusal would leave behind.
   if (isatty(STDIN_FILENO) != 1) {
-    std::fputs(
-        "torven: the program needs a terminal on standard input; --print-queue and "
-        "--print-file work without one\n",
-        stderr);
+    Say("the program needs a terminal on standard input; --print-queue and --print-file work "
+        "without one");
     return kExitRefused;
   }
   State.PortsNamed = options.portGiven[0] || options.portGiven[1] || !options.sheet.empty();
   // A log that cannot be read is reported before the screen starts.
   if (!options.log.adifPath.empty()) {
     if (std::string error = OpenLog(options.log); !error.empty()) {
-      std::fprintf(stderr, "torven: %s\n", error.c_str());
+      Say(error);
       return kExitRefused;
     }
   }
@@ -137,8 +136,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     RunProgram();
   });
   // The terminal is given back: the log is written now, and what went wrong is said on stderr.
-  if (std::string note = FinishLog(IsStopExit(halt.code)); !note.empty())
-    std::fprintf(stderr, "torven: %s\n", note.c_str());
+  if (std::string note = FinishLog(IsStopExit(halt.code)); !note.empty()) Say(note);
   return Ended(halt, ports, false);
 }
 
@@ -152,13 +150,14 @@ int main(int argc, char** argv) {
   std::optional<torven::Options> options = torven::ParseOptions(argc, argv, error);
   if (!options) {
     // The whole usage would scroll the reason off a small terminal.
-    std::fprintf(stderr, "torven: %s\nTry 'torven --help' for the options.\n", error.c_str());
+    torven::Say(error);
+    std::fputs("Try 'torven --help' for the options.\n", stderr);
     return torven::kExitRefused;
   }
   // Before anything opens a file, so that every name on the command line is taken from there too.
   if (!options->folder.empty()) {
     if (std::string why = torven::ChangeWorkFolder(options->folder); !why.empty()) {
-      std::fprintf(stderr, "torven: -C %s: %s\n", options->folder.c_str(), why.c_str());
+      torven::Say("-C " + options->folder + ": " + why);
       return torven::kExitRefused;
     }
   }
@@ -180,15 +179,14 @@ int main(int argc, char** argv) {
   // A binding that can never print is refused now, not after the operator has chosen a file.
   for (std::size_t i = 0; i < options->ports.size(); ++i) {
     if (std::optional<std::string> problem = torven::PortTargetProblem(options->ports[i])) {
-      std::fprintf(stderr, "torven: %s cannot print on %s: %s\n",
-                   std::string(torven::kPrinterDeviceNames[i]).c_str(), options->ports[i].c_str(),
-                   problem->c_str());
+      torven::Say(std::string(torven::kPrinterDeviceNames[i]) + " cannot print on " +
+                  options->ports[i] + ": " + *problem);
       return torven::kExitRefused;
     }
   }
   std::optional<torven::SheetLayout> sheets = torven::SheetLayoutFor(*options, error);
   if (!error.empty()) {
-    std::fprintf(stderr, "torven: %s\n", error.c_str());
+    torven::Say(error);
     return torven::kExitRefused;
   }
   return Run(*options, sheets);

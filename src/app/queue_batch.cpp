@@ -37,6 +37,7 @@
 #include "process/exit_codes.h"
 #include "process/halt.h"
 #include "process/signals.h"
+#include "process/voice.h"
 #include "records/qsl_file.h"
 #include "records/user_file.h"
 #include "records/user_file_choice.h"
@@ -174,9 +175,8 @@ std::optional<Prepared> PrepareMarks(const LogOptions& log, adif::LogFile& file)
     if (prepared.marks) {
       prepared.earlier = prepared.marks->Earlier();
       if (const adif::WriteResult& write = prepared.marks->EarlierWrite(); write.NeedsTelling())
-        std::fprintf(stderr, "torven: %s\n", write.message.c_str());
-      if (std::string problem = prepared.marks->RegistryProblem(); !problem.empty())
-        std::fprintf(stderr, "torven: %s\n", problem.c_str());
+        Say(write.message);
+      if (std::string problem = prepared.marks->RegistryProblem(); !problem.empty()) Say(problem);
       return prepared;
     }
   } else if (std::string inUse = log.dryRun ? "" : adif::LogInUse(file); !inUse.empty()) {
@@ -186,15 +186,13 @@ std::optional<Prepared> PrepareMarks(const LogOptions& log, adif::LogFile& file)
     prepared.earlier = std::move(*earlier);
     // Nothing is written: the journal's marks stay for a run that marks.
     if (prepared.earlier.marksApplied > 0)
-      std::fprintf(stderr,
-                   "torven: cards printed by an earlier run that wait in %s for a run that "
-                   "marks: %zu\n",
-                   prepared.earlier.journal.c_str(), prepared.earlier.marksApplied);
+      Say("cards printed by an earlier run that wait in " + prepared.earlier.journal +
+          " for a run that marks: " + std::to_string(prepared.earlier.marksApplied));
     prepared.earlier.marksApplied = 0;
     if (!log.dryRun) prepared.earlier.applied.clear();
     return prepared;
   }
-  std::fprintf(stderr, "torven: %s\n", error.c_str());
+  Say(error);
   return std::nullopt;
 }
 
@@ -205,7 +203,7 @@ class Teller {
   void operator()(const std::string& message) {
     if (message.empty() || message == last_) return;
     progress_.EndLine();
-    std::fprintf(stderr, "torven: %s\n", message.c_str());
+    Say(message);
     last_ = message;
   }
 
@@ -313,7 +311,7 @@ void CloseRun(const adif::QslQueue& queue, const LabelledQueue& labelled, const 
   std::fprintf(stderr, "%s%s%s\n", counted.c_str(), adif::NarrowedNote(queue).c_str(),
                marked.c_str());
   if (!outcome.unkept.empty()) {
-    std::fprintf(stderr, "torven: these cards are printed but could not be marked sent:\n");
+    Say("these cards are printed but could not be marked sent:");
     PrintLines(stderr, outcome.unkept);
   }
   PrintBundles(stderr, sorting.Bundles(labelled.FirstContacts(outcome.done)));
@@ -343,7 +341,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   std::string error;
   std::string base = OperatorBase(log, error);
   if (base.empty()) {
-    std::fprintf(stderr, "torven: %s\n", error.c_str());
+    Say(error);
     return kBadSetting;
   }
   UserFiles users;
@@ -353,7 +351,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
 
   QueueSorting sorting(log);
   for (const std::string* said : {&sorting.Refusal(), &sorting.Note()})
-    if (!said->empty()) std::fprintf(stderr, "torven: %s\n", said->c_str());
+    if (!said->empty()) Say(*said);
   if (!sorting.Refusal().empty()) return kBadSetting;
 
   // Reading and queueing a large log take a while: a stop ends the batch between the steps.
@@ -375,8 +373,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
       LabelQueue(queue, std::min(log.qsosPerLabel, LabelCapacity(LabelShapeOf(label))));
   std::vector<std::string> notes = QueueNotes(log, queue);
   if (std::string cut = CapacityNote(log, label); !cut.empty()) notes.insert(notes.begin(), cut);
-  for (const std::string& note : notes)
-    std::fprintf(stderr, "torven: %s\n", Cp437ToUtf8(note).c_str());
+  for (const std::string& note : notes) Say(Cp437ToUtf8(note));
   if (log.dryRun) {
     ListQueue(file, queue, labelled, prepared->earlier, log.pseTnx, sorting);
     PrintBundles(stdout, sorting.Bundles(labelled.FirstContacts(labelled.Labels())));
@@ -420,7 +417,7 @@ int RunPrintQueue(const Options& options, const std::array<PrinterPort*, kPrinte
   adif::LogLoad load = adif::LoadLogFile(options.log.adifPath);
   HaltIfStopRequested();
   if (!load.file) {
-    std::fprintf(stderr, "torven: %s\n", load.error.c_str());
+    Say(load.error);
     return kBadSetting;
   }
   NoScreen nobody;

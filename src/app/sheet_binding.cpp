@@ -13,6 +13,7 @@
 #include "labelproducts/named_sheet.h"
 #include "labels/fullest_label.h"
 #include "printers/port_binding.h"
+#include "process/voice.h"
 #include "sheets/pdf_file.h"
 #include "sheets/sheet_geometry.h"
 #include "sheets/sheet_port.h"
@@ -165,12 +166,13 @@ std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> port
   for (const std::unique_ptr<PrinterPort>& port : ports) {
     auto* sheets = dynamic_cast<SheetPort*>(port.get());
     if (sheets == nullptr) continue;
-    if (!sheets->Problem().empty()) problems += "torven: " + sheets->Problem() + "\n";
+    if (!sheets->Problem().empty()) problems += VoicedLine(sheets->Problem());
     // Each port would lay its own labels into the file, and the last to write it keep only its.
     std::string key = SheetTargetKey(sheets->Target());
     if (std::find(targets.begin(), targets.end(), key) != targets.end())
-      problems += "torven: " + sheets->Target() +
-                  ": both printer ports lay their labels into it; bind it to one of them\n";
+      problems +=
+          VoicedLine(sheets->Target() +
+                     ": both printer ports lay their labels into it; bind it to one of them");
     targets.push_back(key);
   }
   return problems;

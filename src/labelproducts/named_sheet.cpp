@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "labelproducts/product_catalogue.h"
+#include "process/voice.h"
 #include "sheets/sheet_file.h"
 
 namespace torven {
@@ -52,7 +53,7 @@ std::optional<std::string_view> SheetListFilter(std::string_view value) {
 std::string SheetListWithProducts(std::string_view filter, const std::vector<std::string>& folders,
                                   std::string& problems) {
   ProductCatalogue catalogue = ReadProductCatalogue(folders);
-  for (const std::string& problem : catalogue.problems) problems += "torven: " + problem + "\n";
+  for (const std::string& problem : catalogue.problems) problems += VoicedLine(problem);
   return SheetListText(filter) + ProductListText(catalogue, filter);
 }
 

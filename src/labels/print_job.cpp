@@ -14,6 +14,7 @@
 #include "process/exit_codes.h"
 #include "process/halt.h"
 #include "process/signals.h"
+#include "process/voice.h"
 #include "screen/error_box.h"
 
 namespace torven {
@@ -134,7 +135,7 @@ void CheckPrinterOrEnd(int biosPort, bool& printerError) {
   WriteLineEnd();
   // The screen is gone with the terminal: the reason stays after it, and the caller's script
   // learns that the label is not out.
-  HaltWithReason(kExitFailure, kPrinterFailure, "torven: " + NotReadyLine(biosPort, status));
+  HaltWithReason(kExitFailure, kPrinterFailure, Voiced(NotReadyLine(biosPort, status)));
 }
 
 bool CheckPrinter(int biosPort) {

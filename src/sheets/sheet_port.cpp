@@ -17,6 +17,7 @@
 #include "files/file_replace.h"
 #include "files/whole_file.h"
 #include "process/signals.h"
+#include "process/voice.h"
 #include "sheets/cups_pdf_job.h"
 #include "sheets/escp_text.h"
 #include "sheets/media_name.h"
@@ -312,15 +313,15 @@ std::string SheetFilePort::Finish() {
     if (err == 0) err = Rewrite();
     if (err != 0) {
       std::string why = err == kDrawingFailed ? drawError_ : std::strerror(err);
-      messages += "torven: " + path_ + " could not be brought up to date: " + why +
-                  "; its labels are kept in " + sideName_ + " for the next run on it\n";
+      messages += VoicedLine(path_ + " could not be brought up to date: " + why +
+                             "; its labels are kept in " + sideName_ + " for the next run on it");
     }
   }
   // A run that laid nothing leaves no side file of its own behind.
   if (int err = side_.RemoveUnused(sideName_); err != 0)
-    messages += "torven: " + sideName_ + " could not be removed: " + std::strerror(err) + "\n";
+    messages += VoicedLine(sideName_ + " could not be removed: " + std::strerror(err));
   if (int err = side_.Close(); err != 0)
-    messages += "torven: " + sideName_ + " could not be closed: " + std::strerror(err) + "\n";
+    messages += VoicedLine(sideName_ + " could not be closed: " + std::strerror(err));
   return messages;
 }
 
@@ -433,10 +434,10 @@ std::string SheetCupsPort::KeepUnsentPages() {
       int err = 0;
       std::string name = WriteUnsent(pdf, err);
       if (name.empty()) {
-        messages += "torven: " + what + " could not be kept either: " + std::strerror(err) + "\n";
+        messages += VoicedLine(what + " could not be kept either: " + std::strerror(err));
         return false;
       }
-      messages += "torven: " + what + " is kept in " + name + "\n";
+      messages += VoicedLine(what + " is kept in " + name);
       labels.erase(labels.begin(), end);
     }
     return true;
@@ -455,17 +456,17 @@ std::string SheetCupsPort::Finish() {
   std::string messages;
   if (!SendDue(true)) {
     if (!renderError_.empty())
-      messages += "torven: labels for " + Target() + " could not be drawn: " + renderError_ + "\n";
+      messages += VoicedLine("labels for " + Target() + " could not be drawn: " + renderError_);
     else
       messages += KeepUnsentPages();
   }
   bool held = !earlier_.empty() || !Labels().empty();
   if (int err = KeepHeld(); err != 0) {
-    messages += "torven: " + heldName_ + " could not be " + (held ? "written" : "removed") + ": " +
-                std::strerror(err) + "\n";
+    messages += VoicedLine(heldName_ + " could not be " + (held ? "written" : "removed") + ": " +
+                           std::strerror(err));
   } else if (held) {
-    messages += "torven: the labels not sent are kept in " + heldName_ + " for the next run on " +
-                Target() + "\n";
+    messages += VoicedLine("the labels not sent are kept in " + heldName_ +
+                           " for the next run on " + Target());
   }
   return messages;
 }

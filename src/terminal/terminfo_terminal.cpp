@@ -30,6 +30,7 @@
 #include "process/exit_codes.h"
 #include "process/halt.h"
 #include "process/signals.h"
+#include "process/voice.h"
 #include "terminal/screen_painter.h"
 #include "terminal/utf8_probe.h"
 
@@ -142,7 +143,7 @@ void RefuseUnusableTerminal() {
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK)
     throw ProgramHalt{
         kExitFailure,
-        "torven: the terminal " + name + " is not known here; set TERM (xterm, linux)",
+        Voiced("the terminal " + name + " is not known here; set TERM (xterm, linux)"),
         true,
         {}};
   bool addressable = Capability("cup") != nullptr && tigetflag("hc") <= 0;
@@ -150,7 +151,7 @@ void RefuseUnusableTerminal() {
     static_cast<void>(del_curterm(cur_term));
     throw ProgramHalt{
         kExitFailure,
-        "torven: the terminal " + name + " cannot place the cursor; use a full-screen one",
+        Voiced("the terminal " + name + " cannot place the cursor; use a full-screen one"),
         true,
         {}};
   }
