@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # Holds src/ to the layer table (tools/layers.txt): every include and every library link reaches
-# only folders its own builds on, and outside libraries' headers stay in the folder wrapping them.
-# Usage: check_layers.sh [SRC_DIR [TABLE]]; the repository's src/ and tools/layers.txt by default.
+# only folders its own builds on, what the compiler read in a build too, outside libraries' headers
+# stay in the folder wrapping them, and the table lists nothing the tree does not use.
+# Usage: check_layers.sh [--build BUILD_DIR] [SRC_DIR [TABLE]]; the repository's src/ and
+# tools/layers.txt by default, and with them the build README's commands make, build-release/.
 # Exit 1 on problems, each named on a line of its own; 2 when the tree or the table cannot be read.
 set -euo pipefail
 tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build="" build_named=false
+if [ "${1-}" = --build ]; then
+  [ "$#" -ge 2 ] || {
+    echo "check_layers: --build names a build folder" >&2
+    exit 2
+  }
+  build=$2 build_named=true
+  shift 2
+fi
+[ "$#" -ne 0 ] || $build_named || build=$tools/../build-release
 src=${1:-$tools/../src}
 table=${2:-$tools/layers.txt}
 table_name=${2:-tools/layers.txt}
@@ -28,7 +40,7 @@ fail() {
 }
 
 # The table: rows of folders, then rules of outside headers.
-declare -A row_of builds_on reach
+declare -A row_of builds_on reach rule_text rule_used
 folders=()
 rule_patterns=() rule_folders=() rule_rows=()
 row=0
@@ -46,6 +58,7 @@ while IFS= read -r text || [ -n "$text" ]; do
       fail "$where: an outside headers' line names one folder after its colon: $text"
       continue
     fi
+    rule_text[$row]=$text
     for pattern in "${rule[@]:0:count-2}"; do
       if [[ $pattern =~ ^\<([^\<\>]+)\>$ ]]; then
         rule_patterns+=("${BASH_REMATCH[1]}")
@@ -104,6 +117,8 @@ done
 may_reach() {
   [[ ${reach[$1]} == *" $2 "* ]]
 }
+# The folders each folder's files include directly, by the include's text.
+declare -A includes_from
 
 for dir in "$src"/*/; do
   [ -d "$dir" ] || continue
@@ -180,6 +195,7 @@ while IFS= read -r hit; do
     # shellcheck disable=SC2053 # the table's patterns are globs
     if [[ $included == ${rule_patterns[i]} ]]; then
       kept_to=${rule_folders[i]}
+      rule_used[${rule_rows[i]}]=1
       break
     fi
   done
@@ -213,6 +229,8 @@ while IFS= read -r hit; do
       fail "$where: includes from $to/, a folder the layer table does not list: $text"
     elif ! may_reach "$from" "$to"; then
       fail "$where: $from/ may not include $to/, which it does not build on: $text"
+    else
+      includes_from[$from]+=" $to "
     fi
   done
   $inside || fail "$where: includes a file outside src/: $text"
@@ -314,7 +332,80 @@ while IFS=$'\t' read -r path command argument line word; do
   done
 done <<<"$calls"
 
+# What the compiler read for each file of a folder, transitively: a name an include takes from a
+# macro shows here alone. Every folder a header comes from must be one the file's folder reaches,
+# which also holds every header reached through an allowed one.
+dependency_note="without the compiler's dependency files"
+if [ -n "$build" ] && { $build_named || [ -d "$build" ]; }; then
+  dependencies=$(bash "$tools/build_dependencies.sh" "$build" "$src" "${1:-$tools/../src}") ||
+    cannot_read "cannot read the compiler's dependencies in $build"
+  declare -A reported
+  compiled=0 stale=0
+  # check_record: the record gathered so far, left out when a file it names changed after it.
+  check_record() {
+    [ -n "$record_source" ] || return 0
+    local dependency
+    for dependency in "${record_dependencies[@]}"; do
+      if [ ! -e "$src/$dependency" ] || [ "$src/$dependency" -nt "$record_object" ]; then
+        stale=$((stale + 1))
+        return 0
+      fi
+    done
+    compiled=$((compiled + 1))
+    local from=${record_source%%/*} to
+    [ -n "${row_of[$from]+set}" ] || return 0 # an unknown folder, reported above
+    for dependency in "${record_dependencies[@]}"; do
+      to=${dependency%%/*}
+      [ "$to" != "$dependency" ] && [ -n "${row_of[$to]+set}" ] || continue
+      may_reach "$from" "$to" && continue
+      [ -z "${reported[$record_source $to]+set}" ] || continue
+      reported[$record_source $to]=1
+      fail "src/$record_source: the compiler read src/$dependency, and $from/ may not include \
+$to/, which it does not build on (from the build in $build)"
+    done
+  }
+  record_object="" record_source="" record_dependencies=()
+  while IFS=$'\t' read -r object source dependency; do
+    [ -n "$object" ] || continue
+    if [ "$object" != "$record_object" ] || [ "$source" != "$record_source" ]; then
+      check_record
+      record_object=$object record_source=$source record_dependencies=()
+    fi
+    record_dependencies+=("$dependency")
+  done <<<"$dependencies"
+  check_record
+  if [ "$compiled" -ne 0 ]; then
+    dependency_note="with the compiler's dependencies of $compiled file(s) in $build"
+  else
+    dependency_note="without the compiler's dependency files: $build has none for $table_name's tree"
+  fi
+  [ "$stale" -eq 0 ] || dependency_note+=", $stale left out as older than their files"
+fi
+
+# A base no file of the folder includes is one the table could drop, unless it alone lets the
+# folder reach a folder its files include.
+for folder in "${folders[@]}"; do
+  for base in ${sound_bases[$folder]-}; do
+    [[ ${includes_from[$folder]-} != *" $base "* ]] || continue
+    without=" $folder "
+    for other in ${sound_bases[$folder]}; do
+      [ "$other" = "$base" ] || without+="${reach[$other]}"
+    done
+    needed=false
+    for to in ${includes_from[$folder]-}; do
+      [[ $without == *" $to "* ]] || needed=true
+    done
+    $needed || fail "$table_name:${row_of[$folder]}: $folder builds on $base, which none of its \
+files includes and which it needs for nothing they include"
+  done
+done
+for row in "${!rule_text[@]}"; do
+  [ -n "${rule_used[$row]+set}" ] ||
+    fail "$table_name:$row: no file of src/ includes these headers: ${rule_text[$row]}"
+done
+
 if [ "$errors" -ne 0 ]; then
   echo "check_layers: $errors problem(s) with the layers of $table_name" >&2
   exit 1
 fi
+echo "check_layers: the layers of $table_name hold, checked $dependency_note"

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "files/dir_search.h"
-
 namespace torven {
 
 inline constexpr std::string_view kUserSuffix = ".USR";
