@@ -356,7 +356,7 @@ if [ -n "$build" ] && { $build_named || [ -d "$build" ]; }; then
     [ -n "${row_of[$from]+set}" ] || return 0 # an unknown folder, reported above
     for dependency in "${record_dependencies[@]}"; do
       to=${dependency%%/*}
-      [ "$to" != "$dependency" ] && [ -n "${row_of[$to]+set}" ] || continue
+      if [ "$to" = "$dependency" ] || [ -z "${row_of[$to]+set}" ]; then continue; fi
       may_reach "$from" "$to" && continue
       [ -z "${reported[$record_source $to]+set}" ] || continue
       reported[$record_source $to]=1
@@ -377,7 +377,7 @@ $to/, which it does not build on (from the build in $build)"
   if [ "$compiled" -ne 0 ]; then
     dependency_note="with the compiler's dependencies of $compiled file(s) in $build"
   else
-    dependency_note="without the compiler's dependency files: $build has none for $table_name's tree"
+    dependency_note="without the compiler's dependency files: $build holds none of these sources"
   fi
   [ "$stale" -eq 0 ] || dependency_note+=", $stale left out as older than their files"
 fi

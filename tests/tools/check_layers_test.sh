@@ -28,9 +28,10 @@ table_lines=(
 )
 
 # write_tree <folder> <key of the table line to replace> <its replacement>: the fake tree and its
-# table in that folder, with the outside headers and links the table allows.
+# table in that folder, with the outside headers and links the table allows, and in each folder a
+# header that includes every folder the unchanged table has it build on.
 write_tree() {
-  local root=$1 key=$2 replacement=$3 line folder
+  local root=$1 key=$2 replacement=$3 line folder base
   mkdir -p "$root/src"
   for line in "${table_lines[@]}"; do
     if [ -n "$key" ] && [ "${line%%:*}" = "$key" ]; then line=$replacement; fi
@@ -38,7 +39,10 @@ write_tree() {
   done >"$root/layers.txt"
   for line in "${table_lines[@]}"; do
     folder=${line%%:*}
-    [[ $folder =~ ^[a-z]+$ ]] && mkdir -p "$root/src/$folder"
+    [[ $folder =~ ^[a-z]+$ ]] || continue
+    mkdir -p "$root/src/$folder"
+    for base in ${line#*:}; do printf '#include "%s/uses.h"\n' "$base"; done \
+      >"$root/src/$folder/uses.h"
   done
   echo '#include <curses.h>' >"$root/src/terminal/terminal_caps.cpp"
   echo '#include <cups/cups.h>' >"$root/src/printers/cups_library.h"
@@ -49,9 +53,9 @@ write_tree() {
 }
 
 failures=0 cases=0
-# expect <"pass", or the file:line the check must name> <file under src/, or layers.txt> <line 2 of
-# that file (@SRC@ for the fake src/), or the table's line in place of the one with its key>
-# [a text the problem's line must also hold]
+# expect <"pass", or the file:line the check must name (src/'s file, or layers.txt:line)> <file
+# under src/, or layers.txt> <line 2 of that file (@SRC@ for the fake src/), or the table's line in
+# place of the one with its key> [a text the problem's line must also hold]
 expect() {
   local want=$1 file=$2 planted=$3 reason=${4-} root status=0 named
   cases=$((cases + 1))
@@ -59,7 +63,6 @@ expect() {
   planted=${planted//@SRC@/$root/src}
   if [ "$file" = layers.txt ]; then
     write_tree "$root" "${planted%%:*}" "$planted"
-    named="/$want:"
   else
     write_tree "$root" "" ""
     mkdir -p "$root/src/$(dirname "$file")"
@@ -67,8 +70,11 @@ expect() {
       *CMakeLists.txt) printf '# a planted file\n%s\n' "$planted" >"$root/src/$file" ;;
       *) printf '// a planted file\n%s\n' "$planted" >"$root/src/$file" ;;
     esac
-    named="src/$want:"
   fi
+  case $want in
+    layers.txt:*) named="/$want:" ;;
+    *) named="src/$want:" ;;
+  esac
   bash "$check" "$root/src" "$root/layers.txt" >"$scratch/out" 2>&1 || status=$?
   if [ "$want" = pass ]; then
     [ "$status" -eq 0 ] && return
@@ -129,7 +135,13 @@ expect layers.txt:6 layers.txt 'model: console radio'
 expect layers.txt:7 layers.txt $'model: console\nmodel: console'
 expect layers.txt:14 layers.txt $'devices:\nghost:'
 expect layers.txt:16 layers.txt '<cups/*>: radio'
+# Table lines nothing uses: a base no file includes and none needs, headers no file includes.
+expect layers.txt:6 layers.txt 'model: console screen' 'builds on screen'
+expect layers.txt:3 adif/uses.h '#include "files/uses.h"' 'builds on model'
+expect layers.txt:2 app/uses.h $'#include "adif/uses.h"\n#include "records/uses.h"' 'on labels'
+expect layers.txt:17 layers.txt $'<cups/*>: printers\n<expat.h>: printers' 'expat.h'
 # What the layers allow.
+expect pass adif/uses.h $'#include "console/console.h"\n#include "files/uses.h"'
 expect pass labels/x.cpp '#include "labels/label_layout.h"'
 expect pass labels/x.cpp '#include "model/label_settings.h"'
 expect pass labels/x.cpp '#include <devices/terminal.h>'
