@@ -67,7 +67,7 @@ run_check 1 "src/side/side.cpp: the compiler read src/low/low.h, and side/ may n
 # Once the file has changed since the build, its list is the old file's: left out.
 touch -d '2000-01-01' "$root/build/side/side.o.d"
 run_check 0 "1 left out" "a dependency file older than its source" --build "$root/build"
-run_check 0 "has none" "a build with no dependency files" --build "$root/src"
+run_check 0 "holds none of these sources" "a build with no dependency files" --build "$root/src"
 
 # Ninja reads the dependency files into its log and deletes them: the check reads the log.
 if command -v ninja >/dev/null; then
