@@ -3,7 +3,7 @@
 # only folders its own builds on, what the compiler read in a build too, outside libraries' headers
 # stay in the folder wrapping them, and the table lists nothing the tree does not use.
 # Usage: check_layers.sh [--build BUILD_DIR] [SRC_DIR [TABLE]]; the repository's src/ and
-# tools/layers.txt by default, and with them the build README's commands make, build-release/.
+# tools/layers.txt by default, and with them the build tools/run.sh makes, build/.
 # Exit 1 on problems, each named on a line of its own; 2 when the tree or the table cannot be read.
 set -euo pipefail
 tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -16,7 +16,7 @@ if [ "${1-}" = --build ]; then
   build=$2 build_named=true
   shift 2
 fi
-[ "$#" -ne 0 ] || $build_named || build=$tools/../build-release
+[ "$#" -ne 0 ] || $build_named || build=$tools/../build
 src=${1:-$tools/../src}
 table=${2:-$tools/layers.txt}
 table_name=${2:-tools/layers.txt}
