@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/log_queue.h"
+#include "binding/port_bindings.h"
 #include "entry/editor_state.h"
 #include "labels/print_job.h"
 #include "model/contact_entry.h"
@@ -35,6 +36,7 @@ struct AppState {
   std::unique_ptr<LogQueue> Log;  // with --adif only
   std::string UserAtStart;        // --user NAME: NAME.USR taken at start, without the menu
   bool PortsNamed = false;        // --lpt1, --lpt2 or --sheet: the panel says where labels go
+  PortBindings* Ports = nullptr;  // the bound ports, which main owns
 };
 
 extern AppState State;

@@ -62,7 +62,7 @@ TEST_F(LabelJobTest, ThePrinterGetsTheInitialisationOfTheSettingsAsTheyAreNow) {
     TakeSettings(c);
     lpt1.biosBytes.clear();
     lpt1.deviceBytes.clear();
-    PrintLabel();
+    PrintFormLabel();
     EXPECT_EQ(lpt1.biosBytes, c.init);
     EXPECT_EQ(lpt1.deviceBytes, CurrentLabelText());
   }
@@ -74,7 +74,7 @@ TEST_F(LabelJobTest, EachFileRecordStartsWithTheInitialisationOfItsOwnSettings) 
   std::string expected;
   for (const Case& c : kCases) {
     TakeSettings(c);
-    PrintLabel();
+    PrintFormLabel();
     expected += std::string(c.init) + "\r\n" + CurrentLabelText();
   }
   EXPECT_EQ(folder.Read("HOME.QSL"), expected);
