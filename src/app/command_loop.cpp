@@ -12,6 +12,7 @@
 #include "app/printer_check.h"
 #include "app/state.h"
 #include "app/version.h"
+#include "binding/port_bindings.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "entry/field_editor.h"

@@ -7,6 +7,7 @@
 
 #include "adif/band_figure.h"
 #include "app/state.h"
+#include "binding/port_bindings.h"
 #include "labels/target_output.h"
 
 namespace torven {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/log_queue.h"
-#include "binding/port_bindings.h"
 #include "entry/editor_state.h"
 #include "labels/print_job.h"
 #include "model/contact_entry.h"
@@ -16,6 +15,8 @@
 #include "text/bounded_string.h"
 
 namespace torven {
+
+class PortBindings;
 
 // Every member starts at zero, false or empty; start-up sets the defaults.
 struct AppState {

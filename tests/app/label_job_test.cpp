@@ -81,5 +81,17 @@ TEST_F(LabelJobTest, EachFileRecordStartsWithTheInitialisationOfItsOwnSettings) 
   EXPECT_EQ(lpt1.biosBytes, "");
 }
 
+// The port row the operator chose picks the port of the bindings, for every label anew.
+TEST_F(LabelJobTest, TheLabelGoesToThePortOfTheChosenRow) {
+  ports.Lend(1, lpt2);
+  SelectPort(State.Output, 1);
+  PrintFormLabel();
+  EXPECT_EQ(lpt2.deviceBytes, CurrentLabelText());
+  EXPECT_EQ(lpt1.biosBytes + lpt1.deviceBytes, "");
+  SelectPort(State.Output, 0);
+  PrintFormLabel();
+  EXPECT_EQ(lpt1.deviceBytes, CurrentLabelText());
+}
+
 }  // namespace
 }  // namespace torven::testing
