@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <string>
 
-#include "devices/devices.h"
 #include "process/signals.h"
 #include "process/voice.h"
 #include "text/cp437.h"
@@ -83,11 +82,11 @@ bool WaitForPrinter(PrinterPort& port, std::string_view device) {
   }
 }
 
-std::optional<OutputTarget> OutputOf(const LogOptions& log) {
+std::optional<OutputTarget> OutputOf(const LogOptions& log, const PortBindings& ports) {
   OutputTarget output;
   SelectPort(output, log.target == QueueTarget::kLpt2 ? 1 : 0);
   output.OutputKind = log.target == QueueTarget::kQslFile ? kToFile : kToPrinter;
-  if (output.OutputKind == kToPrinter && BoundPort(output.BiosPort) == nullptr) {
+  if (output.OutputKind == kToPrinter && ports.Port(output.BiosPort) == nullptr) {
     Say(output.PrinterDevice.str() + " is not bound: give --lpt2 TARGET");
     return std::nullopt;
   }

@@ -1,5 +1,5 @@
-// What the one-command prints without the screen share: devices nobody sees or hears, the
-// printer check with its prompt on the terminal, and the progress line.
+// What the one-command prints without the screen share: the target, the printer check with its
+// prompt on the terminal, and the progress line.
 #pragma once
 
 #include <cstddef>
@@ -8,10 +8,8 @@
 #include <string_view>
 
 #include "app/log_options.h"
-#include "devices/clock.h"
+#include "binding/port_bindings.h"
 #include "devices/printer_port.h"
-#include "devices/speaker.h"
-#include "devices/terminal.h"
 #include "model/label_settings.h"
 #include "process/exit_codes.h"
 
@@ -22,20 +20,9 @@ inline constexpr int kAllDone = kExitSuccess;
 inline constexpr int kStopped = kExitFailure;
 inline constexpr int kBadSetting = kExitRefused;
 
-// Nobody sees or hears a batch: the screen, the tones and the pauses of the print job go nowhere.
-class NoScreen : public Terminal, public Clock, public Speaker {
- public:
-  void Show(const CellGrid&, const CursorState&) override {}
-  KeyEvent ReadKey() override { return {}; }
-  bool KeyReady() override { return false; }
-  void Sleep(std::uint32_t) override {}
-  void Tone(std::uint16_t) override {}
-  void ToneOff() override {}
-};
-
 /// The target of the labels from the batch's options (--to); nullopt, with the reason told on
-/// stderr, when its port is not bound.
-std::optional<OutputTarget> OutputOf(const LogOptions& log);
+/// stderr, when its port is not bound among ports.
+std::optional<OutputTarget> OutputOf(const LogOptions& log, const PortBindings& ports);
 
 /// The printer check before a label: waits, asking the operator on stderr, until the printer of
 /// port (LPT1 or LPT2, named device) is ready; false when the operator stops (q, the end of the

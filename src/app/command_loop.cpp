@@ -9,15 +9,15 @@
 #include "app/label_job.h"
 #include "app/log_queue.h"
 #include "app/main_screen.h"
-#include "app/sheet_binding.h"
+#include "app/printer_check.h"
 #include "app/state.h"
 #include "app/version.h"
+#include "binding/port_bindings.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "entry/field_editor.h"
 #include "labels/label_layout.h"
 #include "labels/last_printed.h"
-#include "labels/print_job.h"
 #include "model/panels.h"
 #include "process/exit_codes.h"
 #include "process/halt.h"
@@ -65,7 +65,13 @@ void ShowNextPlace() {
 // look at them while the program waits.
 void AfterLabel() {
   ShowNextPlace();
-  CatchUpSheetPorts();
+  State.Ports->CatchUpSheets();
+}
+
+// The beep that tells a label is in the ".QSL" file, once it is recorded as printed: a stop
+// during the tone can no longer lose its mark.
+void BeepAfterFileLabel() {
+  if (State.Output.OutputKind == kToFile) Beep();
 }
 
 // F1: the last contact printed from the question goes out again at once. A queued contact in the
@@ -74,7 +80,8 @@ void RepeatLastPrint() {
   std::optional<ContactEntry> queued;
   if (HasQueuedContact()) queued = State.Contact;
   RestoreLastContact(State.LastContact, State.Contact);
-  PrintLabel(State.LastExtras);
+  PrintFormContactWith(State.LastExtras);
+  BeepAfterFileLabel();
   AfterLabel();
   if (!queued) return;
   State.Contact = *queued;
@@ -152,13 +159,14 @@ EditCommand EditContactField(int field) {
 
 void PrintFromQuestion() {
   if (State.Output.OutputKind == kToPrinter)
-    CheckPrinterOrEnd(State.Output.BiosPort, State.PrinterError);
+    CheckPrinterOrEnd(ChosenPort(), State.Output.PortChoice, State.PrinterError);
   // The journal knows of a queued card before its label can be out.
   bool print = !HasQueuedContact() || NoteQueuedStarting();
   if (print) {
-    PrintLabel();
+    PrintFormLabel();
     // Marked before anything else can happen, so that no way out leaves the label unmarked.
     if (HasQueuedContact()) MarkQueuedPrinted();
+    BeepAfterFileLabel();
   }
   for (int n = 1; n <= kFieldCount; ++n) {
     MoveCursor(kFieldValueColumn, n);

@@ -10,10 +10,9 @@
 #include <string_view>
 
 #include "app/batch_console.h"
-#include "console/console.h"
 #include "files/whole_file.h"
 #include "labels/label_layout.h"
-#include "labels/print_job.h"
+#include "labels/port_output.h"
 #include "process/halt.h"
 #include "process/signals.h"
 #include "process/voice.h"
@@ -39,7 +38,7 @@ RunOutcome PrintRecords(const QslRecords& split, const OutputTarget& output, Pri
       outcome.status = kStopped;
       break;
     }
-    SendToPrinter(record.init, record.label, output.BiosPort, output.PrinterDevice.str());
+    PortOutput(&port, output.BiosPort).Send(record.init, record.label);
     ++outcome.done;
     progress.Show(outcome.done, split.records.size(), CallOfLabel(record.label));
   }
@@ -48,7 +47,7 @@ RunOutcome PrintRecords(const QslRecords& split, const OutputTarget& output, Pri
 
 }  // namespace
 
-int RunPrintFile(const Options& options, const std::array<PrinterPort*, kPrinterPorts>& ports) {
+int RunPrintFile(const Options& options, const PortBindings& ports) {
   const std::string& path = options.log.printFile;
   std::string text;
   struct stat info {};
@@ -70,17 +69,14 @@ int RunPrintFile(const Options& options, const std::array<PrinterPort*, kPrinter
       return kBadSetting;
     }
   }
-  NoScreen nobody;
-  InstallDevices(Devices{&nobody, &nobody, &nobody, ports});
-  InitConsole();
-  std::optional<OutputTarget> output = OutputOf(options.log);
+  std::optional<OutputTarget> output = OutputOf(options.log, ports);
   if (!output) return kBadSetting;
   if (split.lastCutShort) Say(path + ": its last label is cut short; it is printed as it is");
 
   Progress progress;
   RunOutcome outcome;
   try {
-    outcome = PrintRecords(split, *output, *BoundPort(output->BiosPort), progress);
+    outcome = PrintRecords(split, *output, *ports.Port(output->BiosPort), progress);
   } catch (const ProgramHalt&) {
     progress.EndLine();
     throw;

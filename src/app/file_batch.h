@@ -2,10 +2,8 @@
 // sent to the printer port as it would have gone out when it was made.
 #pragma once
 
-#include <array>
-
 #include "app/options.h"
-#include "devices/devices.h"
+#include "binding/port_bindings.h"
 
 namespace torven {
 
@@ -15,6 +13,6 @@ namespace torven {
 /// write (unless --raw), or a port not bound; nothing is sent then. Ctrl+C, SIGTERM and SIGHUP
 /// between labels or at the prompt end it after the summary with ProgramHalt 128 + the signal.
 /// A failed device operation ends with its run-time error as the program does.
-int RunPrintFile(const Options& options, const std::array<PrinterPort*, kPrinterPorts>& ports);
+int RunPrintFile(const Options& options, const PortBindings& ports);
 
 }  // namespace torven

@@ -1,18 +1,16 @@
 // Handing the state to the print job and the preview.
 #include "app/label_job.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "adif/band_figure.h"
 #include "app/state.h"
+#include "binding/port_bindings.h"
+#include "labels/target_output.h"
 
 namespace torven {
-
-PrintSource CurrentPrintSource() {
-  return PrintSource{State.Contact, State.Users.Profile,     State.Label,
-                     State.Output,  State.Users.QslFileName, &State.QueuedExtras};
-}
 
 void ShowCurrentPreview(PreviewMode mode) {
   // F4 in the band field comes before the field is left: a band name shows as it will print.
@@ -26,14 +24,19 @@ void ShowCurrentPreview(PreviewMode mode) {
   ShowLabelPreview(mode, content, LabelShapeOf(State.Label), State.Label.UserFont);
 }
 
-void PrintLabel() {
-  PrintLabel(State.QueuedExtras);
+void PrintFormLabel() {
+  PrintFormContactWith(State.QueuedExtras);
 }
 
-void PrintLabel(const LabelExtras& extras) {
-  PrintSource source = CurrentPrintSource();
-  source.extras = &extras;
-  PrintLabel(source, PrintRecord{State.LabelDate, State.Printed});
+void PrintFormContactWith(const LabelExtras& extras) {
+  std::unique_ptr<LabelOutput> output =
+      OutputOfTarget(State.Output, ChosenPort(), State.Users.QslFileName);
+  PrintLabelOn(*output, PrintSource{State.Contact, State.Users.Profile, State.Label, &extras},
+               PrintRecord{State.LabelDate, State.Printed});
+}
+
+PrinterPort* ChosenPort() {
+  return State.Ports->Port(State.Output.PortChoice);
 }
 
 }  // namespace torven

@@ -2,22 +2,23 @@
 // contact, operator, settings and target.
 #pragma once
 
+#include "devices/printer_port.h"
 #include "labels/label_preview.h"
 #include "labels/print_job.h"
 
 namespace torven {
 
-// The print source of the current contact, operator, label settings and target, with the extras
-// of the queue's label in the form.
-PrintSource CurrentPrintSource();
-
 // The preview of the current label, with the date the form made when the date field was left.
 void ShowCurrentPreview(PreviewMode mode);
 
-// Prints the current label to the output target, updating the label date and printed calls.
-void PrintLabel();
+// Prints the form's label, its contact with the extras of the queue's label in the form, on the
+// operator's target, updating the label date and printed calls.
+void PrintFormLabel();
 
-// Prints the current contact with extras in place of the queue's, as PrintLabel does.
-void PrintLabel(const LabelExtras& extras);
+// Prints the form's contact with extras in place of the queue's, as PrintFormLabel does.
+void PrintFormContactWith(const LabelExtras& extras);
+
+// The printer bound to the port row the operator chose, or null.
+PrinterPort* ChosenPort();
 
 }  // namespace torven

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -13,10 +12,12 @@
 #include "app/log_queue.h"
 #include "app/options.h"
 #include "app/queue_batch.h"
-#include "app/sheet_binding.h"
+#include "app/run_fullest.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "app/version.h"
+#include "binding/port_bindings.h"
+#include "binding/sheet_binding.h"
 #include "console/console.h"
 #include "devices/devices.h"
 #include "files/work_folder.h"
@@ -52,13 +53,11 @@ torven::ProgramHalt Guarded(std::string_view where, Run run) {
 // Prints what ended the program where it belongs and gives its exit code, once the sheet ports
 // have sent what they hold: a page kept back is told before the farewell, and a batch that leaves
 // one behind has not printed every label.
-int Ended(torven::ProgramHalt halt,
-          const std::array<std::unique_ptr<torven::PrinterPort>, torven::kPrinterPorts>& ports,
-          bool batch) {
+int Ended(torven::ProgramHalt halt, torven::PortBindings& ports, bool batch) {
   torven::InstallDevices(torven::Devices{});
   // A stop ends the program within a second, also while a hung server holds the last page back.
   if (torven::IsStopExit(halt.code)) torven::LimitCupsWaitsAfterStop();
-  if (std::string kept = torven::FinishSheetPorts(ports); !kept.empty()) {
+  if (std::string kept = ports.FinishSheets(); !kept.empty()) {
     std::fputs(kept.c_str(), stderr);
     if (batch && halt.code == torven::kExitSuccess) halt.code = torven::kExitFailure;
   }
@@ -72,34 +71,26 @@ int Ended(torven::ProgramHalt halt,
 }
 
 // The log's queue or a .QSL file printed in one command, without the screen.
-torven::ProgramHalt RunBatch(const torven::Options& options, const torven::Devices& devices) {
+torven::ProgramHalt RunBatch(const torven::Options& options, torven::PortBindings& ports) {
   using namespace torven;
   const bool qslFile = !options.log.printFile.empty();
   // A stop ends the batch at once; a broken pipe or a full file is an error of the write.
   return Guarded(qslFile ? "RunPrintFile" : "RunPrintQueue", [&] {
     SignalHandlersWithoutTerminal signals;
-    return qslFile ? RunPrintFile(options, devices.ports) : RunPrintQueue(options, devices.ports);
+    return qslFile ? RunPrintFile(options, ports) : RunPrintQueue(options, ports);
   });
 }
 
 int Run(const torven::Options& options, const std::optional<torven::SheetLayout>& sheets) {
   using namespace torven;
-  std::array<std::unique_ptr<PrinterPort>, kPrinterPorts> ports;
-  Devices devices;
-  for (int i = 0; i < kPrinterPorts; ++i) {
-    if (options.ports[i].empty()) continue;
-    ports[i] =
-        MakeBoundPort(options.ports[i], options, sheets,
-                      options.portGiven[i] ? CaptureOrigin::kOperator : CaptureOrigin::kOwnFolder);
-    devices.ports[i] = ports[i].get();
-  }
+  PortBindings ports(options.binding, sheets, FullestOfRun(options));
   // A held file of an earlier run that cannot be taken is told before anything is printed.
-  if (std::string problems = SheetPortProblems(ports); !problems.empty()) {
+  if (std::string problems = ports.SheetProblems(); !problems.empty()) {
     std::fputs(problems.c_str(), stderr);
     return kExitRefused;
   }
   if (options.log.printQueue || !options.log.printFile.empty())
-    return Ended(RunBatch(options, devices), ports, true);
+    return Ended(RunBatch(options, ports), ports, true);
   // An operator file named on the command line is there before the screen starts.
   if (options.log.userGiven) {
     if (std::string why = NamedUserFileProblem(options.log.user); !why.empty()) {
@@ -115,7 +106,8 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
         "without one");
     return kExitRefused;
   }
-  State.PortsNamed = options.portGiven[0] || options.portGiven[1] || !options.sheet.empty();
+  const BindingOptions& binding = options.binding;
+  State.PortsNamed = binding.portGiven[0] || binding.portGiven[1] || !binding.sheet.empty();
   // A log that cannot be read is reported before the screen starts.
   if (!options.log.adifPath.empty()) {
     if (std::string error = OpenLog(options.log); !error.empty()) {
@@ -124,6 +116,10 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
     }
   }
   State.Label.Spacing = options.lineSpacing;
+  State.Ports = &ports;
+  // The equipment word and the printer device opened at the start still find the ports here.
+  Devices devices;
+  devices.ports = ports.Ports();
   RealClock clock;
   ProgramHalt halt = Guarded("RunProgram", [&]() -> int {
     // The terminal is restored when this scope is left, before anything is printed below.
@@ -169,7 +165,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", torven::VersionLine().c_str());
     return torven::kExitSuccess;
   }
-  if (std::optional<std::string_view> filter = torven::SheetListFilter(options->sheet)) {
+  if (std::optional<std::string_view> filter = torven::SheetListFilter(options->binding.sheet)) {
     std::string problems;
     std::fputs(torven::SheetListWithProducts(*filter, torven::TemplateFolders(), problems).c_str(),
                stdout);
@@ -177,14 +173,15 @@ int main(int argc, char** argv) {
     return torven::kExitSuccess;
   }
   // A binding that can never print is refused now, not after the operator has chosen a file.
-  for (std::size_t i = 0; i < options->ports.size(); ++i) {
-    if (std::optional<std::string> problem = torven::PortTargetProblem(options->ports[i])) {
-      torven::Say(std::string(torven::kPrinterDeviceNames[i]) + " cannot print on " +
-                  options->ports[i] + ": " + *problem);
+  const std::array<std::string, torven::kPrinterPorts>& targets = options->binding.ports;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (std::optional<std::string> problem = torven::PortTargetProblem(targets[i])) {
+      torven::Say(std::string(torven::kPrinterDeviceNames[i]) + " cannot print on " + targets[i] +
+                  ": " + *problem);
       return torven::kExitRefused;
     }
   }
-  std::optional<torven::SheetLayout> sheets = torven::SheetLayoutFor(*options, error);
+  std::optional<torven::SheetLayout> sheets = torven::SheetLayoutFor(options->binding, error);
   if (!error.empty()) {
     torven::Say(error);
     return torven::kExitRefused;

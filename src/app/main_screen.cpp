@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "app/contact_form.h"
+#include "app/label_job.h"
 #include "app/log_queue.h"
 #include "app/state.h"
 #include "app/version.h"
 #include "console/colours.h"
 #include "console/console.h"
-#include "devices/devices.h"
 #include "devices/printer_port.h"
 #include "model/label_settings.h"
 #include "model/label_sizes.h"
@@ -101,7 +101,7 @@ std::string DestinationLine() {
   std::string target, place;
   if (State.Output.OutputKind == kToFile) {
     target = State.Users.QslFileName.str();
-  } else if (const PrinterPort* port = BoundPort(State.Output.BiosPort)) {
+  } else if (const PrinterPort* port = ChosenPort()) {
     target = port->Target();
     place = port->NextPlace();
   } else {

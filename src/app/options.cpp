@@ -60,24 +60,24 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       int port = arg == "--lpt1" ? 0 : 1;
       const char* target = TakeValue(argc, argv, i, error, "a target");
       if (target == nullptr) return std::nullopt;
-      options.ports[port] = target;
-      options.portGiven[port] = true;
-    } else if (std::string* value = arg == "--sheet"    ? &options.sheet
-                                    : arg == "--start"  ? &options.sheetStart
-                                    : arg == "--offset" ? &options.sheetOffset
+      options.binding.ports[port] = target;
+      options.binding.portGiven[port] = true;
+    } else if (std::string* value = arg == "--sheet"    ? &options.binding.sheet
+                                    : arg == "--start"  ? &options.binding.sheetStart
+                                    : arg == "--offset" ? &options.binding.sheetOffset
                                                         : nullptr) {
       const char* given = TakeValue(argc, argv, i, error);
       if (given == nullptr) return std::nullopt;
       *value = given;
     } else if (arg == "--sheet-outline") {
-      options.sheetOutline = true;
+      options.binding.sheetOutline = true;
     } else if (arg == "--sheet-scale") {
       const char* given = TakeValue(argc, argv, i, error, "fit or printer");
-      if (given == nullptr || !ParseSheetScale(given, options.sheetScale, error))
+      if (given == nullptr || !ParseSheetScale(given, options.binding.sheetScale, error))
         return std::nullopt;
-      options.sheetScaleGiven = true;
+      options.binding.sheetScaleGiven = true;
     } else if (arg == "--replace") {
-      options.sheetReplace = true;
+      options.binding.sheetReplace = true;
     } else if (arg == "--line-spacing") {
       const char* given = TakeValue(argc, argv, i, error, "a number of lines per inch");
       if (given == nullptr || !ParseLineSpacing(given, options.lineSpacing, error))
@@ -90,7 +90,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
   }
   if (error = CheckLogOptions(options.log); !error.empty()) return std::nullopt;
-  if (options.ports[0].empty()) options.ports[0] = kDefaultLpt1;
+  if (options.binding.ports[0].empty()) options.binding.ports[0] = kDefaultLpt1;
   return options;
 }
 

@@ -25,12 +25,11 @@
 #include "app/label_extras.h"
 #include "app/queue_notes.h"
 #include "app/queue_sorting.h"
-#include "app/sheet_binding.h"
-#include "console/console.h"
 #include "files/dir_search.h"
 #include "labels/fullest_label.h"
 #include "labels/label_layout.h"
 #include "labels/print_job.h"
+#include "labels/target_output.h"
 #include "model/contact_entry.h"
 #include "model/file_names.h"
 #include "model/printed_calls.h"
@@ -225,6 +224,7 @@ struct LabelRun {
   LabelSettings label;
   OutputTarget output;
   PrinterPort* port;
+  LabelOutput& out;
 };
 
 struct RunOutcome {
@@ -275,9 +275,8 @@ void PrintLabels(const adif::LogFile& file, const LabelledQueue& queue, const La
     const ContactEntry entry = label.front().Entry();
     const LabelExtras extras = ExtrasOfLabel(label, pseTnx);
     if (marks != nullptr) marks->Printing(label);
-    PrintLabel(PrintSource{entry, run.users.Profile, run.label, run.output, run.users.QslFileName,
-                           &extras},
-               PrintRecord{labelDate, printed});
+    PrintLabelOn(run.out, PrintSource{entry, run.users.Profile, run.label, &extras},
+                 PrintRecord{labelDate, printed});
     ++outcome.done;
     outcome.contacts += label.size();
     if (marks != nullptr) {
@@ -336,7 +335,7 @@ LabelRoom RoomOfRun(const LabelledQueue& labelled, const UserProfile& profile, b
   return room;
 }
 
-int PrintQueue(const Options& options, adif::LogFile& file) {
+int PrintQueue(const Options& options, PortBindings& ports, adif::LogFile& file) {
   const LogOptions& log = options.log;
   std::string error;
   std::string base = OperatorBase(log, error);
@@ -361,7 +360,7 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
       adif::QueueOptions{log.all, users.Profile.OwnCall.str(), log.filter, log.pseTnx});
   HaltIfStopRequested();
   // Everything that can refuse the run is asked before the journal is made, which it would leave.
-  std::optional<OutputTarget> output = log.dryRun ? std::nullopt : OutputOf(log);
+  std::optional<OutputTarget> output = log.dryRun ? std::nullopt : OutputOf(log, ports);
   if (!log.dryRun && !output) return kBadSetting;
   std::optional<Prepared> prepared = PrepareMarks(log, file);
   if (!prepared) return kBadSetting;
@@ -382,8 +381,8 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   PrintLines(stderr, prepared->earlier.Report());
   PrintLines(stderr, LeftOutLines(file, queue));
   if (output->OutputKind == kToPrinter)
-    SizeSheetsBy(output->BiosPort, label,
-                 [&] { return RoomOfRun(labelled, users.Profile, log.pseTnx); });
+    ports.SizeSheetsBy(output->BiosPort, label,
+                       [&] { return RoomOfRun(labelled, users.Profile, log.pseTnx); });
 
   adif::LogMarks* marks = prepared->marks.get();
   Progress progress;
@@ -394,8 +393,10 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
     // A .QSL file is made for a label, never left empty by a run that had none for it. Its
     // refusal (a link, say) ends the run as a failed label does, with the journal closed.
     if (output->OutputKind == kToFile && labelled.Labels() > 0) EnsureQslFile(users.QslFileName);
-    PrintLabels(file, labelled, LabelRun{users, label, *output, BoundPort(output->BiosPort)}, marks,
-                log.pseTnx, progress, tell, outcome);
+    PrinterPort* port = ports.Port(output->BiosPort);
+    std::unique_ptr<LabelOutput> out = OutputOfTarget(*output, port, users.QslFileName);
+    PrintLabels(file, labelled, LabelRun{users, label, *output, port, *out}, marks, log.pseTnx,
+                progress, tell, outcome);
   } catch (const ProgramHalt& halt) {
     progress.EndLine();
     bool stop = IsStopExit(halt.code);
@@ -413,17 +414,14 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
 
 }  // namespace
 
-int RunPrintQueue(const Options& options, const std::array<PrinterPort*, kPrinterPorts>& ports) {
+int RunPrintQueue(const Options& options, PortBindings& ports) {
   adif::LogLoad load = adif::LoadLogFile(options.log.adifPath);
   HaltIfStopRequested();
   if (!load.file) {
     Say(load.error);
     return kBadSetting;
   }
-  NoScreen nobody;
-  InstallDevices(Devices{&nobody, &nobody, &nobody, ports});
-  InitConsole();
-  return PrintQueue(options, *load.file);
+  return PrintQueue(options, ports, *load.file);
 }
 
 }  // namespace torven

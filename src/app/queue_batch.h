@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/options.h"
-#include "devices/devices.h"
+#include "binding/port_bindings.h"
 
 namespace torven {
 
@@ -13,6 +13,6 @@ namespace torven {
 /// Ctrl+C, SIGTERM and SIGHUP between labels or at the prompt end it after the summary, with
 /// ProgramHalt 128 + the signal; during a label they end it at once, the label whole or not at all
 /// in a file. A failed file or device operation ends with its run-time error as the program does.
-int RunPrintQueue(const Options& options, const std::array<PrinterPort*, kPrinterPorts>& ports);
+int RunPrintQueue(const Options& options, PortBindings& ports);
 
 }  // namespace torven

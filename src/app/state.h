@@ -16,6 +16,8 @@
 
 namespace torven {
 
+class PortBindings;
+
 // Every member starts at zero, false or empty; start-up sets the defaults.
 struct AppState {
   ContactEntry Contact;      // being typed in the form
@@ -35,6 +37,7 @@ struct AppState {
   std::unique_ptr<LogQueue> Log;  // with --adif only
   std::string UserAtStart;        // --user NAME: NAME.USR taken at start, without the menu
   bool PortsNamed = false;        // --lpt1, --lpt2 or --sheet: the panel says where labels go
+  PortBindings* Ports = nullptr;  // the bound ports, which main owns
 };
 
 extern AppState State;

@@ -273,6 +273,18 @@ TEST_F(CommandLoopTest, FileTargetPrintsWithoutCheckAndBeepsAfter) {
   EXPECT_EQ(lpt1.deviceBytes, "");
 }
 
+TEST_F(CommandLoopTest, RepeatIntoTheFileBeepsAsTheLabelBeforeDid) {
+  State.Output.OutputKind = kToFile;
+  folder.Write("HOME.QSL", "");
+  TypeContact("Q1AA");
+  devices.Type("Y");
+  devices.Press(kF1);
+  RunLoop();
+  EXPECT_EQ(State.Printed.PrintedCount, 2);
+  ASSERT_EQ(devices.Tones().size(), 2u);
+  for (const ToneRecord& tone : devices.Tones()) EXPECT_EQ(tone.hz, 400);
+}
+
 TEST_F(CommandLoopTest, ScreenSaverOnTheLastFieldLeadsToThePrintQuestion) {
   CellGrid before = Video().cells;
   devices.Press(kUp);

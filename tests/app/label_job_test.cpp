@@ -62,7 +62,7 @@ TEST_F(LabelJobTest, ThePrinterGetsTheInitialisationOfTheSettingsAsTheyAreNow) {
     TakeSettings(c);
     lpt1.biosBytes.clear();
     lpt1.deviceBytes.clear();
-    PrintLabel();
+    PrintFormLabel();
     EXPECT_EQ(lpt1.biosBytes, c.init);
     EXPECT_EQ(lpt1.deviceBytes, CurrentLabelText());
   }
@@ -74,11 +74,23 @@ TEST_F(LabelJobTest, EachFileRecordStartsWithTheInitialisationOfItsOwnSettings) 
   std::string expected;
   for (const Case& c : kCases) {
     TakeSettings(c);
-    PrintLabel();
+    PrintFormLabel();
     expected += std::string(c.init) + "\r\n" + CurrentLabelText();
   }
   EXPECT_EQ(folder.Read("HOME.QSL"), expected);
   EXPECT_EQ(lpt1.biosBytes, "");
+}
+
+// The port row the operator chose picks the port of the bindings, for every label anew.
+TEST_F(LabelJobTest, TheLabelGoesToThePortOfTheChosenRow) {
+  ports.Lend(1, lpt2);
+  SelectPort(State.Output, 1);
+  PrintFormLabel();
+  EXPECT_EQ(lpt2.deviceBytes, CurrentLabelText());
+  EXPECT_EQ(lpt1.biosBytes + lpt1.deviceBytes, "");
+  SelectPort(State.Output, 0);
+  PrintFormLabel();
+  EXPECT_EQ(lpt1.deviceBytes, CurrentLabelText());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(LogOptionsTest, ABatchTakesItsSettings) {
   EXPECT_EQ(options->lineSpacing, LineSpacing::kSixthInch);
   EXPECT_EQ(log.qsosPerLabel, 20u);
   EXPECT_TRUE(log.pseTnx);
-  EXPECT_EQ(options->ports[0], kDefaultLpt1);
+  EXPECT_EQ(options->binding.ports[0], kDefaultLpt1);
 }
 
 TEST(LogOptionsTest, TheDefaultsAreThoseOfTheMenus) {

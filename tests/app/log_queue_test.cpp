@@ -75,6 +75,7 @@ TEST_F(LogProgramTest, EachKeyAtTheQueuesQuestion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetState();  // and a fresh folder, without the journal of the case before
+    State.Ports = &ports;
     CloseAllPopups();
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
       std::filesystem::remove(entry.path());
@@ -254,9 +255,8 @@ TEST_F(LogQueueTest, AStopDuringTheToneOfALabelInTheQslFileStillMarksIt) {
   } catch (const ProgramHalt&) {
     endedAtTheTone = true;
   }
-  // The stop is still there for the next wait for a key, which ends the program.
-  EXPECT_FALSE(endedAtTheTone);
-  EXPECT_TRUE(StopRequested());
+  // The tone comes once the label is marked: the stop may end the program at once.
+  EXPECT_TRUE(endedAtTheTone);
   RemoveSignalHandlers();
   EXPECT_NE(folder.Read("HOME.QSL").find("Q1AA"), std::string::npos);
   // The mark is in the journal; the way out writes it into the log, as the program's end does.

@@ -147,7 +147,7 @@ TEST_F(MainScreenTest, SelectedPanelStartsOnPrinterLpt1AndSizeA) {
   EXPECT_EQ(ScreenText(3, 22, 22), "TARGET: PRINTER (LPT1)");
   EXPECT_EQ(ScreenAttrs(3, 22, 22), Repeat(22, 0x0C));
   EXPECT_EQ(ScreenText(3, 23, 19), "LABEL : 1 \" x 3.5 \"");
-  PrintLabel();
+  PrintFormLabel();
   EXPECT_EQ(lpt1.biosBytes, kCondensedInit);
 }
 
@@ -237,7 +237,7 @@ TEST_F(MainScreenTest, WithAPortNamedTheLastRowSaysWhereTheLabelsGo) {
        "-> HOME.QSL"},
   };
   NamedPort port;
-  InstallDevices(Devices{&devices, &devices, &devices, {&port, nullptr}});
+  ports.Lend(0, port);
   State.PortsNamed = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);

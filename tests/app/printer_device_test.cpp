@@ -13,10 +13,10 @@ namespace {
 
 TEST_F(AppTest, FailedWriteToThePrinterDeviceEndsWithTheRunTimeError) {
   LpDevicePort full("/dev/full");
-  FakeDevices onFull{&full};
+  ports.Lend(0, full);
   State.Output.PrinterDevice = "LPT1";
   State.Contact.HisCall = "Q1AA";
-  ProgramHalt halt = ExpectHalt([] { PrintLabel(); });
+  ProgramHalt halt = ExpectHalt([] { PrintFormLabel(); });
   EXPECT_EQ(halt.code, kDiskWriteError);
   EXPECT_TRUE(halt.toStderr);
   EXPECT_NE(halt.message.find("/dev/full"), std::string::npos) << halt.message;

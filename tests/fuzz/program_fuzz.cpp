@@ -12,6 +12,7 @@
 
 #include "app/startup.h"
 #include "app/state.h"
+#include "binding/port_bindings.h"
 #include "console/console.h"
 #include "console/video_bios.h"
 #include "devices/cell_grid.h"
@@ -47,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::WriteWholeFile("HOME.USR", testing::kHomeUserText);
   testing::FakePrinterPort lpt1;
   testing::FakeDevices devices{&lpt1};
+  PortBindings ports;
+  ports.Lend(0, lpt1);
   ResetState();
+  State.Ports = &ports;
   ResetVideo();
   ResetRandom();
   InitConsole();

@@ -1,21 +1,20 @@
-// The print job's output step: printer status check, initialisation through the BIOS, the label
-// through the printer device or appended to the ".QSL" file, the beep, and the failures.
-#include "labels/print_job.h"
-
+// The label outputs: the initialisation through the port's BIOS side and the label through its
+// device file, or one record appended to the ".QSL" file, and the failures of each.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <string>
 
+#include "labels/label_layout.h"
+#include "labels/port_output.h"
+#include "labels/qsl_file_output.h"
 #include "model/label_sizes.h"
 #include "process/halt.h"
-#include "screen/popup.h"
-#include "support/close_popups.h"
 #include "support/expect_halt.h"
+#include "support/fake_devices.h"
 #include "support/sample_label.h"
 #include "support/temp_folder.h"
-#include "support/test_platform.h"
 
 namespace torven::testing {
 namespace {
@@ -43,139 +42,127 @@ class BrokenBiosPort : public FakePrinterPort {
   int PrintByte(std::uint8_t) override { return EIO; }
 };
 
-// Both printer ports bound, and a fresh empty folder as the current folder.
-class PrintJobTest : public PlatformTest {
- protected:
-  PrintJobTest() : PlatformTest(BoundPorts::kLpt1AndLpt2) { before_ = Video().cells; }
-  ~PrintJobTest() override { CloseAllPopups(); }
-
-  static LabelJob ToFile(const LabelContent& content, LabelShape shape, std::string_view init) {
-    return LabelJob{content, shape, init, true, 0, "LPT1", "MY.QSL"};
+// A port whose device file takes the label but cannot be closed.
+class FailingClosePort : public FakePrinterPort {
+ public:
+  int Close() override {
+    FakePrinterPort::Close();
+    return EIO;
   }
+};
+
+// A port that a stop interrupts while the label is written.
+class StoppedWritePort : public FakePrinterPort {
+ public:
+  int Write(std::span<const std::uint8_t>) override { Halt(143); }
+};
+
+std::string Label(const LabelContent& content, LabelShape shape) {
+  return WriteLabel(content, shape);
+}
+
+// No screen, no terminal: the outputs need nothing but their port or their folder.
+class LabelOutputTest : public ::testing::Test {
+ protected:
   static std::string Record(const LabelContent& content, LabelShape shape, std::string_view init) {
-    return std::string(init) + "\r\n" + WriteLabel(content, shape);
+    return std::string(init) + "\r\n" + Label(content, shape);
   }
 
   TempCurrentFolder folder;
-  CellGrid before_;
+  FakePrinterPort port;
 };
 
-TEST_F(PrintJobTest, StatusReadyOnlyAt90h) {
-  lpt1.status = 0x90;
-  devices.Type("x");
-  EXPECT_TRUE(CheckPrinter(0));
-  EXPECT_EQ(devices.KeysLeft(), 1u);  // no box waited for a key
-  EXPECT_TRUE(Video().cells == before_);
-}
-
-TEST_F(PrintJobTest, EveryOtherStatusShowsTheErrorBoxUntilEsc) {
-  for (std::uint8_t status : {0xD0, 0x10, 0xB0, 0x98, 0x01, 0x00, 0xFF}) {
-    SCOPED_TRACE(int{status});
-    lpt1.status = status;
-    devices.Type("x");
-    devices.Press(kEsc);
-    EXPECT_FALSE(CheckPrinter(0));
-    EXPECT_EQ(devices.KeysLeft(), 0u);  // 'x' did not end the box, ESC did
-    EXPECT_TRUE(Video().cells == before_);
-    EXPECT_FALSE(PopupTop);
+TEST_F(LabelOutputTest, APortGetsTheInitThroughTheBiosAndTheLabelThroughItsDevice) {
+  const std::string text = Label(kSampleLabel, LabelShape{kSizeC, 8});
+  for (int number : {0, 1}) {
+    SCOPED_TRACE(number);
+    port.biosBytes = port.deviceBytes = "";
+    PortOutput(&port, number).Send(kStandard, text);
+    EXPECT_EQ(port.biosBytes, kStandard);
+    EXPECT_EQ(port.deviceBytes, text);
+    EXPECT_FALSE(port.open);
   }
-}
-
-TEST_F(PrintJobTest, ErrorBoxNamesThePrinter) {
-  lpt1.status = 0x10;
-  EXPECT_THROW(CheckPrinter(0), KeysExhausted);
-  EXPECT_EQ(ScreenText(26, 13, 17), " Printer error - ");
-}
-
-TEST_F(PrintJobTest, ChecksTheChosenPortAndCountsAnUnboundOneNotReady) {
-  lpt1.status = 0x10;
-  EXPECT_TRUE(CheckPrinter(1));
-  InstallDevices(Devices{&devices, &devices, &devices, {&lpt1, nullptr}});
-  lpt1.status = kStatusReady;
-  devices.Press(kEsc);
-  EXPECT_FALSE(CheckPrinter(1));
-  EXPECT_EQ(devices.KeysLeft(), 0u);
-}
-
-TEST_F(PrintJobTest, PrinterTargetSendsInitThroughBiosAndLabelThroughDevice) {
-  const LabelShape shape{kSizeC, 8};
-  for (int port : {0, 1}) {
-    SCOPED_TRACE(port);
-    FakePrinterPort& used = port == 0 ? lpt1 : lpt2;
-    FakePrinterPort& other = port == 0 ? lpt2 : lpt1;
-    for (FakePrinterPort* fake : {&lpt1, &lpt2}) fake->biosBytes = fake->deviceBytes = "";
-    SendLabel(
-        LabelJob{kSampleLabel, shape, kStandard, false, port, port == 0 ? "LPT1" : "LPT2", ""});
-    EXPECT_EQ(used.biosBytes, kStandard);
-    EXPECT_EQ(used.deviceBytes, WriteLabel(kSampleLabel, shape));
-    EXPECT_FALSE(used.open);
-    EXPECT_EQ(other.biosBytes + other.deviceBytes, "");
-  }
-  EXPECT_TRUE(devices.Tones().empty());
+  EXPECT_EQ(port.opens, 2);
+  EXPECT_EQ(port.abandons, 0);
   EXPECT_TRUE(fs::is_empty("."));
 }
 
-TEST_F(PrintJobTest, FileTargetAppendsOneRecordAndOneBeepPerLabel) {
-  folder.Write("MY.QSL", "");
-  SendLabel(ToFile(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed));
-  SendLabel(ToFile(kSecond, LabelShape{kSizeC, 8}, kStandard));
-  SendLabel(ToFile(kSecond, LabelShape{kSizeF, 11}, kCondensed));
-  EXPECT_EQ(folder.Read("MY.QSL"), Record(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed) +
+TEST_F(LabelOutputTest, TheFileTakesOneWholeRecordPerLabelAfterACtrlZTailIsCut) {
+  folder.Write("MY.QSL", "OLD\r\n\x1A\x1A\x1A");
+  QslFileOutput file("MY.QSL");
+  file.Send(kCondensed, Label(kSampleLabel, LabelShape{kSizeA, 8}));
+  file.Send(kStandard, Label(kSecond, LabelShape{kSizeC, 8}));
+  file.Send(kCondensed, Label(kSecond, LabelShape{kSizeF, 11}));
+  EXPECT_EQ(folder.Read("MY.QSL"), "OLD\r\n" +
+                                       Record(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed) +
                                        Record(kSecond, LabelShape{kSizeC, 8}, kStandard) +
                                        Record(kSecond, LabelShape{kSizeF, 11}, kCondensed));
-  EXPECT_EQ(devices.Tones(),
-            (std::vector<ToneRecord>{{400, 0, 200}, {400, 200, 200}, {400, 400, 200}}));
-  EXPECT_EQ(lpt1.biosBytes + lpt1.deviceBytes, "");
 }
 
-TEST_F(PrintJobTest, FileTargetCutsACtrlZTailFirst) {
-  folder.Write("MY.QSL", "OLD\r\n\x1A\x1A\x1A");
-  SendLabel(ToFile(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed));
-  EXPECT_EQ(folder.Read("MY.QSL"),
-            "OLD\r\n" + Record(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed));
-}
-
-TEST_F(PrintJobTest, MissingQslFileEndsWithErrorTwoAndNoBeep) {
-  ProgramHalt halt = ExpectHalt([] {
-    SendLabel(ToFile(kSampleLabel, LabelShape{kSizeA, 8}, kCondensed));
-  });
+TEST_F(LabelOutputTest, AMissingQslFileEndsWithErrorTwoAndIsNotMade) {
+  ProgramHalt halt = ExpectHalt([] { QslFileOutput("MY.QSL").Send(kCondensed, "Q1AA\r\n"); });
   EXPECT_EQ(halt.code, kFileNotFound);
   EXPECT_TRUE(halt.toStderr);
-  EXPECT_TRUE(fs::is_empty("."));
-  EXPECT_TRUE(devices.Tones().empty());
-}
-
-TEST_F(PrintJobTest, FailedDeviceWriteEndsWithARunTimeError) {
-  lpt1.writeError = ENOSPC;
-  ProgramHalt halt = ExpectHalt([] {
-    SendLabel(LabelJob{kSampleLabel, LabelShape{kSizeA, 8}, kCondensed, false, 0, "LPT1", ""});
-  });
-  EXPECT_NE(halt.code, 0);
-  EXPECT_NE(halt.code, kDidNotHalt);
-  EXPECT_TRUE(halt.toStderr);
   EXPECT_NE(halt.message.find("PrintLabel"), std::string::npos) << halt.message;
-  EXPECT_EQ(lpt1.biosBytes, kCondensed);
-  EXPECT_FALSE(lpt1.open);
+  EXPECT_TRUE(fs::is_empty("."));
 }
 
-TEST_F(PrintJobTest, InitThatCannotBeHandedOverEndsWithARunTimeError) {
-  BrokenBiosPort broken;
-  InstallDevices(Devices{&devices, &devices, &devices, {&broken, nullptr}});
-  for (int port : {0, 1}) {  // a port that refuses bytes, and one not bound at all
-    SCOPED_TRACE(port);
-    ProgramHalt halt = ExpectHalt([&] { SendPrinterInit(kCondensed, port); });
-    EXPECT_NE(halt.code, 0);
-    EXPECT_NE(halt.code, kDidNotHalt);
+// Each failure of the device file names the port as the DOS device and its target; only a
+// failed write leaves a job to give up.
+TEST_F(LabelOutputTest, AFailedOpenWriteOrCloseEndsWithTheRunTimeErrorOfThePort) {
+  FakePrinterPort refusing;
+  refusing.openError = EACCES;
+  FakePrinterPort full;
+  full.writeError = ENOSPC;
+  FailingClosePort unclosable;
+  struct Case {
+    FakePrinterPort* port;
+    int number;
+    std::string message;
+    int abandons;
+  } const cases[] = {
+      {&refusing, 0, "Runtime error 5 at PrintLabel: LPT1 (fake printer): Permission denied", 0},
+      {&full, 1, "Runtime error 101 at PrintLabel: LPT2 (fake printer): No space left on device",
+       1},
+      {&unclosable, 0, "Runtime error 101 at PrintLabel: LPT1 (fake printer): Input/output error",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ProgramHalt halt = ExpectHalt([&] { PortOutput(c.port, c.number).Send(kCondensed, "Q1AA"); });
+    EXPECT_EQ(halt.message, c.message);
     EXPECT_TRUE(halt.toStderr);
-    EXPECT_NE(halt.message.find("SendPrinterInit"), std::string::npos) << halt.message;
+    EXPECT_EQ(c.port->biosBytes, kCondensed);  // the initialisation went before
+    EXPECT_EQ(c.port->abandons, c.abandons);
+    EXPECT_FALSE(c.port->open);
   }
-  EXPECT_EQ(broken.deviceBytes, "");
 }
 
-TEST_F(PrintJobTest, BeepIs400HzFor200Ms) {
-  Beep();
-  EXPECT_EQ(devices.Tones(), (std::vector<ToneRecord>{{400, 0, 200}}));
-  EXPECT_EQ(devices.Sleeps(), (std::vector<std::uint32_t>{200}));
+TEST_F(LabelOutputTest, AStopDuringTheWriteGivesUpTheJob) {
+  StoppedWritePort stopped;
+  EXPECT_EQ(ExpectHalt([&] { PortOutput(&stopped, 0).Send(kCondensed, "Q1AA"); }).code, 143);
+  EXPECT_EQ(stopped.abandons, 1);
+  EXPECT_FALSE(stopped.open);
+}
+
+TEST_F(LabelOutputTest, AnInitThatCannotBeHandedOverEndsBeforeTheLabel) {
+  BrokenBiosPort broken;
+  struct Case {
+    FakePrinterPort* port;  // null: bound to nothing
+    int number;
+    std::string message;
+  } const cases[] = {
+      {&broken, 0, "Runtime error 101 at SendPrinterInit: fake printer: Input/output error"},
+      {nullptr, 1, "Runtime error 162 at SendPrinterInit: LPT2: No such device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ProgramHalt halt = ExpectHalt([&] { PortOutput(c.port, c.number).Send(kCondensed, "Q1AA"); });
+    EXPECT_EQ(halt.message, c.message);
+    EXPECT_TRUE(halt.toStderr);
+  }
+  EXPECT_EQ(broken.opens, 0);
+  EXPECT_EQ(broken.deviceBytes, "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/state.h"
+#include "binding/port_bindings.h"
 #include "support/close_popups.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
@@ -11,7 +12,11 @@ namespace torven::testing {
 
 class AppTest : public PlatformTest {
  protected:
-  AppTest() { ResetState(); }
+  AppTest() {
+    ResetState();
+    ports.Lend(0, lpt1);
+    State.Ports = &ports;
+  }
   ~AppTest() override { CloseAllPopups(); }
 
   // An operator file in the folder, four CR LF lines.
@@ -21,6 +26,7 @@ class AppTest : public PlatformTest {
   }
 
   TempCurrentFolder folder;
+  PortBindings ports;  // the form's: LPT1 bound to lpt1, LPT2 to nothing
 };
 
 }  // namespace torven::testing

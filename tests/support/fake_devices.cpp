@@ -30,6 +30,11 @@ int FakePrinterPort::Close() {
   return 0;
 }
 
+void FakePrinterPort::Abandon() {
+  ++abandons;
+  open = false;
+}
+
 FakeDevices::FakeDevices(PrinterPort* lpt1, PrinterPort* lpt2) {
   InstallDevices(Devices{this, this, this, {lpt1, lpt2}});
 }

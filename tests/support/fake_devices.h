@@ -31,6 +31,7 @@ class FakePrinterPort : public PrinterPort {
   int openError = 0;        // errno to fail Open with
   int writeError = 0;       // errno to fail Write with
   int opens = 0;
+  int abandons = 0;  // jobs given up after a failure or a stop
   bool open = false;
 
   std::uint8_t Status() override { return status; }
@@ -38,6 +39,7 @@ class FakePrinterPort : public PrinterPort {
   int Open() override;
   int Write(std::span<const std::uint8_t> bytes) override;
   int Close() override;
+  void Abandon() override;
   std::string Target() const override { return "fake printer"; }
 };
 

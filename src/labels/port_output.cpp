@@ -1,0 +1,84 @@
+// The printer port's side of a label, with the run-time errors of a failed hand-over.
+#include "labels/port_output.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "devices/lpt_ports.h"
+#include "files/fd_write.h"
+#include "process/halt.h"
+
+namespace torven {
+
+namespace {
+
+constexpr std::string_view kInitWhere = "SendPrinterInit";
+
+[[noreturn]] void InitFailed(int err, std::string_view subject) {
+  RunError(RunTimeErrorFromErrno(err, false), kInitWhere,
+           std::string(subject) + ": " + PortErrorText(err));
+}
+
+// Gives up the port's job unless it was closed: a failure or a stop leaves no part of the label
+// held back in the port for the next one.
+class OpenJob {
+ public:
+  explicit OpenJob(PrinterPort& port) : port_(&port) {}
+  ~OpenJob() {
+    if (port_ != nullptr) port_->Abandon();
+  }
+  OpenJob(const OpenJob&) = delete;
+  OpenJob& operator=(const OpenJob&) = delete;
+  // The port as the job left it; it is no longer given up.
+  PrinterPort& Release() {
+    PrinterPort& port = *port_;
+    port_ = nullptr;
+    return port;
+  }
+  void Abandon() {
+    if (port_ != nullptr) Release().Abandon();
+  }
+
+ private:
+  PrinterPort* port_;
+};
+
+}  // namespace
+
+void PortOutput::Send(std::string_view printerInit, std::string_view text) {
+  SendInit(printerInit);
+  SendText(text);
+}
+
+void PortOutput::SendInit(std::string_view printerInit) {
+  if (port_ == nullptr) InitFailed(ENODEV, kPrinterDeviceNames[number_]);
+  for (char byte : printerInit) {
+    if (int err = port_->PrintByte(static_cast<std::uint8_t>(byte)); err != 0)
+      InitFailed(err, port_->Target());
+  }
+}
+
+void PortOutput::SendText(std::string_view text) {
+  if (int err = port_->Open(); err != 0) TextFailed(err);
+  OpenJob job(*port_);
+  if (!text.empty()) {
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                        text.size());
+    if (int err = port_->Write(bytes); err != 0) {
+      job.Abandon();
+      TextFailed(err);
+    }
+  }
+  if (int err = job.Release().Close(); err != 0) TextFailed(err);
+}
+
+// The report names the port as the DOS device it stands for and what it is bound to.
+void PortOutput::TextFailed(int err) {
+  RunError(RunTimeErrorFromErrno(err, false), kLabelOutputWhere,
+           std::string(kPrinterDeviceNames[number_]) + " (" + port_->Target() +
+               "): " + PortErrorText(err));
+}
+
+}  // namespace torven
