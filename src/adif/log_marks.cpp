@@ -26,10 +26,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A long run writes the log now and then, so that a logger reading it sees the progress, but
-// never spends more than a fifth of its time on it.
-constexpr std::chrono::seconds kRewriteEvery{5};
-constexpr int kRewriteShareMax = 4;  // at least this many times a rewrite's time between two
 // After a stop signal the program ends within a second: a rewrite expected to take longer is
 // left to the next run, which finds the marks in the journal.
 constexpr milliseconds kStopWriteMax{400};
@@ -187,7 +183,8 @@ std::string LogInUse(const LogFile& file) {
   return holder == 0 ? "" : InUseText(holder, journal);
 }
 
-std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& error) {
+std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& error,
+                                          SteadyTime now) {
   // The backup lies beside the file itself, as the rewrite makes it; the unmarked file beside
   // the name given.
   std::string target = LogTargetOf(file.path);
@@ -210,7 +207,8 @@ std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& 
   // What a run killed before its rename left: no process will rename it now.
   RemoveStaleTemporariesBeside(target);
   RemoveStaleTemporariesBeside(BackupPathOf(target));
-  std::unique_ptr<LogMarks> marks(new LogMarks(file, via, std::move(*journal), std::move(locks)));
+  std::unique_ptr<LogMarks> marks(
+      new LogMarks(file, via, std::move(*journal), std::move(locks), std::move(now)));
   ForgetGoneJournals();
   // Noted before anything is printed, so that a kill at the first label leaves a journal that a
   // run through a hard link made afterwards finds.
@@ -220,12 +218,13 @@ std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& 
 }
 
 LogMarks::LogMarks(LogFile& file, char via, LogJournal journal,
-                   std::unique_ptr<IdentityLocks> locks)
+                   std::unique_ptr<IdentityLocks> locks, SteadyTime now)
     : file_(file),
       via_(via),
       journal_(std::move(journal)),
       locks_(std::move(locks)),
-      writer_(file) {
+      writer_(file),
+      pace_(std::move(now)) {
   writer_.LockEachReplacement(*locks_);
   // The new file is the log now: its other names, made later, must find the journal too.
   writer_.NoteEachReplacement([this](int fd) {
@@ -319,12 +318,9 @@ MarkResult LogMarks::Mark(const QueuedContact& contact) {
   marked_.insert(marked_.end(), contact.twins.begin(), contact.twins.end());
   int err = journal_.Marked(ContactOf(contact.record), settings);
   MarkResult result;
-  auto now = std::chrono::steady_clock::now();
-  auto every = std::max<std::chrono::steady_clock::duration>(
-      kRewriteEvery, kRewriteShareMax * writer_.LastWriteTime());
-  if (err != 0 || now - lastWrite_ >= every) {
+  if (err != 0 || pace_.Due()) {
     result.write = writer_.Write(err != 0 ? Fallback::kAlways : Fallback::kNone, false);
-    lastWrite_ = std::chrono::steady_clock::now();
+    pace_.Rewritten(writer_.LastWriteTime());
   }
   result.kept = err == 0 || !writer_.Pending();
   if (!result.kept) lostMark_ = true;

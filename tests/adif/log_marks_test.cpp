@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +20,9 @@
 
 #include "adif/qsl_queue.h"
 #include "files/label_landing.h"
+#include "process/rewrite_pace.h"
 #include "process/signals.h"
+#include "process/steady_time.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
 
@@ -41,9 +44,13 @@ LogFile Load(const char* path = "log.adi") {
   return load.file.value_or(LogFile{});
 }
 
-std::unique_ptr<LogMarks> Begin(LogFile& file) {
+// The time of a run whose clock stands still: after its first mark, the log takes the others only
+// at the end.
+const SteadyTime kStill = [] { return std::chrono::steady_clock::time_point{}; };
+
+std::unique_ptr<LogMarks> Begin(LogFile& file, const SteadyTime& now = kStill) {
   std::string error;
-  std::unique_ptr<LogMarks> marks = LogMarks::Begin(file, 'B', error);
+  std::unique_ptr<LogMarks> marks = LogMarks::Begin(file, 'B', error, now);
   EXPECT_NE(marks, nullptr) << error;
   return marks;
 }
@@ -252,6 +259,26 @@ TEST_F(LogMarksTest, TwinsAreMarkedWithTheirContact) {
   EXPECT_TRUE(marks->Mark(contact).kept);
   EXPECT_TRUE(marks->Finish(false).kept);
   EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "", "Y"}));
+}
+
+TEST_F(LogMarksTest, ALongRunWritesItsMarksIntoTheLogWhenTheirRewriteIsDue) {
+  std::chrono::steady_clock::time_point now{std::chrono::hours{1}};
+  LogFile file = Load();
+  std::unique_ptr<LogMarks> marks = Begin(file, [&] { return now; });
+  adif::QslQueue queue = adif::BuildQslQueue(file.text, file.log, {});
+  std::string why;
+  ASSERT_TRUE(marks->Starting(queue.contacts, why)) << why;
+  EXPECT_TRUE(marks->Mark(queue.contacts[0]).kept);
+  EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "", ""}));
+  now += RewritePace::kRewriteEvery - std::chrono::milliseconds{1};
+  EXPECT_TRUE(marks->Mark(queue.contacts[1]).kept);
+  EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "", ""}));
+  now += std::chrono::milliseconds{1};
+  EXPECT_TRUE(marks->Mark(queue.contacts[2]).kept);
+  EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "Y", "Y"}));
+  EXPECT_EQ(marks->Place().ClosingNote(), ", marked sent in the log");
+  EXPECT_TRUE(marks->Finish(false).kept);
+  EXPECT_FALSE(folder.Exists(kJournal));
 }
 
 TEST_F(LogMarksTest, ALoggerRewriteSendsEveryMarkOfTheRunBesideTheLog) {
