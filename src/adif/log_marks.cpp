@@ -146,6 +146,13 @@ std::string CutBackText(const LabelLanding& landing, const LandingCutResult& cut
   return "";
 }
 
+// Where marks are that wait in a journal whose sync failed with err: safe from a kill, not from
+// the machine going down.
+std::string UnsyncedJournal(const std::string& journal, int err) {
+  return "in " + journal + ", which could not be synced to disk (" + LogErrorText(err) +
+         "): they go into the log at the next run unless the machine goes down before it";
+}
+
 }  // namespace
 
 std::vector<std::string> EarlierRun::Report() const {
@@ -382,22 +389,25 @@ MarksPlace LogMarks::Place() const {
         break;
     }
   }
-  if (place.inJournal) place.journalSync = journalSync_;
+  place.journalSync = journalSync_;
   return place;
 }
 
 std::string MarksPlace::ClosingNote() const {
   // The journal holds every mark of the run, those already written elsewhere too.
   if (inJournal && journalSync != 0)
-    return "; their marks are in " + journal + ", which could not be synced to disk (" +
-           LogErrorText(journalSync) +
-           "): they go into the log at the next run unless the machine goes down before it";
+    return "; their marks are " + UnsyncedJournal(journal, journalSync);
   if (inJournal)
     return "; their marks are kept in " + journal + " and go into the log at the next run";
   if (inUnmarked == 0) return ", marked sent in the log";
   if (inLog == 0) return "; their marks are in " + unmarked + ", not in the log";
   return "; the marks of " + std::to_string(inLog) + " of their records are in the log, of " +
          std::to_string(inUnmarked) + " in " + unmarked;
+}
+
+std::string MarksPlace::WaitingNote() const {
+  if (journalSync != 0) return "the marks are " + UnsyncedJournal(journal, journalSync);
+  return "the marks are kept in " + journal + ", and the next run on the log writes them into it";
 }
 
 }  // namespace torven::adif

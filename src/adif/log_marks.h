@@ -60,13 +60,17 @@ struct MarksPlace {
   std::size_t inLog = 0;       // records marked in the log
   std::size_t inUnmarked = 0;  // records marked in the unmarked file
   bool inJournal = false;      // some wait in the journal for the next run, which writes them
-  int journalSync = 0;         // the errno value of the journal's last sync, when they wait there
+  int journalSync = 0;         // the errno value of the journal's last sync, when marks wait there
   std::string journal, unmarked;
 
   /// What ends the line "N of M labels printed" when cards were marked: ", marked sent in the
   /// log", else where their marks are ("; their marks are kept in JOURNAL and go into the log at
   /// the next run").
   std::string ClosingNote() const;
+  /// Where the marks wait when Finish could not write them (its kept false), for the form's last
+  /// message: "the marks are kept in JOURNAL, and the next run on the log writes them into it",
+  /// or, when the journal could not be synced, that a crash before the next run loses them.
+  std::string WaitingNote() const;
 };
 
 class LogMarks {

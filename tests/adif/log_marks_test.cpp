@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -349,6 +350,40 @@ TEST_F(LogMarksTest, AStopKeepsEveryMarkInTheLogOrTheJournalAndNeverBesideTheLog
     EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "Y", "Y"}));
     EXPECT_TRUE(next->Finish(false).kept);
     ASSERT_EQ(unlink("log.adi.bak"), 0);
+  }
+}
+
+// What the operator is told of where the marks are at the end; a journal that could not be synced
+// is never told as a safe place.
+TEST(MarksPlaceTest, TheClosingNotesSayWhereTheMarksAreAndWhetherTheJournalIsOnDisk) {
+  struct Case {
+    adif::MarksPlace place;
+    std::string closing, waiting;
+  };
+  const std::string unsynced =
+      "in J, which could not be synced to disk (" + adif::LogErrorText(EIO) +
+      "): they go into the log at the next run unless the machine goes down before it";
+  const std::string kept =
+      "the marks are kept in J, and the next run on the log writes them into it";
+  for (const Case& c : {
+           Case{{3, 0, false, 0, "J", "U"}, ", marked sent in the log", kept},
+           Case{{0, 2, false, 0, "J", "U"}, "; their marks are in U, not in the log", kept},
+           Case{{1, 2, false, 0, "J", "U"},
+                "; the marks of 1 of their records are in the log, of 2 in U",
+                kept},
+           Case{{1, 0, true, 0, "J", "U"},
+                "; their marks are kept in J and go into the log at the next run",
+                kept},
+           Case{{1, 0, true, EIO, "J", "U"},
+                "; their marks are " + unsynced,
+                "the marks are " + unsynced},
+           // Marks of an earlier run alone wait in the journal: the run's own are in the log.
+           Case{{1, 0, false, EIO, "J", "U"},
+                ", marked sent in the log",
+                "the marks are " + unsynced},
+       }) {
+    EXPECT_EQ(c.place.ClosingNote(), c.closing);
+    EXPECT_EQ(c.place.WaitingNote(), c.waiting);
   }
 }
 
