@@ -13,13 +13,13 @@ namespace torven {
 // Where the address of one function of a library goes, whatever the function's type.
 struct FunctionSlot {
   const char* name;
-  void* pointer;                              // the caller's function pointer
-  void (*set)(void* pointer, void* address);  // stores address into it, as its type
+  void* pointer;                           // the caller's function pointer
+  void (*set)(void* into, void* address);  // stores address into pointer, as its type
 
   template <typename Function>
-  static FunctionSlot Of(const char* name, Function& function) {
-    return {name, &function, [](void* pointer, void* address) {
-              *static_cast<Function*>(pointer) = reinterpret_cast<Function>(address);
+  static FunctionSlot Of(const char* symbol, Function& function) {
+    return {symbol, &function, [](void* into, void* address) {
+              *static_cast<Function*>(into) = reinterpret_cast<Function>(address);
             }};
   }
 };
