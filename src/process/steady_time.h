@@ -1,5 +1,5 @@
 // The steady time that paces rewrites and bounds waits: the system's steady clock in the program,
-// one a test sets in its tests.
+// a clock of a test's own in the tests.
 #pragma once
 
 #include <chrono>

@@ -238,8 +238,8 @@ struct SlowWriteCase {
 
 class LogRewriteSlowWriterTest : public ::testing::TestWithParam<SlowWriteCase> {};
 
-// Far past any wait of the rewrite's own for a writer gone quiet, and the time the rewrite is
-// told passes at each look once it has renamed the log.
+// How long the rewrite is told a writer holding the old log has been quiet before it goes on: far
+// past any wait of the rewrite's own. Once the log is renamed, the time passes at each look.
 constexpr std::chrono::minutes kPastAnyWait{1};
 constexpr std::chrono::seconds kEachLook{10};
 
