@@ -26,10 +26,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A long run writes the log now and then, so that a logger reading it sees the progress, but
-// never spends more than a fifth of its time on it.
-constexpr std::chrono::seconds kRewriteEvery{5};
-constexpr int kRewriteShareMax = 4;  // at least this many times a rewrite's time between two
 // After a stop signal the program ends within a second: a rewrite expected to take longer is
 // left to the next run, which finds the marks in the journal.
 constexpr milliseconds kStopWriteMax{400};
@@ -150,6 +146,13 @@ std::string CutBackText(const LabelLanding& landing, const LandingCutResult& cut
   return "";
 }
 
+// Where marks are that wait in a journal whose sync failed with err: safe from a kill, not from
+// the machine going down.
+std::string UnsyncedJournal(const std::string& journal, int err) {
+  return "in " + journal + ", which could not be synced to disk (" + LogErrorText(err) +
+         "): they go into the log at the next run unless the machine goes down before it";
+}
+
 }  // namespace
 
 std::vector<std::string> EarlierRun::Report() const {
@@ -187,7 +190,8 @@ std::string LogInUse(const LogFile& file) {
   return holder == 0 ? "" : InUseText(holder, journal);
 }
 
-std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& error) {
+std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& error,
+                                          SteadyTime now) {
   // The backup lies beside the file itself, as the rewrite makes it; the unmarked file beside
   // the name given.
   std::string target = LogTargetOf(file.path);
@@ -210,7 +214,8 @@ std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& 
   // What a run killed before its rename left: no process will rename it now.
   RemoveStaleTemporariesBeside(target);
   RemoveStaleTemporariesBeside(BackupPathOf(target));
-  std::unique_ptr<LogMarks> marks(new LogMarks(file, via, std::move(*journal), std::move(locks)));
+  std::unique_ptr<LogMarks> marks(
+      new LogMarks(file, via, std::move(*journal), std::move(locks), std::move(now)));
   ForgetGoneJournals();
   // Noted before anything is printed, so that a kill at the first label leaves a journal that a
   // run through a hard link made afterwards finds.
@@ -220,12 +225,13 @@ std::unique_ptr<LogMarks> LogMarks::Begin(LogFile& file, char via, std::string& 
 }
 
 LogMarks::LogMarks(LogFile& file, char via, LogJournal journal,
-                   std::unique_ptr<IdentityLocks> locks)
+                   std::unique_ptr<IdentityLocks> locks, SteadyTime now)
     : file_(file),
       via_(via),
       journal_(std::move(journal)),
       locks_(std::move(locks)),
-      writer_(file) {
+      writer_(file),
+      pace_(std::move(now)) {
   writer_.LockEachReplacement(*locks_);
   // The new file is the log now: its other names, made later, must find the journal too.
   writer_.NoteEachReplacement([this](int fd) {
@@ -319,12 +325,9 @@ MarkResult LogMarks::Mark(const QueuedContact& contact) {
   marked_.insert(marked_.end(), contact.twins.begin(), contact.twins.end());
   int err = journal_.Marked(ContactOf(contact.record), settings);
   MarkResult result;
-  auto now = std::chrono::steady_clock::now();
-  auto every = std::max<std::chrono::steady_clock::duration>(
-      kRewriteEvery, kRewriteShareMax * writer_.LastWriteTime());
-  if (err != 0 || now - lastWrite_ >= every) {
+  if (err != 0 || pace_.Due()) {
     result.write = writer_.Write(err != 0 ? Fallback::kAlways : Fallback::kNone, false);
-    lastWrite_ = std::chrono::steady_clock::now();
+    pace_.Rewritten(writer_.LastWriteTime());
   }
   result.kept = err == 0 || !writer_.Pending();
   if (!result.kept) lostMark_ = true;
@@ -386,22 +389,25 @@ MarksPlace LogMarks::Place() const {
         break;
     }
   }
-  if (place.inJournal) place.journalSync = journalSync_;
+  place.journalSync = journalSync_;
   return place;
 }
 
 std::string MarksPlace::ClosingNote() const {
   // The journal holds every mark of the run, those already written elsewhere too.
   if (inJournal && journalSync != 0)
-    return "; their marks are in " + journal + ", which could not be synced to disk (" +
-           LogErrorText(journalSync) +
-           "): they go into the log at the next run unless the machine goes down before it";
+    return "; their marks are " + UnsyncedJournal(journal, journalSync);
   if (inJournal)
     return "; their marks are kept in " + journal + " and go into the log at the next run";
   if (inUnmarked == 0) return ", marked sent in the log";
   if (inLog == 0) return "; their marks are in " + unmarked + ", not in the log";
   return "; the marks of " + std::to_string(inLog) + " of their records are in the log, of " +
          std::to_string(inUnmarked) + " in " + unmarked;
+}
+
+std::string MarksPlace::WaitingNote() const {
+  if (journalSync != 0) return "the marks are " + UnsyncedJournal(journal, journalSync);
+  return "the marks are kept in " + journal + ", and the next run on the log writes them into it";
 }
 
 }  // namespace torven::adif

@@ -1,6 +1,7 @@
 // Marking printed cards in the log as the program and the batch both do: each card noted in the
 // journal before its label goes out and once it is out, the log rewritten at the end of the run
-// (and every few seconds of a long one), and what an earlier run left applied first.
+// (and now and then in a long one, as its RewritePace has it due), and what an earlier run left
+// applied first.
 #pragma once
 
 #include <sys/stat.h>
@@ -19,6 +20,8 @@
 #include "adif/qsl_queue.h"
 #include "files/identity_lock.h"
 #include "files/landing_cut_back.h"
+#include "process/rewrite_pace.h"
+#include "process/steady_time.h"
 
 namespace torven::adif {
 
@@ -57,13 +60,17 @@ struct MarksPlace {
   std::size_t inLog = 0;       // records marked in the log
   std::size_t inUnmarked = 0;  // records marked in the unmarked file
   bool inJournal = false;      // some wait in the journal for the next run, which writes them
-  int journalSync = 0;         // the errno value of the journal's last sync, when they wait there
+  int journalSync = 0;         // the errno value of the journal's last sync, when marks wait there
   std::string journal, unmarked;
 
   /// What ends the line "N of M labels printed" when cards were marked: ", marked sent in the
   /// log", else where their marks are ("; their marks are kept in JOURNAL and go into the log at
   /// the next run").
   std::string ClosingNote() const;
+  /// Where the marks wait when Finish could not write them (its kept false), for the form's last
+  /// message: "the marks are kept in JOURNAL, and the next run on the log writes them into it",
+  /// or, when the journal could not be synced, that a crash before the next run loses them.
+  std::string WaitingNote() const;
 };
 
 class LogMarks {
@@ -72,7 +79,9 @@ class LogMarks {
   /// the log's file by its identity and the journal, refuses a backup or unmarked file that is a
   /// link (symbolic or hard) or no regular file, and applies what an earlier run left (writing
   /// the log at once); nullptr with error set when marks cannot be kept.
-  static std::unique_ptr<LogMarks> Begin(LogFile& file, char via, std::string& error);
+  /// The log's rewrites during the run are paced by the time now tells.
+  static std::unique_ptr<LogMarks> Begin(LogFile& file, char via, std::string& error,
+                                         SteadyTime now = std::chrono::steady_clock::now);
   ~LogMarks();
   LogMarks(const LogMarks&) = delete;
   LogMarks& operator=(const LogMarks&) = delete;
@@ -102,7 +111,8 @@ class LogMarks {
   MarksPlace Place() const;
 
  private:
-  LogMarks(LogFile& file, char via, LogJournal journal, std::unique_ptr<IdentityLocks> locks);
+  LogMarks(LogFile& file, char via, LogJournal journal, std::unique_ptr<IdentityLocks> locks,
+           SteadyTime now);
   JournalContact ContactOf(std::size_t record) const;
   void ApplyEarlier();
   // Notes the journal for the file of info; a failure is kept to be told.
@@ -115,9 +125,9 @@ class LogMarks {
   LogWriter writer_;
   EarlierRun earlier_;
   WriteResult earlierWrite_;
-  // Long ago at first: the first mark is written into the log at once, so that a log that cannot
-  // take marks is found out with the first label, not the last.
-  std::chrono::steady_clock::time_point lastWrite_{};
+  // Due at first: the first mark is written into the log at once, so that a log that cannot take
+  // marks is found out with the first label, not the last.
+  RewritePace pace_;
   bool finished_ = false;
   bool lostMark_ = false;                 // a printed card's mark reached no file
   std::vector<std::size_t> marked_;       // the records this run marked, twins included

@@ -17,6 +17,7 @@
 #include "files/file_watch.h"
 #include "files/open_elsewhere.h"
 #include "process/signals.h"
+#include "process/time_units.h"
 #include "text/ascii_text.h"
 
 namespace torven::adif {
@@ -44,9 +45,8 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 }
 
 void SleepFor(milliseconds wait) {
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-  timespec left{static_cast<time_t>(seconds.count()),
-                static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
+  timespec left{static_cast<time_t>(wait.count() / kMillisPerSecond),
+                static_cast<long>(wait.count() % kMillisPerSecond) * kNanosPerMilli};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
@@ -194,17 +194,19 @@ int CarryOver(int old, off_t& copied, int out, off_t renamedAt, bool rest, bool 
   }
 }
 
-// What reached old past copied, waited for (bounded) until it ends with a whole record: 0,
+// What reached old past copied, waited for (bounded, by the time now tells) until it ends with a
+// whole record: 0,
 // kStillWriting when another program is still writing its last record, or an errno value. Woken
 // by watch at each write, which may end the record: looks at a fixed pace could fall at the same
 // moment of each record of a writer that keeps a pace of its own, and never see its end.
 constexpr int kStillWriting = -1;
-int WholeTail(int old, off_t copied, std::string& tail, FileWatch& watch, bool stopping) {
-  auto until = std::chrono::steady_clock::now() + kRecordWaitMax;
+int WholeTail(int old, off_t copied, std::string& tail, FileWatch& watch, bool stopping,
+              const SteadyTime& now) {
+  auto until = now() + kRecordWaitMax;
   for (;;) {
     if (int err = ReadRestAt(old, copied, tail); err != 0) return err;
     if (EndsWhole(tail)) return 0;
-    if (stopping || std::chrono::steady_clock::now() >= until) return kStillWriting;
+    if (stopping || now() >= until) return kStillWriting;
     watch.Wait(kWaitStep);  // without inotify it sleeps
   }
 }
@@ -270,9 +272,10 @@ int CatchUpUntilQuiet(int old, const struct stat& before, off_t& copied, int out
 // that takes: what lands there once this stops watching is lost to the log. Only a stop ends the
 // carry earlier. Woken by watch at each write to the old file and each close of a writer's
 // descriptor of it, so that a record its writer finishes there goes over at once, before the same
-// writer, reopening the log by its name, begins the next one in out. 0 or an errno value.
+// writer, reopening the log by its name, begins the next one in out. The quiet is timed by
+// clock. 0 or an errno value.
 int CarryWhileWritten(int old, const struct stat& before, off_t& copied, int out, off_t renamedAt,
-                      FileWatch& watch, bool stopping) {
+                      FileWatch& watch, bool stopping, const SteadyTime& clock) {
   off_t oldSize = copied;
   milliseconds quiet{0}, quietEnough = kCarryQuiet;
   while (!stopping && !StopRequested()) {
@@ -281,10 +284,10 @@ int CarryWhileWritten(int old, const struct stat& before, off_t& copied, int out
       if (!OpenElsewhereForWriting(before.st_dev, before.st_ino)) break;
       quiet = milliseconds{0};
     }
-    auto asleep = std::chrono::steady_clock::now();
+    auto asleep = clock();
     unsigned seen = watch.Wait(watch.Ok() ? quietEnough - quiet : kWholeStep);
-    milliseconds slept = std::max(kWholeStep, std::chrono::duration_cast<milliseconds>(
-                                                  std::chrono::steady_clock::now() - asleep));
+    milliseconds slept =
+        std::max(kWholeStep, std::chrono::duration_cast<milliseconds>(clock() - asleep));
     struct stat now {};
     if (fstat(old, &now) != 0) return errno;
     if ((seen & FileWatch::kWritten) != 0 || now.st_size != oldSize) {
@@ -325,7 +328,8 @@ std::string LostRecord(const JournalMark& mark) {
 
 }  // namespace
 
-LogWriter::LogWriter(LogFile& file) : file_(file), target_(LogTargetOf(file.path)) {}
+LogWriter::LogWriter(LogFile& file, SteadyTime now)
+    : file_(file), now_(std::move(now)), target_(LogTargetOf(file.path)) {}
 
 void LogWriter::Add(std::size_t record, const MarkSettings& settings) {
   if (record >= file_.log.records.size()) return;
@@ -379,7 +383,7 @@ WriteResult LogWriter::Write(Fallback fallback, bool stopping) {
 }
 
 WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
-  writeStarted_ = std::chrono::steady_clock::now();
+  writeStarted_ = now_();
   const std::string& path = file_.path;
   auto deferred = [&](std::string text) {
     why = std::move(text);
@@ -407,7 +411,7 @@ WriteResult LogWriter::WriteLog(bool stopping, std::string& why) {
   // What others appended since, once it ends with a whole record.
   std::string tail;
   FileWatch written(target_);
-  if (int err = WholeTail(old, copied, tail, written, stopping); err == kStillWriting) {
+  if (int err = WholeTail(old, copied, tail, written, stopping, now_); err == kStillWriting) {
     deferredByWriter_ = true;
     return deferred(path + " ends in a record another program is still writing");
   } else if (err != 0) {
@@ -489,12 +493,12 @@ WriteResult LogWriter::ReplaceLog(int old, const struct stat& before, off_t copi
   if (noteReplacement_) noteReplacement_(fd);
   if (rename(temporary.c_str(), target_.c_str()) != 0) return failed(errno);
   static_cast<void>(SyncFolderOf(target_));  // the rename is made; its sync only hastens it
-  lastWrite_ = std::chrono::steady_clock::now() - writeStarted_;  // the carry below waits on others
+  lastWrite_ = now_() - writeStarted_;       // the carry below waits on others
 
   // A writer that opened the old file before the rename appends there: carry it over.
-  int carried =
-      CarryWhileWritten(old, before, copied, fd,
-                        static_cast<off_t>(feeder.Written() + caughtUp.size()), watch, stopping);
+  int carried = CarryWhileWritten(old, before, copied, fd,
+                                  static_cast<off_t>(feeder.Written() + caughtUp.size()), watch,
+                                  stopping, now_);
   if (carried == 0 && fsync(fd) != 0) carried = errno;
   if (int closed = CloseChecked(fd); carried == 0) carried = closed;
 

@@ -17,6 +17,7 @@
 #include "adif/log_journal.h"
 #include "adif/qsl_marking.h"
 #include "files/identity_lock.h"
+#include "process/steady_time.h"
 
 namespace torven::adif {
 
@@ -31,8 +32,9 @@ enum class Fallback {
 class LogWriter {
  public:
   /// A writer for file, which must outlive it; file.text stays the text as read, so record
-  /// indexes into file.log stay valid for the whole run.
-  explicit LogWriter(LogFile& file);
+  /// indexes into file.log stay valid for the whole run. Its waits for other writers and the
+  /// time of its writes are told by now.
+  explicit LogWriter(LogFile& file, SteadyTime now = std::chrono::steady_clock::now);
 
   /// Marks the card of record (an index into file.log.records) sent with settings at the next
   /// Write; a record marked already keeps its first mark.
@@ -94,6 +96,7 @@ class LogWriter {
   int WriteBackup(mode_t mode, std::string_view tail) const;
 
   LogFile& file_;
+  SteadyTime now_;
   std::string target_;  // the file the log's path stands for
   std::map<std::size_t, Mark> marks_;
   std::vector<std::pair<JournalMark, bool>> lost_;  // with whether the unmarked file has it

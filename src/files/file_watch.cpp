@@ -11,14 +11,13 @@
 #include <cstring>
 
 #include "files/fd_write.h"
+#include "process/time_units.h"
 
 namespace torven {
 
 namespace {
 
 constexpr std::size_t kEventBuffer = 4096;
-constexpr long kMsPerSecond = 1000;
-constexpr long kNsPerMs = 1'000'000;
 
 }  // namespace
 
@@ -34,8 +33,8 @@ FileWatch::~FileWatch() {
 
 unsigned FileWatch::Wait(std::chrono::milliseconds wait) {
   if (!Ok()) {
-    timespec left{static_cast<time_t>(wait.count() / kMsPerSecond),
-                  static_cast<long>(wait.count() % kMsPerSecond) * kNsPerMs};
+    timespec left{static_cast<time_t>(wait.count() / kMillisPerSecond),
+                  static_cast<long>(wait.count() % kMillisPerSecond) * kNanosPerMilli};
     static_cast<void>(nanosleep(&left, nullptr));
     return kWritten | kClosed;
   }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "process/shared_library.h"
+
 namespace torven {
 
 // The shared library that is loaded: the ABI libexpat1 provides.
@@ -39,9 +41,7 @@ class ExpatLibrary {
   // Why the library cannot be used, for the operator; "" when it is loaded.
   const std::string& Problem() const { return problem_; }
 
-#define TORVEN_EXPAT_POINTER(function) decltype(&::function) function = nullptr;
-  TORVEN_EXPAT_FUNCTIONS(TORVEN_EXPAT_POINTER)
-#undef TORVEN_EXPAT_POINTER
+  TORVEN_EXPAT_FUNCTIONS(TORVEN_FUNCTION_POINTER)
 
  private:
   std::string problem_;

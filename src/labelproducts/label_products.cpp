@@ -14,7 +14,6 @@ namespace torven {
 
 namespace {
 
-constexpr std::string_view kRectangle = "Label-rectangle";
 // An equivalent may name another equivalent; a longer chain is a loop.
 constexpr int kMaxEquivSteps = 8;
 
@@ -62,7 +61,7 @@ bool Fits(int count, double size, double margin, double pitch, double page) {
 
 // The sheet of template t, or null when it is none that can be printed on.
 std::optional<SheetGeometry> SheetOf(const TemplateRecord& t, std::span<const TemplateFile> files) {
-  if (t.unreadable || t.shape != kRectangle || t.shapes != 1) return std::nullopt;
+  if (t.unreadable || t.shape != kRectangleShape || t.shapes != 1) return std::nullopt;
   std::optional<Page> page = PageOf(t, files);
   std::optional<PlaceGrid> grid = GridOfLayouts(t.layouts);
   if (!page || !grid) return std::nullopt;

@@ -90,7 +90,7 @@ void StartInTemplate(ParseState& state, std::string_view name, const XML_Char** 
   if (name.starts_with(kLabelPrefix)) {
     if (++record.shapes > 1) return;
     record.shape = std::string(name);
-    if (name == "Label-rectangle") {
+    if (name == kRectangleShape) {
       record.labelWidth = Length(attributes, "width", record.unreadable);
       record.labelHeight = Length(attributes, "height", record.unreadable);
     }

@@ -25,6 +25,9 @@ struct TemplateAlias {
   std::string part;
 };
 
+// The element of the one label shape a sheet can be made of: a plain rectangle.
+inline constexpr std::string_view kRectangleShape = "Label-rectangle";
+
 // The paper id of a template that gives its own width and height.
 inline constexpr std::string_view kOtherPaper = "Other";
 
@@ -37,7 +40,7 @@ struct TemplateRecord {
   std::string description;           // "_description" or "description"
   std::optional<double> pageWidth;   // only with size "Other"
   std::optional<double> pageHeight;  // only with size "Other"
-  std::string shape;  // the first label element's name ("Label-rectangle"); "" when none
+  std::string shape;  // the first label element's name (kRectangleShape); "" when none
   int shapes = 0;     // how many label elements it holds
   double labelWidth = 0;
   double labelHeight = 0;

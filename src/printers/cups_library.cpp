@@ -1,25 +1,12 @@
 // Loading libcups with dlopen and finding the functions the CUPS ports call.
 #include "printers/cups_library.h"
 
-#include "process/shared_library.h"
-
 namespace torven {
 
 CupsLibrary::CupsLibrary(const char* name) {
-  void* library = OpenLibrary(name, "libcups2", problem_);
-  if (library == nullptr) return;
-  const char* missing = nullptr;
-#define TORVEN_CUPS_FIND(function) \
-  if (missing == nullptr && !FindFunction(library, #function, function)) missing = #function;
-  TORVEN_CUPS_FUNCTIONS(TORVEN_CUPS_FIND)
-#undef TORVEN_CUPS_FIND
-  if (missing == nullptr) return;
-  problem_ = std::string(name) + " has no " + missing + "; it is too old";
-#define TORVEN_CUPS_FORGET(function) function = nullptr;
-  TORVEN_CUPS_FUNCTIONS(TORVEN_CUPS_FORGET)
-#undef TORVEN_CUPS_FORGET
-  // The library stays mapped, unused: unloading one that set itself up as it was loaded would
-  // lose what it holds.
+  const LibraryToLoad library[] = {
+      {name, "libcups2", name, {TORVEN_CUPS_FUNCTIONS(TORVEN_FUNCTION_SLOT)}}};
+  problem_ = LoadLibraries(library);
 }
 
 const CupsLibrary& Cups() {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "process/shared_library.h"
+
 namespace torven {
 
 // The shared library that is loaded: the ABI libcups2 provides.
@@ -61,9 +63,7 @@ class CupsLibrary {
   // Why the library cannot be used, for the operator; "" when it is loaded.
   const std::string& Problem() const { return problem_; }
 
-#define TORVEN_CUPS_POINTER(function) decltype(&::function) function = nullptr;
-  TORVEN_CUPS_FUNCTIONS(TORVEN_CUPS_POINTER)
-#undef TORVEN_CUPS_POINTER
+  TORVEN_CUPS_FUNCTIONS(TORVEN_FUNCTION_POINTER)
 
  private:
   std::string problem_;

@@ -14,8 +14,6 @@ namespace torven {
 
 namespace {
 
-constexpr std::uint32_t kMillisPerSecond = 1000;
-
 [[noreturn]] void ClockFailed(int err) {
   RunError(kHardwareFailure, "Sleep", std::strerror(err));
 }
@@ -25,8 +23,8 @@ constexpr std::uint32_t kMillisPerSecond = 1000;
 void RealClock::Sleep(std::uint32_t ms) {
   timespec deadline{};
   if (clock_gettime(CLOCK_MONOTONIC, &deadline) != 0) ClockFailed(errno);
-  deadline.tv_sec += static_cast<time_t>(ms / kMillisPerSecond);
-  deadline.tv_nsec += static_cast<long>(ms % kMillisPerSecond) * kNanosPerMilli;
+  deadline.tv_sec += static_cast<time_t>(static_cast<long>(ms) / kMillisPerSecond);
+  deadline.tv_nsec += (static_cast<long>(ms) % kMillisPerSecond) * kNanosPerMilli;
   if (deadline.tv_nsec >= kNanosPerSecond) {
     deadline.tv_nsec -= kNanosPerSecond;
     ++deadline.tv_sec;

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "process/shared_library.h"
+
 namespace torven {
 
 // The shared libraries that are loaded: the ABIs libcairo2 and libfreetype6 provide.
@@ -70,14 +72,10 @@ class DrawingLibraries {
   // Why the libraries cannot be used, for the operator; "" when they are loaded.
   const std::string& Problem() const { return problem_; }
 
-#define TORVEN_DRAWING_POINTER(function) decltype(&::function) function = nullptr;
-  TORVEN_CAIRO_FUNCTIONS(TORVEN_DRAWING_POINTER)
-  TORVEN_FREETYPE_FUNCTIONS(TORVEN_DRAWING_POINTER)
-#undef TORVEN_DRAWING_POINTER
+  TORVEN_CAIRO_FUNCTIONS(TORVEN_FUNCTION_POINTER)
+  TORVEN_FREETYPE_FUNCTIONS(TORVEN_FUNCTION_POINTER)
 
  private:
-  void Forget();
-
   std::string problem_;
 };
 

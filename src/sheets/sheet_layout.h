@@ -34,11 +34,4 @@ struct SheetSlot {
   bool operator==(const SheetSlot&) const = default;
 };
 
-// The slot of the label printed as number index (0-based) of the run.
-inline SheetSlot SlotOfLabel(const SheetLayout& layout, int index) {
-  int perPage = PlacesPerPage(layout.sheet);
-  int absolute = layout.start - 1 + index;
-  return {absolute / perPage, absolute % perPage};
-}
-
 }  // namespace torven

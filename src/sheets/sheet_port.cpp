@@ -31,11 +31,6 @@ namespace {
 // What Close returns while an earlier run's held file or side file is there and cannot be taken.
 constexpr int kHeldFileRefused = EEXIST;
 
-// A PDF file is rewritten no sooner than this after its last rewrite, nor sooner than this many
-// times the last rewrite's time after it, so that rewriting takes a bounded share of the run.
-constexpr std::chrono::seconds kRewriteEvery{5};
-constexpr int kRewriteShareMax = 4;
-
 // The options that lay labels out as layout does: "L7160 --offset 0.5,0 --sheet-outline
 // --sheet-scale printer".
 std::string LayoutWords(const SheetLayout& layout) {
@@ -142,8 +137,8 @@ void SheetPort::ContinueAfter(SheetSlot slot) {
 }
 
 SheetFilePort::SheetFilePort(const SheetLayout& layout, std::string_view path, bool replace,
-                             SheetTime now)
-    : SheetPort(layout, path), path_(path), sideName_(SideFileName(path_)), now_(std::move(now)) {
+                             SteadyTime now)
+    : SheetPort(layout, path), path_(path), sideName_(SideFileName(path_)), pace_(std::move(now)) {
   // Of a run killed while it rewrote the file or started its side file.
   RemoveStaleTemporariesBeside(path_);
   RemoveStaleTemporariesBeside(sideName_);
@@ -253,9 +248,7 @@ int SheetFilePort::LabelAdded() {
   if (int err = side_.AppendLabel(placed); err != 0) return err;
   placed.escp = {};  // on disk now, and never read again
   dirty_ = true;
-  std::chrono::steady_clock::duration every =
-      std::max<std::chrono::steady_clock::duration>(kRewriteEvery, kRewriteShareMax * rewriteTime_);
-  if (rewritten_ && now_() - lastRewrite_ < every) return 0;
+  if (!pace_.Due()) return 0;
   int err = 0;
   try {
     err = Rewrite();
@@ -273,7 +266,7 @@ int SheetFilePort::LabelAdded() {
 }
 
 int SheetFilePort::Rewrite() {
-  std::chrono::steady_clock::time_point began = now_();
+  std::chrono::steady_clock::time_point began = pace_.Now();
   const std::vector<PlacedLabel>& labels = Labels();
   std::string pdf;
   drawError_ = RenderSheetPdf(Layout(), Font(), labels, 0,
@@ -292,10 +285,8 @@ int SheetFilePort::Rewrite() {
   // here costs.
   StopsDeferred placed;
   static_cast<void>(side_.AppendPlaced());
-  rewritten_ = true;
   dirty_ = false;
-  lastRewrite_ = now_();
-  rewriteTime_ = lastRewrite_ - began;
+  pace_.Rewritten(pace_.Now() - began);
   return 0;
 }
 

@@ -15,6 +15,8 @@
 
 #include "devices/printer_port.h"
 #include "printers/cups_port.h"
+#include "process/rewrite_pace.h"
+#include "process/steady_time.h"
 #include "sheets/held_labels.h"
 #include "sheets/pdf_side_file.h"
 #include "sheets/sheet_font.h"
@@ -110,22 +112,20 @@ class SheetPort : public PrinterPort {
   std::vector<PrintedLabel> fullestLabels_;  // read from them
 };
 
-// The steady time a sheet file port reads to space its rewrites; a test passes a virtual one.
-using SheetTime = std::function<std::chrono::steady_clock::time_point()>;
-
 // A PDF file of every page TORVEN laid in it, across runs. Each label is appended, synced, to the
 // side file beside the PDF (SideFileName) before it counts as out; the PDF itself, holding every
-// label, is replaced atomically at the run's first label, at a label that comes a few seconds
-// after the last rewrite, and at Finish, so that a label costs the same however many came before.
+// label, is replaced atomically at the run's first label, at a label that comes when the
+// RewritePace has it due, and at Finish, so that a label costs the same however many came before.
 // A later run on the same path and sheet continues on the next free place (ignoring the layout's
 // start); a PDF at the path that is not the one the side file says was written last is refused,
 // unless replace starts the file afresh.
 class SheetFilePort : public SheetPort {
  public:
   // A port writing to path that loads its side file and takes its lock (making an empty one when
-  // there is none, removed again at Finish if no label came); the PDF waits for the first label.
+  // there is none, removed again at Finish if no label came); the PDF waits for the first label,
+  // and its rewrites are paced by the time now tells.
   SheetFilePort(const SheetLayout& layout, std::string_view path, bool replace = false,
-                SheetTime now = std::chrono::steady_clock::now);
+                SteadyTime now = std::chrono::steady_clock::now);
   // Finishes, printing its messages on stderr.
   ~SheetFilePort() override;
 
@@ -161,14 +161,11 @@ class SheetFilePort : public SheetPort {
 
   std::string path_;
   std::string sideName_;
-  SheetTime now_;
+  RewritePace pace_;  // of the PDF
   SideFile side_;
   std::size_t continueAt_ = 0;  // the whole records of an earlier run's side file, 0 for none
   bool sideOpened_ = false;     // OpenSide has readied the side file for this run's records
   bool dirty_ = false;          // labels in the side file but not in the PDF
-  bool rewritten_ = false;      // this run has put the PDF in place
-  std::chrono::steady_clock::time_point lastRewrite_{};
-  std::chrono::steady_clock::duration rewriteTime_{};
   std::string drawError_;
   std::string problem_;
   bool finished_ = false;

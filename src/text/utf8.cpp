@@ -83,10 +83,4 @@ void AppendUtf8(std::string& out, char32_t character) {
     out += static_cast<char>(kContinuationBits | ((character >> shift) & kContinuationPayload));
 }
 
-std::string Utf8Of(std::u32string_view text) {
-  std::string out;
-  for (char32_t character : text) AppendUtf8(out, character);
-  return out;
-}
-
 }  // namespace torven

@@ -28,7 +28,4 @@ char32_t Utf8CharacterAt(std::string_view bytes, std::size_t at, std::size_t len
 /// Appends the UTF-8 bytes of character (a Unicode scalar value).
 void AppendUtf8(std::string& out, char32_t character);
 
-/// The characters of text as UTF-8.
-std::string Utf8Of(std::u32string_view text);
-
 }  // namespace torven

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +21,9 @@
 
 #include "adif/qsl_queue.h"
 #include "files/label_landing.h"
+#include "process/rewrite_pace.h"
 #include "process/signals.h"
+#include "process/steady_time.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
 
@@ -41,9 +45,13 @@ LogFile Load(const char* path = "log.adi") {
   return load.file.value_or(LogFile{});
 }
 
-std::unique_ptr<LogMarks> Begin(LogFile& file) {
+// The time of a run whose clock stands still: after its first mark, the log takes the others only
+// at the end.
+const SteadyTime kStill = [] { return std::chrono::steady_clock::time_point{}; };
+
+std::unique_ptr<LogMarks> Begin(LogFile& file, const SteadyTime& now = kStill) {
   std::string error;
-  std::unique_ptr<LogMarks> marks = LogMarks::Begin(file, 'B', error);
+  std::unique_ptr<LogMarks> marks = LogMarks::Begin(file, 'B', error, now);
   EXPECT_NE(marks, nullptr) << error;
   return marks;
 }
@@ -254,6 +262,26 @@ TEST_F(LogMarksTest, TwinsAreMarkedWithTheirContact) {
   EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "", "Y"}));
 }
 
+TEST_F(LogMarksTest, ALongRunWritesItsMarksIntoTheLogWhenTheirRewriteIsDue) {
+  std::chrono::steady_clock::time_point now{std::chrono::hours{1}};
+  LogFile file = Load();
+  std::unique_ptr<LogMarks> marks = Begin(file, [&] { return now; });
+  adif::QslQueue queue = adif::BuildQslQueue(file.text, file.log, {});
+  std::string why;
+  ASSERT_TRUE(marks->Starting(queue.contacts, why)) << why;
+  EXPECT_TRUE(marks->Mark(queue.contacts[0]).kept);
+  EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "", ""}));
+  now += RewritePace::kRewriteEvery - std::chrono::milliseconds{1};
+  EXPECT_TRUE(marks->Mark(queue.contacts[1]).kept);
+  EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "", ""}));
+  now += std::chrono::milliseconds{1};
+  EXPECT_TRUE(marks->Mark(queue.contacts[2]).kept);
+  EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "Y", "Y"}));
+  EXPECT_EQ(marks->Place().ClosingNote(), ", marked sent in the log");
+  EXPECT_TRUE(marks->Finish(false).kept);
+  EXPECT_FALSE(folder.Exists(kJournal));
+}
+
 TEST_F(LogMarksTest, ALoggerRewriteSendsEveryMarkOfTheRunBesideTheLog) {
   LogFile file = Load();
   std::unique_ptr<LogMarks> marks = Begin(file);
@@ -322,6 +350,40 @@ TEST_F(LogMarksTest, AStopKeepsEveryMarkInTheLogOrTheJournalAndNeverBesideTheLog
     EXPECT_EQ(Sent(folder.Read("log.adi")), (std::vector<std::string>{"Y", "Y", "Y"}));
     EXPECT_TRUE(next->Finish(false).kept);
     ASSERT_EQ(unlink("log.adi.bak"), 0);
+  }
+}
+
+// What the operator is told of where the marks are at the end; a journal that could not be synced
+// is never told as a safe place.
+TEST(MarksPlaceTest, TheClosingNotesSayWhereTheMarksAreAndWhetherTheJournalIsOnDisk) {
+  struct Case {
+    adif::MarksPlace place;
+    std::string closing, waiting;
+  };
+  const std::string unsynced =
+      "in J, which could not be synced to disk (" + adif::LogErrorText(EIO) +
+      "): they go into the log at the next run unless the machine goes down before it";
+  const std::string kept =
+      "the marks are kept in J, and the next run on the log writes them into it";
+  for (const Case& c : {
+           Case{{3, 0, false, 0, "J", "U"}, ", marked sent in the log", kept},
+           Case{{0, 2, false, 0, "J", "U"}, "; their marks are in U, not in the log", kept},
+           Case{{1, 2, false, 0, "J", "U"},
+                "; the marks of 1 of their records are in the log, of 2 in U",
+                kept},
+           Case{{1, 0, true, 0, "J", "U"},
+                "; their marks are kept in J and go into the log at the next run",
+                kept},
+           Case{{1, 0, true, EIO, "J", "U"},
+                "; their marks are " + unsynced,
+                "the marks are " + unsynced},
+           // Marks of an earlier run alone wait in the journal: the run's own are in the log.
+           Case{{1, 0, false, EIO, "J", "U"},
+                ", marked sent in the log",
+                "the marks are " + unsynced},
+       }) {
+    EXPECT_EQ(c.place.ClosingNote(), c.closing);
+    EXPECT_EQ(c.place.WaitingNote(), c.waiting);
   }
 }
 

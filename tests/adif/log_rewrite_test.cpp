@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "process/time_units.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
 
@@ -156,14 +157,12 @@ TEST(LogRewriteTest, ARecordStillBeingWrittenAtTheEndIsWaitedFor) {
   EXPECT_EQ(folder.Read("log.adi"), kFirstMarked + kAppended);
 }
 
-// Longer than any wait of the rewrite for a writer that has gone quiet but still holds the log.
-constexpr std::chrono::seconds kSlowWriterPause{3};
 constexpr std::chrono::milliseconds kLookEvery{1};
 constexpr std::chrono::seconds kRenameWaitMax{20};
 
 void Nap(std::chrono::nanoseconds wait) {
-  timespec left{static_cast<time_t>(wait.count() / 1'000'000'000),
-                static_cast<long>(wait.count() % 1'000'000'000)};
+  timespec left{static_cast<time_t>(wait.count() / kNanosPerSecond),
+                static_cast<long>(wait.count() % kNanosPerSecond)};
   while (nanosleep(&left, &left) != 0) {
   }
 }
@@ -171,9 +170,9 @@ void Nap(std::chrono::nanoseconds wait) {
 // Another program (a child process: the rewrite looks for writers among other processes only)
 // that opens the log before it is replaced and holds it open while it writes. A slow writer also
 // opens and closes the log by its name every kLookEvery, as a logger does for each contact, until
-// the name stands for another file; then it writes first to the old one, pauses for
-// kSlowWriterPause, writes rest and closes it. A writer that holds the log for good writes first
-// and rest only once Release is called.
+// the name stands for another file; then it writes first to the old one, and rest only once
+// Release is called, then closes it. A writer that holds the log for good writes first and rest
+// only once Release is called.
 class OtherWriter {
  public:
   enum Kind { kSlow, kHoldingForGood };
@@ -198,7 +197,7 @@ class OtherWriter {
         Nap(kLookEvery);
       }
       if (write(fd, first.data(), first.size()) != static_cast<ssize_t>(first.size())) _exit(4);
-      if (kind == kSlow) Nap(kSlowWriterPause);
+      if (kind == kSlow && read(release[0], &byte, 1) != 1) _exit(2);
       if (write(fd, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size())) _exit(5);
       _exit(close(fd) == 0 ? 0 : 6);
     }
@@ -213,7 +212,7 @@ class OtherWriter {
   OtherWriter(const OtherWriter&) = delete;
   OtherWriter& operator=(const OtherWriter&) = delete;
 
-  // Lets a writer that holds the log for good write and close it.
+  // Lets the writer write what it holds back and close the log.
   void Release() { EXPECT_EQ(write(release_, "y", 1), 1); }
   // How the writer ended: 0 when it wrote everything.
   int Wait() {
@@ -239,16 +238,38 @@ struct SlowWriteCase {
 
 class LogRewriteSlowWriterTest : public ::testing::TestWithParam<SlowWriteCase> {};
 
+// How long the rewrite is told a writer holding the old log has been quiet before it goes on: far
+// past any wait of the rewrite's own. Once the log is renamed, the time passes at each look.
+constexpr std::chrono::minutes kPastAnyWait{1};
+constexpr std::chrono::seconds kEachLook{10};
+
 TEST_P(LogRewriteSlowWriterTest, WhatAWriterOfTheOldLogWritesLongAfterTheRenameIsCarriedWhole) {
   TempCurrentFolder folder;
   folder.Write("log.adi", kLog);
+  struct stat original {};
+  ASSERT_EQ(stat("log.adi", &original), 0);
   LogFile file = Load("log.adi");
-  LogWriter writer(file);
   std::string_view record = kAppended;
   OtherWriter slow(OtherWriter::kSlow, "log.adi", record.substr(0, GetParam().first),
                    record.substr(GetParam().first));
+  // The writer goes on only once the rewrite has watched it, quiet but holding the old log, for
+  // longer than it would wait for anything.
+  std::chrono::steady_clock::time_point now{std::chrono::hours{1}}, renamed{};
+  bool released = false;
+  LogWriter writer(file, [&] {
+    struct stat named {};
+    if (stat("log.adi", &named) != 0 || named.st_ino == original.st_ino) return now;
+    if (renamed == std::chrono::steady_clock::time_point{}) renamed = now;
+    now += kEachLook;
+    if (!released && now - renamed >= kPastAnyWait) {
+      slow.Release();
+      released = true;
+    }
+    return now;
+  });
 
   MarkAndWrite(writer, 0);
+  EXPECT_TRUE(released);
   EXPECT_EQ(slow.Wait(), 0);
   EXPECT_EQ(folder.Read("log.adi"), kFirstMarked + kAppended);
 

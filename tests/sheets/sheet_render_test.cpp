@@ -263,7 +263,9 @@ TEST_F(SheetRender, StartPlaceAndOffsetMoveEveryLabel) {
   // Labels 1 and 2 take places 20 and 21; label 3 starts the next page.
   std::vector<SheetSlot> slots;
   slots.reserve(3);
-  for (int i = 0; i < 3; ++i) slots.push_back(SlotOfLabel(layout, i));
+  int perPage = PlacesPerPage(layout.sheet);
+  for (int next = layout.start - 1; next < layout.start + 2; ++next)
+    slots.push_back({next / perPage, next % perPage});
   ASSERT_EQ(slots[2].page, 1);
   std::vector<PdfWord> words = Render(layout, kTwoLines, slots);
   EXPECT_EQ(testing::InfoOf(pdf_).pages, 2);

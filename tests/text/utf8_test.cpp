@@ -18,7 +18,9 @@ TEST(Utf8Test, EachLengthRoundTripsAtItsEdges) {
     EXPECT_EQ(Utf8LengthOfLead(static_cast<unsigned char>(bytes[0])), length);
     EXPECT_EQ(Utf8CharacterAt(bytes, 0, length), character);
   }
-  EXPECT_EQ(Utf8Of(U"Jürgen"), "J\xC3\xBCrgen");
+  std::string name = "J";
+  AppendUtf8(name, U'\u00FC');
+  EXPECT_EQ(name, "J\xC3\xBC");
 }
 
 TEST(Utf8Test, WhatIsNoSequence) {
