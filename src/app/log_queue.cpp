@@ -270,8 +270,7 @@ std::string FinishLog(bool stopping) {
   adif::MarkResult result = State.Log->marks->Finish(stopping);
   std::string note = result.write.NeedsTelling() ? result.write.message : "";
   if (!result.kept)
-    note += (note.empty() ? "" : "; ") + std::string("the marks are kept in ") +
-            State.Log->marks->Place().journal + ", and the next run on the log writes them into it";
+    note += (note.empty() ? "" : "; ") + State.Log->marks->Place().WaitingNote();
   return note;
 }
 
