@@ -7,13 +7,13 @@
 #include <optional>
 #include <string_view>
 
-#include "app/log_options.h"
 #include "devices/clock.h"
 #include "devices/printer_port.h"
 #include "devices/speaker.h"
 #include "devices/terminal.h"
 #include "model/label_settings.h"
 #include "process/exit_codes.h"
+#include "run/run_options.h"
 
 namespace torven {
 

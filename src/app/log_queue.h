@@ -14,8 +14,8 @@
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
 #include "adif/queue_labels.h"
-#include "app/log_options.h"
-#include "app/queue_sorting.h"
+#include "run/queue_sorting.h"
+#include "run/run_options.h"
 
 namespace torven {
 

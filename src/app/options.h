@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/log_options.h"
 #include "devices/lpt_ports.h"
 #include "model/label_settings.h"
+#include "run/run_options.h"
 #include "sheets/sheet_layout.h"
 
 namespace torven {

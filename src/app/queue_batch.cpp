@@ -22,9 +22,6 @@
 #include "adif/qsl_queue.h"
 #include "adif/queue_labels.h"
 #include "app/batch_console.h"
-#include "app/label_extras.h"
-#include "app/queue_notes.h"
-#include "app/queue_sorting.h"
 #include "app/sheet_binding.h"
 #include "console/console.h"
 #include "files/dir_search.h"
@@ -41,6 +38,9 @@
 #include "records/qsl_file.h"
 #include "records/user_file.h"
 #include "records/user_file_choice.h"
+#include "run/label_extras.h"
+#include "run/queue_notes.h"
+#include "run/queue_sorting.h"
 #include "text/cp437.h"
 
 namespace torven {
