@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/options.h"
+#include "batch/command_options.h"
 #include "devices/devices.h"
 
 namespace torven {

@@ -22,7 +22,7 @@
 #include "adif/qsl_queue.h"
 #include "adif/queue_labels.h"
 #include "app/batch_console.h"
-#include "app/sheet_binding.h"
+#include "batch/sheet_sizing.h"
 #include "console/console.h"
 #include "files/dir_search.h"
 #include "labels/fullest_label.h"

@@ -155,11 +155,6 @@ void CatchUpSheetPorts() {
     if (auto* sheets = dynamic_cast<SheetPort*>(BoundPort(port))) sheets->CatchUp();
 }
 
-void SizeSheetsBy(int port, const LabelSettings& label, const std::function<LabelRoom()>& room) {
-  if (auto* sheets = dynamic_cast<SheetPort*>(BoundPort(port)))
-    sheets->SizeBy([label, fullest = room()] { return FullestLabel(label, fullest); });
-}
-
 std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> ports) {
   std::string problems;
   std::vector<std::string> targets;

@@ -1,7 +1,6 @@
 // Binding printer ports to label sheets: the layout the command line asks for and the ports.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/options.h"
+#include "batch/command_options.h"
 #include "devices/printer_port.h"
 #include "labelproducts/product_catalogue.h"
-#include "labels/fullest_label.h"
 #include "printers/capture_port.h"
 #include "sheets/sheet_layout.h"
 
@@ -40,11 +38,6 @@ std::string FinishSheetPorts(std::span<const std::unique_ptr<PrinterPort>> ports
 // Brings the sheets of the bound ports up to date with every label out, for the operator who
 // may look at them while the program waits.
 void CatchUpSheetPorts();
-
-/// Sizes the type on the sheet port bound as port (none: nothing, and room is not asked) by the
-/// fullest label of room() at label's settings, in place of the fullest any run could print: a
-/// batch knows its labels before the first goes out.
-void SizeSheetsBy(int port, const LabelSettings& label, const std::function<LabelRoom()>& room);
 
 // Why the sheet ports among ports refuse to print, one "torven: " line each; "" when none does.
 std::string SheetPortProblems(std::span<const std::unique_ptr<PrinterPort>> ports);

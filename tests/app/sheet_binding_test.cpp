@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/options.h"
 #include "sheets/held_labels.h"
 #include "sheets/sheet_port.h"
 #include "support/feed_label.h"
