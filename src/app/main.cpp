@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/file_batch.h"
 #include "app/log_queue.h"
 #include "app/options.h"
-#include "app/queue_batch.h"
 #include "app/sheet_binding.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "app/version.h"
+#include "batch/file_batch.h"
+#include "batch/queue_batch.h"
 #include "console/console.h"
 #include "devices/devices.h"
 #include "files/work_folder.h"

@@ -1,6 +1,6 @@
 // The batch print of the queue: operator file, settings and target from the command line, the
 // printer check with a prompt on the terminal, the labels, the marks and the progress line.
-#include "app/queue_batch.h"
+#include "batch/queue_batch.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -21,7 +21,7 @@
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
 #include "adif/queue_labels.h"
-#include "app/batch_console.h"
+#include "batch/batch_console.h"
 #include "batch/sheet_sizing.h"
 #include "console/console.h"
 #include "files/dir_search.h"
