@@ -11,16 +11,12 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "adif/journal_registry.h"
-#include "adif/log_file.h"
 #include "adif/log_marks.h"
 #include "adif/qsl_queue.h"
-#include "adif/queue_labels.h"
 #include "batch/batch_console.h"
 #include "batch/sheet_sizing.h"
 #include "console/console.h"
@@ -39,7 +35,7 @@
 #include "records/user_file.h"
 #include "records/user_file_choice.h"
 #include "run/label_extras.h"
-#include "run/queue_notes.h"
+#include "run/queue_run.h"
 #include "run/queue_sorting.h"
 #include "text/cp437.h"
 
@@ -80,42 +76,16 @@ void PrintBundles(std::FILE* to, const std::string& bundles) {
 }
 
 // The records left out of the queue and the problems of the file, each with its line.
-std::vector<std::string> LeftOutLines(const adif::LogFile& file, const adif::QslQueue& queue) {
+std::vector<std::string> LeftOutLines(const QueueRun& run) {
   std::vector<std::string> lines;
-  for (const adif::LeftOutRecord& left : queue.leftOut)
-    lines.push_back("left out, " + adif::LeftOutLine(file.text, file.log, left));
-  for (const adif::AdifProblem& problem : file.log.problems)
-    lines.push_back(adif::ProblemLine(problem));
+  for (const std::string& reason : run.LeftOutReasons()) lines.push_back("left out, " + reason);
+  for (std::string& problem : run.ProblemLines()) lines.push_back(std::move(problem));
   return lines;
 }
 
-// The queue's contacts label by label, each label in its own contiguous run.
-struct LabelledQueue {
-  std::vector<adif::QueuedContact> contacts;
-  std::vector<std::size_t> starts;  // where each label's contacts begin, and the end at the back
-
-  std::size_t Labels() const { return starts.size() - 1; }
-  std::span<const adif::QueuedContact> Label(std::size_t n) const {
-    return std::span(contacts).subspan(starts[n], starts[n + 1] - starts[n]);
-  }
-  // The first contact of each of the first n labels: the one that names its destination.
-  std::vector<const adif::QueuedContact*> FirstContacts(std::size_t n) const {
-    std::vector<const adif::QueuedContact*> firsts;
-    for (std::size_t label = 0; label < n && label < Labels(); ++label)
-      firsts.push_back(&contacts[starts[label]]);
-    return firsts;
-  }
-};
-
-LabelledQueue LabelQueue(const adif::QslQueue& queue, std::size_t perLabel) {
-  LabelledQueue labelled;
-  labelled.contacts.reserve(queue.contacts.size());
-  for (const adif::QueueLabel& label : adif::QueueLabels(queue, perLabel)) {
-    labelled.starts.push_back(labelled.contacts.size());
-    for (std::size_t index : label) labelled.contacts.push_back(queue.contacts[index]);
-  }
-  labelled.starts.push_back(labelled.contacts.size());
-  return labelled;
+// Whether the run's labels confirm more than one contact each, somewhere.
+bool Grouped(const QueueRun& run) {
+  return run.Labels().size() != run.Queue().contacts.size();
 }
 
 // What the first line of a label adds in a listing: its manager and its request.
@@ -127,17 +97,14 @@ std::string ListedExtras(const LabelExtras& extras) {
   return text;
 }
 
-void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue,
-               const LabelledQueue& labelled, const adif::EarlierRun& earlier, bool pseTnx,
-               const QueueSorting& sorting) {
-  std::string summary = adif::QueueSummary(file.path, queue);
-  if (labelled.Labels() != queue.contacts.size())
-    summary += " on " + std::to_string(labelled.Labels()) + " labels";
+void ListQueue(const QueueRun& run) {
+  std::string summary = adif::QueueSummary(run.File().path, run.Queue());
+  if (Grouped(run)) summary += " on " + std::to_string(run.Labels().size()) + " labels";
   std::printf("%s\n", summary.c_str());
-  for (const std::string& line : earlier.Report()) std::printf("%s\n", line.c_str());
-  for (std::size_t n = 0; n < labelled.Labels(); ++n) {
-    std::span<const adif::QueuedContact> label = labelled.Label(n);
-    std::string extras = ListedExtras(ExtrasOfLabel(label, pseTnx)) + sorting.RouteMark(label[0]);
+  for (const std::string& line : run.Earlier().Report()) std::printf("%s\n", line.c_str());
+  for (std::size_t n = 0; n < run.Labels().size(); ++n) {
+    std::vector<adif::QueuedContact> label = run.ContactsOf(n);
+    std::string extras = ListedExtras(run.ExtrasOf(n)) + run.Sorting().RouteMark(label[0]);
     for (std::size_t i = 0; i < label.size(); ++i) {
       const ContactEntry c = label[i].Entry();
       std::string number = i == 0 ? std::to_string(n + 1) : "";
@@ -148,52 +115,7 @@ void ListQueue(const adif::LogFile& file, const adif::QslQueue& queue,
                   i == 0 ? extras.c_str() : "");
     }
   }
-  PrintLines(stdout, LeftOutLines(file, queue));
-}
-
-// Takes out of the queue the records an earlier run's journal marks.
-void DropEarlier(adif::QslQueue& queue, const adif::EarlierRun& earlier) {
-  std::erase_if(queue.contacts, [&](const adif::QueuedContact& contact) {
-    return std::find(earlier.applied.begin(), earlier.applied.end(), contact.record) !=
-           earlier.applied.end();
-  });
-}
-
-// What is known of the log before the labels: from a dry run on stdout, else on stderr; the
-// marks of an earlier run are applied unless marking is off. nullopt when the run cannot go on,
-// with the reason already printed.
-struct Prepared {
-  std::unique_ptr<adif::LogMarks> marks;
-  adif::EarlierRun earlier;
-};
-
-std::optional<Prepared> PrepareMarks(const LogOptions& log, adif::LogFile& file) {
-  Prepared prepared;
-  std::string error;
-  if (log.mark && !log.dryRun) {
-    prepared.marks = adif::LogMarks::Begin(file, log.via, error);
-    if (prepared.marks) {
-      prepared.earlier = prepared.marks->Earlier();
-      if (const adif::WriteResult& write = prepared.marks->EarlierWrite(); write.NeedsTelling())
-        Say(write.message);
-      if (std::string problem = prepared.marks->RegistryProblem(); !problem.empty()) Say(problem);
-      return prepared;
-    }
-  } else if (std::string inUse = log.dryRun ? "" : adif::LogInUse(file); !inUse.empty()) {
-    error = inUse;
-  } else if (std::optional<adif::EarlierRun> earlier =
-                 adif::PeekEarlierRun(file, adif::EarlierJournalOf(file.path), error)) {
-    prepared.earlier = std::move(*earlier);
-    // Nothing is written: the journal's marks stay for a run that marks.
-    if (prepared.earlier.marksApplied > 0)
-      Say("cards printed by an earlier run that wait in " + prepared.earlier.journal +
-          " for a run that marks: " + std::to_string(prepared.earlier.marksApplied));
-    prepared.earlier.marksApplied = 0;
-    if (!log.dryRun) prepared.earlier.applied.clear();
-    return prepared;
-  }
-  Say(error);
-  return std::nullopt;
+  PrintLines(stdout, LeftOutLines(run));
 }
 
 // What the operator must read of the marks, once each, on its own line after the progress.
@@ -212,11 +134,12 @@ class Teller {
   std::string last_;
 };
 
-// Writes the marks into the log at the end of the batch; where they are then.
-adif::MarksPlace FinishMarks(adif::LogMarks& marks, bool stopping, Teller& tell) {
-  adif::MarkResult result = marks.Finish(stopping);
-  if (result.write.NeedsTelling()) tell(result.write.message);
-  return marks.Place();
+// Writes the marks into the log at the end of the batch; where they are then, none without marks.
+std::optional<adif::MarksPlace> FinishMarks(QueueRun& run, bool stopping, Teller& tell) {
+  std::optional<FinishedMarks> finished = run.Finish(stopping);
+  if (!finished) return std::nullopt;
+  tell(finished->told);
+  return finished->place;
 }
 
 // Where and how the labels go.
@@ -234,97 +157,78 @@ struct RunOutcome {
   std::vector<std::string> unkept;  // contacts printed whose marks no file could keep
 };
 
-// Labels from label n on whose contacts the journal notes with one sync: about kStartedAhead
-// contacts, in whole labels. After a kill only the first unmarked label can have been printed;
-// after a power cut any of them may have been, and the next run says so.
-std::size_t NotedAheadEnd(const LabelledQueue& queue, std::size_t n) {
-  std::size_t end = n + 1;
-  while (end < queue.Labels() && queue.starts[end] - queue.starts[n] < kStartedAhead) ++end;
-  return end;
-}
-
-// Prints the queue's labels in turn, their contacts noted in the journal before the label goes
-// out and marked once it is out, until the end, a stop, the printer or a mark that nothing could
-// keep. outcome counts them as they go, so that a stop in the middle of a label finds the count.
-void PrintLabels(const adif::LogFile& file, const LabelledQueue& queue, const LabelRun& run,
-                 adif::LogMarks* marks, bool pseTnx, Progress& progress, Teller& tell,
+// Prints the queue's labels in turn, each noted in the journal before it goes out and marked once
+// it is out, until the end, a stop, the printer or a mark that nothing could keep. outcome counts
+// them as they go, so that a stop in the middle of a label finds the count.
+void PrintLabels(QueueRun& queue, const LabelRun& run, Progress& progress, Teller& tell,
                  RunOutcome& outcome) {
   BoundedString<8> labelDate;
   PrintedCalls printed;
-  std::size_t startedUpTo = 0;  // labels
   std::string error;
-  for (std::size_t n = 0; n < queue.Labels(); ++n) {
-    std::span<const adif::QueuedContact> label = queue.Label(n);
+  for (std::size_t n = 0; n < queue.Labels().size(); ++n) {
     if (StopRequested()) break;
     if (run.output.OutputKind == kToPrinter &&
         !WaitForPrinter(*run.port, run.output.PrinterDevice.str())) {
       outcome.status = kStopped;
       break;
     }
-    if (marks != nullptr && n >= startedUpTo) {
-      std::size_t end = NotedAheadEnd(queue, n);
-      std::span<const adif::QueuedContact> ahead =
-          std::span(queue.contacts).subspan(queue.starts[n], queue.starts[end] - queue.starts[n]);
-      if (!marks->Starting(ahead, error)) {
-        tell(error + "; no further label is printed");
-        outcome.status = kStopped;
-        break;
-      }
-      startedUpTo = end;
+    if (!queue.Start(n, error)) {
+      tell(error + "; no further label is printed");
+      outcome.status = kStopped;
+      break;
     }
+    const std::vector<adif::QueuedContact> label = queue.ContactsOf(n);
     const ContactEntry entry = label.front().Entry();
-    const LabelExtras extras = ExtrasOfLabel(label, pseTnx);
-    if (marks != nullptr) marks->Printing(label);
+    const LabelExtras extras = queue.ExtrasOf(n);
     PrintLabel(PrintSource{entry, run.users.Profile, run.label, run.output, run.users.QslFileName,
                            &extras},
                PrintRecord{labelDate, printed});
     ++outcome.done;
     outcome.contacts += label.size();
-    if (marks != nullptr) {
-      for (const adif::QueuedContact& queued : label) {
-        adif::MarkResult result = marks->Mark(queued);
-        if (result.write.NeedsTelling()) tell(result.write.message);
-        if (!result.kept) {
-          outcome.unkept.push_back("line " + std::to_string(file.log.records[queued.record].line) +
-                                   "  " + queued.Entry().HisCall);
-          outcome.status = kStopped;
-        }
-      }
-      if (outcome.status == kStopped) break;
+    LabelMarks marked = queue.Printed(n);
+    for (const ContactMark& card : marked.cards) {
+      if (card.result.write.NeedsTelling()) tell(card.result.write.message);
+      if (!card.result.kept)
+        outcome.unkept.push_back(
+            "line " + std::to_string(queue.File().log.records[card.contact.record].line) + "  " +
+            card.contact.Entry().HisCall);
     }
-    progress.Show(outcome.done, queue.Labels(), entry.HisCall, label.size());
+    if (marked.lost) {
+      outcome.status = kStopped;
+      break;
+    }
+    progress.Show(outcome.done, queue.Labels().size(), entry.HisCall, label.size());
   }
 }
 
 // The batch's closing lines on stderr: the labels printed and where their marks are (place, none
 // without marks), the cards whose marks no file could keep, and the bundles of those printed.
-void CloseRun(const adif::QslQueue& queue, const LabelledQueue& labelled, const RunOutcome& outcome,
-              const adif::MarksPlace* place, const QueueSorting& sorting) {
+void CloseRun(const QueueRun& run, const RunOutcome& outcome, const adif::MarksPlace* place) {
   std::string marked = place == nullptr || outcome.done == 0 ? ", the log is left as it is"
                        : !outcome.unkept.empty()             ? ", not all marked sent (see above)"
                                                              : place->ClosingNote();
-  std::string counted =
-      std::to_string(outcome.done) + " of " + std::to_string(labelled.Labels()) + " labels printed";
-  if (labelled.Labels() != queue.contacts.size())
+  std::string counted = std::to_string(outcome.done) + " of " +
+                        std::to_string(run.Labels().size()) + " labels printed";
+  if (Grouped(run))
     counted += " (" + std::to_string(outcome.contacts) + " of " +
-               std::to_string(queue.contacts.size()) + " contacts)";
-  std::fprintf(stderr, "%s%s%s\n", counted.c_str(), adif::NarrowedNote(queue).c_str(),
+               std::to_string(run.Queue().contacts.size()) + " contacts)";
+  std::fprintf(stderr, "%s%s%s\n", counted.c_str(), adif::NarrowedNote(run.Queue()).c_str(),
                marked.c_str());
   if (!outcome.unkept.empty()) {
     Say("these cards are printed but could not be marked sent:");
     PrintLines(stderr, outcome.unkept);
   }
-  PrintBundles(stderr, sorting.Bundles(labelled.FirstContacts(outcome.done)));
+  PrintBundles(stderr, run.Bundles(outcome.done));
 }
 
 // What the labels of the run hold at most, so that a sheet's type is the size at which the
 // fullest of them fits, not the fullest any run could print.
-LabelRoom RoomOfRun(const LabelledQueue& labelled, const UserProfile& profile, bool pseTnx) {
+LabelRoom RoomOfRun(const QueueRun& run, const UserProfile& profile, bool pseTnx) {
   LabelRoom room(1, true, pseTnx);
   room.call = room.manager = room.mode = 0;
   room.profile = profile;
-  for (std::size_t n = 0; n < labelled.Labels(); ++n) {
-    std::span<const adif::QueuedContact> label = labelled.Label(n);
+  for (std::size_t n = 0; n < run.Labels().size(); ++n) {
+    std::vector<adif::QueuedContact> label = run.ContactsOf(n);
     room.contacts = std::max(room.contacts, label.size());
     room.manager = std::max(*room.manager, ExtrasOfLabel(label, false).manager.size());
     for (const adif::QueuedContact& contact : label) {
@@ -336,7 +240,7 @@ LabelRoom RoomOfRun(const LabelledQueue& labelled, const UserProfile& profile, b
   return room;
 }
 
-int PrintQueue(const Options& options, adif::LogFile& file) {
+int PrintQueue(const Options& options, QueueRun& run) {
   const LogOptions& log = options.log;
   std::string error;
   std::string base = OperatorBase(log, error);
@@ -349,43 +253,39 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   users.QslFileName = QslFileNameOf(base);
   LoadUserFile(users);
 
-  QueueSorting sorting(log);
+  const QueueSorting& sorting = run.Sorting();
   for (const std::string* said : {&sorting.Refusal(), &sorting.Note()})
     if (!said->empty()) Say(*said);
   if (!sorting.Refusal().empty()) return kBadSetting;
 
   // Reading and queueing a large log take a while: a stop ends the batch between the steps.
   HaltIfStopRequested();
-  adif::QslQueue queue = adif::BuildQslQueue(
-      file.text, file.log,
-      adif::QueueOptions{log.all, users.Profile.OwnCall.str(), log.filter, log.pseTnx});
+  run.BuildQueue(users.Profile.OwnCall.str());
   HaltIfStopRequested();
   // Everything that can refuse the run is asked before the journal is made, which it would leave.
   std::optional<OutputTarget> output = log.dryRun ? std::nullopt : OutputOf(log);
   if (!log.dryRun && !output) return kBadSetting;
-  std::optional<Prepared> prepared = PrepareMarks(log, file);
-  if (!prepared) return kBadSetting;
+  if (error = run.Begin(); !error.empty()) {
+    Say(error);
+    return kBadSetting;
+  }
+  for (const std::string& line : run.Opening()) Say(line);
+  if (!run.Waiting().empty()) Say(run.Waiting());
   HaltIfStopRequested();
-  DropEarlier(queue, prepared->earlier);
-  sorting.Order(queue);
   const LabelSettings label{log.labelSize, log.userRows, log.userFont, options.lineSpacing};
-  const LabelledQueue labelled =
-      LabelQueue(queue, std::min(log.qsosPerLabel, LabelCapacity(LabelShapeOf(label))));
-  std::vector<std::string> notes = QueueNotes(log, queue);
-  if (std::string cut = CapacityNote(log, label); !cut.empty()) notes.insert(notes.begin(), cut);
-  for (const std::string& note : notes) Say(Cp437ToUtf8(note));
+  run.LabelQueue(label);
+  for (const std::string& note : run.Notes(label)) Say(Cp437ToUtf8(note));
   if (log.dryRun) {
-    ListQueue(file, queue, labelled, prepared->earlier, log.pseTnx, sorting);
-    PrintBundles(stdout, sorting.Bundles(labelled.FirstContacts(labelled.Labels())));
+    ListQueue(run);
+    PrintBundles(stdout, run.Bundles(run.Labels().size()));
     return kAllDone;
   }
-  PrintLines(stderr, prepared->earlier.Report());
-  PrintLines(stderr, LeftOutLines(file, queue));
+  PrintLines(stderr, run.Earlier().Report());
+  PrintLines(stderr, LeftOutLines(run));
   if (output->OutputKind == kToPrinter)
     SizeSheetsBy(output->BiosPort, label,
-                 [&] { return RoomOfRun(labelled, users.Profile, log.pseTnx); });
+                 [&] { return RoomOfRun(run, users.Profile, log.pseTnx); });
 
-  adif::LogMarks* marks = prepared->marks.get();
   Progress progress;
   Teller tell(progress);
   RunOutcome outcome;
@@ -393,20 +293,20 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
   try {
     // A .QSL file is made for a label, never left empty by a run that had none for it. Its
     // refusal (a link, say) ends the run as a failed label does, with the journal closed.
-    if (output->OutputKind == kToFile && labelled.Labels() > 0) EnsureQslFile(users.QslFileName);
-    PrintLabels(file, labelled, LabelRun{users, label, *output, BoundPort(output->BiosPort)}, marks,
-                log.pseTnx, progress, tell, outcome);
+    if (output->OutputKind == kToFile && !run.Labels().empty()) EnsureQslFile(users.QslFileName);
+    PrintLabels(run, LabelRun{users, label, *output, BoundPort(output->BiosPort)}, progress, tell,
+                outcome);
   } catch (const ProgramHalt& halt) {
     progress.EndLine();
     bool stop = IsStopExit(halt.code);
-    if (marks != nullptr) place = FinishMarks(*marks, stop, tell);
+    place = FinishMarks(run, stop, tell);
     // After a stop the operator still learns how far the batch came and where its marks are.
-    if (stop) CloseRun(queue, labelled, outcome, place ? &*place : nullptr, sorting);
+    if (stop) CloseRun(run, outcome, place ? &*place : nullptr);
     throw;
   }
   progress.EndLine();
-  if (marks != nullptr) place = FinishMarks(*marks, StopRequested(), tell);
-  CloseRun(queue, labelled, outcome, place ? &*place : nullptr, sorting);
+  place = FinishMarks(run, StopRequested(), tell);
+  CloseRun(run, outcome, place ? &*place : nullptr);
   HaltIfStopRequested();
   return outcome.status;
 }
@@ -414,16 +314,17 @@ int PrintQueue(const Options& options, adif::LogFile& file) {
 }  // namespace
 
 int RunPrintQueue(const Options& options, const std::array<PrinterPort*, kPrinterPorts>& ports) {
-  adif::LogLoad load = adif::LoadLogFile(options.log.adifPath);
+  std::string error;
+  std::unique_ptr<QueueRun> run = QueueRun::Open(options.log, kStartedAhead, error);
   HaltIfStopRequested();
-  if (!load.file) {
-    Say(load.error);
+  if (!run) {
+    Say(error);
     return kBadSetting;
   }
   NoScreen nobody;
   InstallDevices(Devices{&nobody, &nobody, &nobody, ports});
   InitConsole();
-  return PrintQueue(options, *load.file);
+  return PrintQueue(options, *run);
 }
 
 }  // namespace torven
