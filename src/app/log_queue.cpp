@@ -1,5 +1,5 @@
-// The log's queue in the program: reading it, the report before the first contact, filling the
-// form and marking the cards printed.
+// The log's queue in the program: the report before the first contact, each label of the run put
+// into the form, and what its journal and its marks had to say shown in a box.
 #include "app/log_queue.h"
 
 #include <algorithm>
@@ -7,16 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "adif/journal_registry.h"
+#include "adif/qsl_queue.h"
 #include "adif/text_decoding.h"
 #include "app/contact_form.h"
-#include "app/label_extras.h"
 #include "app/main_screen.h"
-#include "app/queue_notes.h"
 #include "app/state.h"
 #include "console/colours.h"
 #include "console/console.h"
-#include "labels/label_layout.h"
 #include "labels/print_job.h"
 #include "model/panels.h"
 #include "screen/keys.h"
@@ -64,21 +61,19 @@ std::vector<std::string> Fitted(const std::vector<std::string>& lines, std::size
   return pieces;
 }
 
-std::vector<std::string> ReportLines(const LogQueue& log) {
-  const adif::QslQueue& queue = log.queue;
+std::vector<std::string> ReportLines(const QueueRun& run) {
   std::vector<std::string> lines;
-  lines.push_back(adif::QueueSummary(Shown(log.file.path), queue));
-  for (const std::string& line : log.earlier.Report()) lines.push_back(Shown(line));
-  for (const std::string& line : log.opening) lines.push_back(Shown(line));
-  if (!log.sorting->Note().empty()) lines.push_back(Shown(log.sorting->Note()));
-  if (std::string cut = CapacityNote(log.options, State.Label); !cut.empty()) lines.push_back(cut);
-  for (std::string& note : QueueNotes(log.options, queue)) lines.push_back(std::move(note));
-  if (queue.leftOut.empty() && log.file.log.problems.empty()) return lines;
+  lines.push_back(adif::QueueSummary(Shown(run.File().path), run.Queue()));
+  for (const std::string& line : run.Earlier().Report()) lines.push_back(Shown(line));
+  for (const std::string& line : run.Opening()) lines.push_back(Shown(line));
+  if (!run.Sorting().Note().empty()) lines.push_back(Shown(run.Sorting().Note()));
+  for (std::string& note : run.Notes(State.Label)) lines.push_back(std::move(note));
+  std::vector<std::string> leftOut = run.LeftOutReasons();
+  std::vector<std::string> problems = run.ProblemLines();
+  if (leftOut.empty() && problems.empty()) return lines;
   lines.emplace_back("Left out:");
-  for (const adif::LeftOutRecord& left : queue.leftOut)
-    lines.push_back("  " + adif::LeftOutLine(log.file.text, log.file.log, left));
-  for (const adif::AdifProblem& problem : log.file.log.problems)
-    lines.push_back("  " + adif::ProblemLine(problem));
+  for (const std::vector<std::string>* part : {&leftOut, &problems})
+    for (const std::string& line : *part) lines.push_back("  " + line);
   return lines;
 }
 
@@ -100,59 +95,18 @@ void ShowLogMessage(const std::string& text) {
   ShowBox(kMessageTitle, kMessageTop, kMessageRowsMax, {Shown(text), "", std::string(kAnyKey)});
 }
 
-// The contacts a label of the current size confirms, and no more than the option allows.
-std::size_t ContactsPerLabel(const LogQueue& log) {
-  return std::min(log.options.qsosPerLabel, LabelCapacity(LabelShapeOf(State.Label)));
-}
-
-// The label at position at keeps what the current size holds; the rest follow it as labels.
-void FitLabelAt(LogQueue& log, std::size_t at) {
-  std::vector<adif::QueueLabel> parts = adif::SplitLabel(log.labels[at], ContactsPerLabel(log));
-  if (parts.size() < 2) return;
-  log.labels[at] = std::move(parts.front());
-  log.labels.insert(log.labels.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                    std::make_move_iterator(parts.begin() + 1),
-                    std::make_move_iterator(parts.end()));
-}
-
-// Copies of the contacts of label, as the journal and the label take them.
-std::vector<adif::QueuedContact> ContactsOf(const LogQueue& log, const adif::QueueLabel& label) {
-  std::vector<adif::QueuedContact> contacts;
-  for (std::size_t index : label) contacts.push_back(log.queue.contacts[index]);
-  return contacts;
-}
-
-LabelExtras ExtrasOf(const LogQueue& log, const adif::QueueLabel& label) {
-  return ExtrasOfLabel(ContactsOf(log, label), log.options.pseTnx);
-}
+// The form's label notes only itself ahead: the operator may stop, pass by or correct the next.
+constexpr std::size_t kNotedAhead = 1;
 
 }  // namespace
 
 std::string OpenLog(const LogOptions& options) {
-  adif::LogLoad load = adif::LoadLogFile(options.adifPath);
-  if (!load.file) return load.error;
-  auto log = std::make_unique<LogQueue>();
-  log->options = options;
-  log->sorting = std::make_unique<QueueSorting>(options);
-  if (!log->sorting->Refusal().empty()) return log->sorting->Refusal();
-  log->file = std::move(*load.file);
   std::string error;
-  if (options.mark) {
-    log->marks = adif::LogMarks::Begin(log->file, options.via, error);
-    if (!log->marks) return error;
-    log->earlier = log->marks->Earlier();
-    if (const adif::WriteResult& write = log->marks->EarlierWrite(); write.NeedsTelling())
-      log->opening.push_back(write.message);
-    if (std::string problem = log->marks->RegistryProblem(); !problem.empty())
-      log->opening.push_back(problem);
-  } else {
-    if (std::string inUse = adif::LogInUse(log->file); !inUse.empty()) return inUse;
-    std::optional<adif::EarlierRun> earlier =
-        adif::PeekEarlierRun(log->file, adif::EarlierJournalOf(log->file.path), error);
-    if (!earlier) return error;
-    log->earlier = std::move(*earlier);
-    log->earlier.marksApplied = 0;  // with marking off they stay in the journal
-  }
+  auto log = std::make_unique<LogQueue>();
+  log->run = QueueRun::Open(options, kNotedAhead, error);
+  if (!log->run) return error;
+  if (!log->run->Sorting().Refusal().empty()) return log->run->Sorting().Refusal();
+  if (error = log->run->Begin(); !error.empty()) return error;
   State.Log = std::move(log);
   return "";
 }
@@ -163,19 +117,8 @@ bool HasLog() {
 
 void BuildLogQueue() {
   LogQueue& log = *State.Log;
-  log.queue =
-      adif::BuildQslQueue(log.file.text, log.file.log,
-                          adif::QueueOptions{log.options.all, State.Users.Profile.OwnCall.str(),
-                                             log.options.filter, log.options.pseTnx});
-  // With marking off, or a mark that went to the unmarked file, the log still has these queued.
-  std::erase_if(log.queue.contacts, [&](const adif::QueuedContact& contact) {
-    auto in = [&](const std::vector<std::size_t>& records) {
-      return std::find(records.begin(), records.end(), contact.record) != records.end();
-    };
-    return in(log.printed) || (log.options.mark && in(log.earlier.applied));
-  });
-  log.sorting->Order(log.queue);
-  log.labels = adif::QueueLabels(log.queue, ContactsPerLabel(log));
+  log.run->BuildQueue(State.Users.Profile.OwnCall.str());
+  log.run->LabelQueue(State.Label);
   log.next = 0;
   log.inForm.reset();
   log.correcting = false;
@@ -189,21 +132,21 @@ void RequeueForOperator() {
 }
 
 void ShowLogReport() {
-  std::vector<std::string> lines = ReportLines(*State.Log);
+  std::vector<std::string> lines = ReportLines(*State.Log->run);
   // Each queued contact comes up with the print question, whose keys differ from the form's.
-  lines.emplace_back(State.Log->queue.contacts.empty() ? kAnyKey : kQueueKeys);
+  lines.emplace_back(State.Log->run->Queue().contacts.empty() ? kAnyKey : kQueueKeys);
   ShowBox(kReportTitle, kReportTop, kReportRowsMax, lines);
 }
 
 void TakeNextQueued() {
   LogQueue& log = *State.Log;
+  QueueRun& run = *log.run;
   log.correcting = false;
-  if (!log.stopped && log.next < log.labels.size()) {
-    FitLabelAt(log, log.next);
+  if (!run.Stopped() && log.next < run.Labels().size()) {
+    run.FitLabel(log.next, State.Label);
     log.inForm = log.next++;
-    const adif::QueueLabel& label = log.labels[*log.inForm];
-    State.Contact = log.queue.contacts[label.front()].Entry();
-    State.QueuedExtras = ExtrasOf(log, label);
+    State.Contact = run.Queue().contacts[run.Labels()[*log.inForm].front()].Entry();
+    State.QueuedExtras = run.ExtrasOf(*log.inForm);
     // The preview shows the date as leaving the date field would have made it.
     State.PreviewDate = DashedDate(State.Contact.Date);
     ShowContactValues(State.Contact);
@@ -218,23 +161,17 @@ void TakeNextQueued() {
 void FitQueuedLabel() {
   LogQueue& log = *State.Log;
   if (!log.inForm) return;
-  FitLabelAt(log, *log.inForm);
+  log.run->FitLabel(*log.inForm, State.Label);
   // The form's contact, corrected or not, stays; the others follow the label.
-  LabelExtras extras = ExtrasOf(log, log.labels[*log.inForm]);
-  State.QueuedExtras.others = std::move(extras.others);
+  State.QueuedExtras.others = log.run->ExtrasOf(*log.inForm).others;
   DrawSelectedPanel();
 }
 
 bool NoteQueuedStarting() {
   LogQueue& log = *State.Log;
-  if (!log.inForm || !log.marks) return true;
+  if (!log.inForm) return true;
   std::string why;
-  std::vector<adif::QueuedContact> label = ContactsOf(log, log.labels[*log.inForm]);
-  if (log.marks->Starting(label, why)) {
-    log.marks->Printing(label);
-    return true;
-  }
-  log.stopped = true;
+  if (log.run->Start(*log.inForm, why)) return true;
   ShowLogMessage(why + ". The label is not printed, nor any further contact of the queue.");
   return false;
 }
@@ -243,20 +180,15 @@ void MarkQueuedPrinted() {
   LogQueue& log = *State.Log;
   if (!log.inForm) return;
   std::string unkept, told;
-  for (std::size_t index : log.labels[*log.inForm]) {
-    const adif::QueuedContact& contact = log.queue.contacts[index];
-    log.printed.push_back(contact.record);
-    if (!log.marks) continue;
-    adif::MarkResult result = log.marks->Mark(contact);
-    if (!result.kept) {
-      unkept = contact.Entry().HisCall;
-      told = result.write.message;
-    } else if (result.write.NeedsTelling() && told.empty()) {
-      told = result.write.message;
+  for (const ContactMark& card : log.run->Printed(*log.inForm).cards) {
+    if (!card.result.kept) {
+      unkept = card.contact.Entry().HisCall;
+      told = card.result.write.message;
+    } else if (card.result.write.NeedsTelling() && told.empty()) {
+      told = card.result.write.message;
     }
   }
   if (!unkept.empty()) {
-    log.stopped = true;
     ShowLogMessage("The card of " + unkept +
                    " is printed, but its mark could be kept nowhere: " + told +
                    ". Mark it sent in your logger; no further contact of the queue is printed.");
@@ -266,17 +198,17 @@ void MarkQueuedPrinted() {
 }
 
 std::string FinishLog(bool stopping) {
-  if (State.Log == nullptr || !State.Log->marks) return "";
-  adif::MarkResult result = State.Log->marks->Finish(stopping);
-  std::string note = result.write.NeedsTelling() ? result.write.message : "";
-  if (!result.kept)
-    note += (note.empty() ? "" : "; ") + State.Log->marks->Place().WaitingNote();
+  if (State.Log == nullptr) return "";
+  std::optional<FinishedMarks> finished = State.Log->run->Finish(stopping);
+  if (!finished) return "";
+  std::string note = finished->told;
+  if (!finished->kept) note += (note.empty() ? "" : "; ") + finished->place.WaitingNote();
   return note;
 }
 
 std::string QueueLine() {
   const LogQueue& log = *State.Log;
-  std::string total = std::to_string(log.labels.size());
+  std::string total = std::to_string(log.run->Labels().size());
   if (log.next == 0) return " QUEUE : " + total + " to print";
   if (!log.inForm) return " QUEUE : done (" + total + ")";
   return " QUEUE : " + std::to_string(*log.inForm + 1) + " of " + total;

@@ -8,31 +8,18 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "adif/log_file.h"
-#include "adif/log_marks.h"
-#include "adif/qsl_queue.h"
-#include "adif/queue_labels.h"
-#include "app/log_options.h"
-#include "app/queue_sorting.h"
+#include "run/queue_run.h"
+#include "run/run_options.h"
 
 namespace torven {
 
+// The queue run as the form takes it, a label at a time.
 struct LogQueue {
-  LogOptions options;
-  adif::LogFile file;
-  adif::QslQueue queue;
-  std::unique_ptr<adif::LogMarks> marks;  // bound to file; none with --no-mark
-  adif::EarlierRun earlier;               // what an earlier run left in the journal
-  std::vector<std::string> opening;       // what the first write of the run had to say
-  std::vector<adif::QueueLabel> labels;   // the queue's contacts as their labels take them
-  bool stopped = false;                   // a card could not be kept: no more from the queue
-  std::size_t next = 0;                   // the label the form takes next
-  std::optional<std::size_t> inForm;      // the label the form holds (its first contact), if any
-  bool correcting = false;                // the operator edits it in the form, not yet asked again
-  std::vector<std::size_t> printed;       // records whose label is out, never queued again
-  std::unique_ptr<QueueSorting> sorting;  // the order --sort asks for
+  std::unique_ptr<QueueRun> run;
+  std::size_t next = 0;               // the label the form takes next
+  std::optional<std::size_t> inForm;  // the label the form holds (its first contact), if any
+  bool correcting = false;            // the operator edits it in the form, not yet asked again
 };
 
 /// Reads the log of options.adifPath and, unless marking is off, takes its journal (one run at a

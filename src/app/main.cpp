@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/file_batch.h"
 #include "app/log_queue.h"
 #include "app/options.h"
-#include "app/queue_batch.h"
 #include "app/run_fullest.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "app/version.h"
+#include "batch/file_batch.h"
+#include "batch/queue_batch.h"
 #include "binding/port_bindings.h"
 #include "binding/sheet_binding.h"
 #include "console/console.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/log_options.h"
 #include "app/option_value.h"
 #include "escp/escp_codes.h"
 

@@ -1,25 +1,14 @@
-// The command line: the folder to work in, printer port bindings, the log's queue, label
-// sheets, --help and --version.
+// The command line read: its options, each checked, and the text of --help.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "app/log_options.h"
-#include "binding/binding_options.h"
-#include "model/label_settings.h"
+#include "batch/command_options.h"
 
 namespace torven {
 
-struct Options {
-  std::string folder;  // -C DIR: changed to before anything else; empty: stay
-  bool help = false;
-  bool version = false;
-  LogOptions log;
-  BindingOptions binding;                              // the ports' targets and the label sheets
-  LineSpacing lineSpacing = LineSpacing::kEighthInch;  // --line-spacing 8|6
-};
-
+// Where LPT1 prints when the command line binds it to nothing.
 inline constexpr char kDefaultLpt1[] = "LPT1.PRN";
 
 // Parses argv; on a bad command line gives nullopt and puts the reason in error.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/log_options.h"
+#include "run/run_options.h"
 
 namespace torven {
 

@@ -52,7 +52,7 @@ class LogOrderTest : public AppTest {
   // The calls of the queue in the order the form takes them.
   static std::vector<std::string> QueuedCalls() {
     std::vector<std::string> calls;
-    for (const adif::QueuedContact& contact : State.Log->queue.contacts)
+    for (const adif::QueuedContact& contact : State.Log->run->Queue().contacts)
       calls.push_back(contact.Entry().HisCall);
     return calls;
   }

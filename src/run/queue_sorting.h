@@ -9,8 +9,8 @@
 
 #include "adif/bureau_bundles.h"
 #include "adif/qsl_queue.h"
-#include "app/log_options.h"
 #include "countries/country_file.h"
+#include "run/run_options.h"
 
 namespace torven {
 

@@ -2,7 +2,7 @@
 // sent to the printer port as it would have gone out when it was made.
 #pragma once
 
-#include "app/options.h"
+#include "batch/command_options.h"
 #include "binding/port_bindings.h"
 
 namespace torven {

@@ -3,7 +3,7 @@
 // log as soon as its label is out.
 #pragma once
 
-#include "app/options.h"
+#include "batch/command_options.h"
 #include "binding/port_bindings.h"
 
 namespace torven {

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include "app/log_options.h"
 #include "binding/port_bindings.h"
 #include "devices/printer_port.h"
 #include "model/label_settings.h"
 #include "process/exit_codes.h"
+#include "run/run_options.h"
 
 namespace torven {
 

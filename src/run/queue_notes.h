@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "adif/qsl_queue.h"
-#include "app/log_options.h"
 #include "model/label_settings.h"
+#include "run/run_options.h"
 
 namespace torven {
 

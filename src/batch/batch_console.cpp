@@ -1,5 +1,5 @@
 // The printer check and progress line of the one-command prints.
-#include "app/batch_console.h"
+#include "batch/batch_console.h"
 
 #include <poll.h>
 #include <unistd.h>

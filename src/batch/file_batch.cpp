@@ -1,6 +1,6 @@
 // The batch print of a ".QSL" file: its records read back whole before the first label, then
 // each one's initialisation and label sent with the printer check and the progress line.
-#include "app/file_batch.h"
+#include "batch/file_batch.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/batch_console.h"
+#include "batch/batch_console.h"
 #include "files/whole_file.h"
 #include "labels/label_layout.h"
 #include "labels/port_output.h"

@@ -1,5 +1,5 @@
 // A queue label's extras from its contacts.
-#include "app/label_extras.h"
+#include "run/label_extras.h"
 
 namespace torven {
 

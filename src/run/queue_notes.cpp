@@ -1,6 +1,6 @@
 // The queue's notes: counts and names taken from the queue as built, the options' names from the
 // command line's.
-#include "app/queue_notes.h"
+#include "run/queue_notes.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Reading the country file only for the bureau order, and falling back to the prefix rule
 // without it.
-#include "app/queue_sorting.h"
+#include "run/queue_sorting.h"
 
 #include <utility>
 #include <vector>
