@@ -8,7 +8,7 @@
 #include "app/contact_form.h"
 #include "console/colours.h"
 #include "console/console.h"
-#include "model/panels.h"
+#include "model/screen_panels.h"
 
 namespace torven {
 

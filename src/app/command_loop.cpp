@@ -18,7 +18,7 @@
 #include "entry/field_editor.h"
 #include "labels/label_layout.h"
 #include "labels/last_printed.h"
-#include "model/panels.h"
+#include "model/screen_panels.h"
 #include "process/exit_codes.h"
 #include "process/halt.h"
 #include "records/last_contact.h"

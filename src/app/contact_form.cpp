@@ -6,7 +6,7 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "model/panels.h"
+#include "model/screen_panels.h"
 
 namespace torven {
 

@@ -15,8 +15,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "labels/print_job.h"
-#include "model/panels.h"
-#include "screen/keys.h"
+#include "model/screen_panels.h"
+#include "screen/key_reading.h"
 #include "screen/paged_list.h"
 #include "screen/popup.h"
 

@@ -15,7 +15,7 @@
 #include "devices/printer_port.h"
 #include "model/label_settings.h"
 #include "model/label_sizes.h"
-#include "model/panels.h"
+#include "model/screen_panels.h"
 #include "screen/menu.h"
 
 namespace torven {

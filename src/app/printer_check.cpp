@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "devices/lpt_ports.h"
-#include "model/panels.h"
+#include "model/screen_panels.h"
 #include "process/exit_codes.h"
 #include "process/halt.h"
 #include "process/voice.h"

@@ -10,7 +10,7 @@
 #include "devices/devices.h"
 #include "files/printer_device.h"
 #include "model/label_settings.h"
-#include "model/panels.h"
+#include "model/screen_panels.h"
 #include "records/user_file_choice.h"
 
 namespace torven {

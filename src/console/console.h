@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "devices/keys.h"
+#include "devices/keyboard_codes.h"
 
 namespace torven {
 

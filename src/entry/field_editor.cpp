@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/video_bios.h"
-#include "devices/keys.h"
+#include "devices/keyboard_codes.h"
 #include "screen/cursor.h"
 #include "text/ascii_text.h"
 

@@ -11,8 +11,8 @@
 #include "console/console.h"
 #include "model/label_settings.h"
 #include "model/label_sizes.h"
-#include "model/panels.h"
-#include "screen/keys.h"
+#include "model/screen_panels.h"
+#include "screen/key_reading.h"
 #include "screen/popup.h"
 
 namespace torven {

@@ -5,8 +5,8 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "model/panels.h"
 #include "model/printed_calls.h"
+#include "model/screen_panels.h"
 #include "screen/video_writer.h"
 
 namespace torven {

@@ -7,7 +7,7 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "screen/keys.h"
+#include "screen/key_reading.h"
 #include "screen/paged_list.h"
 #include "screen/popup.h"
 

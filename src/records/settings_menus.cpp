@@ -6,9 +6,9 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "files/printer_device.h"
-#include "model/panels.h"
+#include "model/screen_panels.h"
 #include "records/qsl_file.h"
-#include "screen/keys.h"
+#include "screen/key_reading.h"
 #include "screen/menu.h"
 #include "screen/popup.h"
 

@@ -13,7 +13,7 @@
 #include "model/file_names.h"
 #include "model/label_settings.h"
 #include "records/qsl_file.h"
-#include "screen/keys.h"
+#include "screen/key_reading.h"
 #include "screen/popup.h"
 #include "text/ascii_text.h"
 #include "text/editor_text.h"

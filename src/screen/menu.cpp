@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/video_bios.h"
 #include "screen/cursor.h"
-#include "screen/keys.h"
+#include "screen/key_reading.h"
 #include "screen/video_writer.h"
 #include "text/ascii_text.h"
 

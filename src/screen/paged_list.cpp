@@ -2,7 +2,7 @@
 #include "screen/paged_list.h"
 
 #include "console/console.h"
-#include "screen/keys.h"
+#include "screen/key_reading.h"
 
 namespace torven {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "devices/keys.h"
+#include "devices/keyboard_codes.h"
 #include "text/closest_character.h"
 #include "text/utf8.h"
 

@@ -26,7 +26,7 @@
 #include <tuple>
 #include <utility>
 
-#include "devices/keys.h"
+#include "devices/keyboard_codes.h"
 #include "process/exit_codes.h"
 #include "process/halt.h"
 #include "process/signals.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "devices/keys.h"
+#include "devices/keyboard_codes.h"
 #include "terminal/key_decoder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "devices/keys.h"
+#include "devices/keyboard_codes.h"
 #include "devices/terminal.h"
 
 namespace torven::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/keys.h"
+#include "devices/keyboard_codes.h"
 #include "support/fake_devices.h"
 
 namespace torven::testing {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "devices/keys.h"
+#include "devices/keyboard_codes.h"
 
 namespace torven {
 

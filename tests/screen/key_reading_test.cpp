@@ -1,5 +1,5 @@
 // Key codes and emptying the keyboard buffer.
-#include "screen/keys.h"
+#include "screen/key_reading.h"
 
 #include "support/test_platform.h"
 

@@ -1,5 +1,5 @@
 // Key codes over the console's key reads.
-#include "screen/keys.h"
+#include "screen/key_reading.h"
 
 #include "console/console.h"
 
