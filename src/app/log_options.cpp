@@ -12,6 +12,11 @@ namespace torven {
 
 namespace {
 
+// "5..20", as the help shows a range of numbers.
+std::string Range(std::size_t from, std::size_t to) {
+  return std::to_string(from) + ".." + std::to_string(to);
+}
+
 bool ParseSize(std::string_view value, LogOptions& log, std::string& error) {
   std::string upper = UpperCaseAscii(value);
   if (upper.size() != 1 || upper[0] < 'A' || upper[0] > 'F') {
@@ -158,7 +163,9 @@ std::string CheckLogOptions(const LogOptions& log) {
   return CheckOrderOptions(log);
 }
 
-std::string_view LogUsageText() {
+std::string LogUsageText() {
+  const std::string perLabel = Range(1, kQsosPerLabelMax);
+  const std::string rows = Range(kUserRowsMin, kUserRowsMax);
   return "  --adif FILE    fill the form with the QSL queue of the log FILE (QSL_SENT R or\n"
          "                 Q) and mark each card printed as sent there\n"
          "  --adif-all     take every record of the log, not only the queue\n"
@@ -172,11 +179,15 @@ std::string_view LogUsageText() {
          "  --country-file FILE  the country file for --sort bureau\n"
          "  --call CALL[,CALL...]  only the contacts with these calls\n"
          "  --since YYYYMMDD, --until YYYYMMDD  only the contacts of these days\n"
-         "  --qsos-per-label N  up to N contacts (1..20, default 1) with the same call,\n"
+         "  --qsos-per-label N  up to N contacts (" +
+         perLabel +
+         ", default 1) with the same call,\n"
          "                 manager and station on one label, as many as the size holds\n"
          "  --pse-tnx      PSE QSL on the label, or TNX QSL when the log has the card\n"
          "  --print-queue  print the whole queue at once, without the screen:\n"
-         "    --size A..F    the label size (default A); F takes --rows 5..20 (default 8)\n"
+         "    --size A..F    the label size (default A); F takes --rows " +
+         rows + " (default " + std::to_string(kDefaultUserRows) +
+         ")\n"
          "                   and --font standard|condensed (default standard)\n"
          "    --to lpt1|lpt2|qsl  the printer port or the operator's .QSL file (default\n"
          "                   lpt1)\n"

@@ -21,6 +21,6 @@ bool ParseLogOption(int argc, const char* const* argv, int& i, LogOptions& log, 
 std::string CheckLogOptions(const LogOptions& log);
 
 /// The lines --help shows for the log options.
-std::string_view LogUsageText();
+std::string LogUsageText();
 
 }  // namespace torven

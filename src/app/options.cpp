@@ -6,6 +6,7 @@
 
 #include "app/log_options.h"
 #include "app/option_value.h"
+#include "binding/sheet_binding.h"
 #include "escp/escp_codes.h"
 
 namespace torven {
@@ -111,7 +112,8 @@ std::string UsageText() {
              "  --sheet SHEET  print on label sheets: a built-in one, a sheet file or a\n"
              "                 gLabels product such as \"Avery L7165\" (--sheet list[=TEXT])\n"
              "  --start N      begin on place N of the first sheet, row by row from 1\n"
-             "  --offset X,Y   move the print on the sheets by X, Y millimetres (-50 to 50)\n"
+             "  --offset X,Y   move the print on the sheets by X, Y millimetres (" +
+             std::to_string(-kMaxOffsetMm) + " to " + std::to_string(kMaxOffsetMm) + ")\n" +
              "  --sheet-outline  also draw each label's outline, for a test print\n"
              "  --sheet-scale fit|printer  lay the labels as large as the fullest one the\n"
              "                 run can hold fits its place, up to twice the printer's size\n"
@@ -120,7 +122,7 @@ std::string UsageText() {
              "  --replace      start a PDF file afresh in place of continuing its last sheet\n"
              "  --line-spacing 8|6  set the printer to 8 lines per inch with each label, at\n"
              "                 which every size is its height, or leave it at 6 (default 8)\n") +
-         std::string(LogUsageText()) +
+         LogUsageText() +
          "  -h, --help     show this text\n"
          "  --version      show the version\n"
          "\n"

@@ -17,7 +17,6 @@ namespace torven {
 
 namespace {
 
-constexpr int kMaxOffsetMm = 50;  // beyond this no printer feeds a sheet that far off
 // libpaper's default when no paper is configured anywhere.
 constexpr std::string_view kFallbackPaper = "a4";
 

@@ -12,6 +12,10 @@
 
 namespace torven {
 
+// How far --offset may move the print, in millimetres each way: beyond this no printer feeds a
+// sheet that far off.
+inline constexpr int kMaxOffsetMm = 50;
+
 // The layout for the sheet options of options: the --sheet (a built-in sheet, a sheet file or a
 // gLabels product of the templates in templateFolders), or for a .pdf target without it the
 // sheet of the paper size in paperFile; nullopt when no port prints on sheets. Sets error (and
