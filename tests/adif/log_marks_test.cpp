@@ -24,6 +24,7 @@
 #include "process/rewrite_pace.h"
 #include "process/signals.h"
 #include "process/steady_time.h"
+#include "support/sent_fields.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
 
@@ -54,15 +55,6 @@ std::unique_ptr<LogMarks> Begin(LogFile& file, const SteadyTime& now = kStill) {
   std::unique_ptr<LogMarks> marks = LogMarks::Begin(file, 'B', error, now);
   EXPECT_NE(marks, nullptr) << error;
   return marks;
-}
-
-// QSL_SENT of each record of the log on disk.
-std::vector<std::string> Sent(const std::string& text) {
-  adif::AdifLog log = adif::ReadAdif(text);
-  std::vector<std::string> sent;
-  for (const adif::AdifRecord& record : log.records)
-    sent.emplace_back(adif::ReadFields(text, record).Value("QSL_SENT"));
-  return sent;
 }
 
 class LogMarksTest : public ::testing::Test {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "adif/adif_reader.h"
 #include "adif/log_journal.h"
 #include "model/label_sizes.h"
 #include "process/signals.h"
+#include "support/sent_fields.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
 
@@ -55,15 +55,6 @@ LogOptions OptionsFor(Kind kind) {
   options.dryRun = kind == Kind::kDryRun;
   options.printQueue = kind == Kind::kDryRun;
   return options;
-}
-
-// QSL_SENT of each record of the log on disk.
-std::vector<std::string> Sent(const std::string& text) {
-  adif::AdifLog log = adif::ReadAdif(text);
-  std::vector<std::string> sent;
-  for (const adif::AdifRecord& record : log.records)
-    sent.emplace_back(adif::ReadFields(text, record).Value("QSL_SENT"));
-  return sent;
 }
 
 // The calls of the run's labels, each label's calls joined by "+".
