@@ -85,8 +85,8 @@ void TextFile::Bind(std::string_view name) {
 void TextFile::PrepareOpen() {
   if (IsOpen()) Close();
   if (!bound_) RunError(kFileNotAssigned, where_, "file not bound to a name");
-  // Refused rather than made a disk file of that name, which whoever asked for it would take for
-  // output that went to the printer.
+  // Refused rather than made a disk file of that name: whoever names a printer means the
+  // printer, and a stray file would hide that the output never reached it.
   if (IsPrinterDeviceName(name_)) Fail(kAccessDenied, "a printer device is no file");
   if (!IsPlainName(name_)) Fail(kPathNotFound, "not a file of the current folder");
   diskName_ = FileLookup(name_);
