@@ -113,7 +113,8 @@ int Carry(EditCommand command, int field) {
       if (HasQueuedContact()) FitQueuedLabel();
       return field;
     case CmdDevice:
-      ChoosePrintingDevice(State.Output, State.PrintersInstalled, State.Users.QslFileName);
+      ChoosePrintingDevice(State.Output, State.PrintersInstalled, State.Users.QslFileName,
+                           ProbeChosenPort);
       DrawSelectedPanel();
       return field;
     case CmdRepeatLast:

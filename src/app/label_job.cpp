@@ -1,4 +1,4 @@
-// Handing the state to the print job and the preview.
+// Handing the state to the print job, the preview and the probe of the chosen printer.
 #include "app/label_job.h"
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include "adif/band_figure.h"
 #include "app/state.h"
 #include "binding/port_bindings.h"
+#include "labels/port_output.h"
 #include "labels/target_output.h"
 
 namespace torven {
@@ -37,6 +38,10 @@ void PrintFormContactWith(const LabelExtras& extras) {
 
 PrinterPort* ChosenPort() {
   return State.Ports->Port(State.Output.PortChoice);
+}
+
+void ProbeChosenPort(std::string_view where) {
+  ProbePort(ChosenPort(), State.Output.PortChoice, where);
 }
 
 }  // namespace torven

@@ -2,6 +2,8 @@
 // contact, operator, settings and target.
 #pragma once
 
+#include <string_view>
+
 #include "devices/printer_port.h"
 #include "labels/label_preview.h"
 #include "labels/print_job.h"
@@ -20,5 +22,9 @@ void PrintFormContactWith(const LabelExtras& extras);
 
 // The printer bound to the port row the operator chose, or null.
 PrinterPort* ChosenPort();
+
+// Opens and closes the chosen printer once, as ProbePort does; a failure ends the program with a
+// run-time error that names where.
+void ProbeChosenPort(std::string_view where);
 
 }  // namespace torven

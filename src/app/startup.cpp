@@ -2,13 +2,13 @@
 #include "app/startup.h"
 
 #include "app/command_loop.h"
+#include "app/label_job.h"
 #include "app/log_queue.h"
 #include "app/main_screen.h"
 #include "app/state.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "devices/devices.h"
-#include "files/printer_device.h"
 #include "model/label_settings.h"
 #include "model/screen_panels.h"
 #include "records/user_file_choice.h"
@@ -54,7 +54,7 @@ void StartUp() {
 
   SetForeground(kWhite);
   ClearScreen();
-  ProbePrinterDevice(State.Output.PrinterDevice, "StartUp");
+  ProbeChosenPort("StartUp");
   DrawMainScreen();
   if (HasLog()) {
     ShowLogReport();

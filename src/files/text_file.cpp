@@ -1,4 +1,4 @@
-// DOS-style text files over POSIX files, and the printer devices over the bound printer ports.
+// DOS-style text files over POSIX files of the current folder.
 #include "files/text_file.h"
 
 #include <fcntl.h>
@@ -11,7 +11,6 @@
 #include <cstring>
 #include <span>
 
-#include "devices/devices.h"
 #include "devices/lpt_ports.h"
 #include "files/dir_search.h"
 #include "files/fd_write.h"
@@ -29,11 +28,11 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::size_t kReadChunk = 4096;
 
-// The BIOS port number of a printer device name, or -1 for a disk file.
-int DevicePort(std::string_view name) {
-  for (std::size_t port = 0; port < kPrinterDeviceNames.size(); ++port)
-    if (SameFileName(name, kPrinterDeviceNames[port])) return static_cast<int>(port);
-  return -1;
+// Whether name is that of a printer device, which DOS would have opened in place of a file.
+bool IsPrinterDeviceName(std::string_view name) {
+  for (std::string_view device : kPrinterDeviceNames)
+    if (SameFileName(name, device)) return true;
+  return false;
 }
 
 // Only plain names of the current folder: nothing that could walk into another folder.
@@ -82,19 +81,20 @@ void TextFile::Bind(std::string_view name) {
   bound_ = true;
 }
 
-// Checks the binding and closes an open file; true for a disk file, whose name is then resolved.
-bool TextFile::PrepareOpen() {
+// Checks the binding and closes an open file, then resolves the name on disk.
+void TextFile::PrepareOpen() {
   if (IsOpen()) Close();
   if (!bound_) RunError(kFileNotAssigned, where_, "file not bound to a name");
-  if (DevicePort(name_) >= 0) return false;
+  // Refused rather than made a disk file of that name: whoever names a printer means the
+  // printer, and a stray file would hide that the output never reached it.
+  if (IsPrinterDeviceName(name_)) Fail(kAccessDenied, "a printer device is no file");
   if (!IsPlainName(name_)) Fail(kPathNotFound, "not a file of the current folder");
   diskName_ = FileLookup(name_);
   if (diskName_.empty()) diskName_ = name_;
-  return true;
 }
 
 void TextFile::Reset() {
-  if (!PrepareOpen()) Fail(kAccessDenied, "a printer cannot be read");
+  PrepareOpen();
   // O_NONBLOCK keeps a FIFO of that name from blocking the open; it is refused below.
   fd_ = OpenRetrying(diskName_.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd_ < 0) FailErrno(errno, true);
@@ -108,27 +108,17 @@ void TextFile::Reset() {
 }
 
 void TextFile::Rewrite() {
-  if (!PrepareOpen()) return OpenDevice();
+  PrepareOpen();
   OpenTemporary();
   mode_ = Mode::kRewrite;
   pending_.clear();
 }
 
 void TextFile::Append() {
-  if (!PrepareOpen()) return OpenDevice();
+  PrepareOpen();
   OpenForAppend();
   mode_ = Mode::kAppend;
   pending_.clear();
-}
-
-void TextFile::OpenDevice() {
-  port_ = BoundPort(DevicePort(name_));
-  if (port_ == nullptr) FailErrno(ENODEV, false);
-  if (int err = port_->Open(); err != 0) {
-    port_ = nullptr;
-    FailErrno(err, false);
-  }
-  mode_ = Mode::kDevice;
 }
 
 // Only checks that the file can be appended to: its end and any Ctrl+Z cut are found at Close,
@@ -199,12 +189,7 @@ std::string TextFile::ReadLine(std::size_t max) {
 void TextFile::Write(std::string_view bytes) {
   if (mode_ == Mode::kClosed) Fail(kFileNotOpen, "file not open");
   if (mode_ == Mode::kInput) Fail(kFileNotOpenForOutput, "file not open for output");
-  if (mode_ != Mode::kDevice) {
-    pending_ += bytes;
-    return;
-  }
-  if (bytes.empty()) return;
-  if (int err = port_->Write(Bytes(bytes)); err != 0) FailErrno(err, false);
+  pending_ += bytes;
 }
 
 void TextFile::WriteLine(std::string_view line) {
@@ -223,9 +208,6 @@ void TextFile::Close() {
       break;
     case Mode::kAppend:
       CloseAppend();
-      break;
-    case Mode::kDevice:
-      CloseDevice();
       break;
   }
   mode_ = Mode::kClosed;
@@ -269,32 +251,18 @@ void TextFile::CloseAppend() {
   pending_.clear();
 }
 
-void TextFile::CloseDevice() {
-  PrinterPort* port = port_;
-  port_ = nullptr;
-  mode_ = Mode::kClosed;
-  if (int err = port->Close(); err != 0) FailErrno(err, false);
-}
-
 // Gives up whatever is open without reporting: a half-done rewrite leaves no trace.
 void TextFile::Release() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!tempName_.empty()) unlink(tempName_.c_str());
   tempName_.clear();
-  if (port_ != nullptr) port_->Abandon();
-  port_ = nullptr;
   pending_.clear();
   mode_ = Mode::kClosed;
 }
 
-std::string TextFile::Subject() const {
-  PrinterPort* port = BoundPort(DevicePort(name_));
-  return port != nullptr ? name_ + " (" + port->Target() + ")" : name_;
-}
-
 void TextFile::Fail(int code, std::string_view why) {
-  std::string what = Subject() + ": " + std::string(why);
+  std::string what = name_ + ": " + std::string(why);
   Release();
   RunError(code, where_, what);
 }

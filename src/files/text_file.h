@@ -6,25 +6,22 @@
 #include <string>
 #include <string_view>
 
-#include "devices/printer_port.h"
-
 namespace torven {
 
-// A text file of the current folder, or the printer device "LPT1" or "LPT2". Every failure ends
-// the program through RunError with its run-time error number, naming the operation given at
-// construction. Disk output is held back until Close and then reaches the file whole or not at
-// all; printer output is handed to the port at every write.
+// A text file of the current folder; a printer device's name ("LPT1", "LPT2") is refused, as no
+// file stands for a printer. Every failure ends the program through RunError with its run-time
+// error number, naming the operation given at construction. Output is held back until Close and
+// then reaches the file whole or not at all.
 class TextFile {
  public:
   // A file used by the operation where ("LoadUserFile"), which every error report names.
   explicit TextFile(std::string_view where);
-  // A file still open is given up: unfinished disk output is dropped, a printer port is closed.
+  // A file still open is given up: unfinished output is dropped.
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  // Binds the file to a name of the current folder or a printer device; an open file is closed
-  // first.
+  // Binds the file to a name of the current folder; an open file is closed first.
   void Bind(std::string_view name);
   // The name given to Bind.
   const std::string& Name() const { return name_; }
@@ -48,14 +45,13 @@ class TextFile {
   // Writes line and a CR LF.
   void WriteLine(std::string_view line);
 
-  // Closes the file; disk output reaches the file now, or the file stays as it was before.
+  // Closes the file; output reaches the file now, or the file stays as it was before.
   void Close();
 
  private:
-  enum class Mode { kClosed, kInput, kRewrite, kAppend, kDevice };
+  enum class Mode { kClosed, kInput, kRewrite, kAppend };
 
-  bool PrepareOpen();
-  void OpenDevice();
+  void PrepareOpen();
   void OpenForAppend();
   void OpenTemporary();
   bool NextByteReady();
@@ -63,9 +59,7 @@ class TextFile {
   void CloseInput();
   void CloseRewrite();
   void CloseAppend();
-  void CloseDevice();
   void Release();
-  std::string Subject() const;
   [[noreturn]] void Fail(int code, std::string_view why);
   [[noreturn]] void FailErrno(int err, bool reading);
   [[noreturn]] void FailOwnFile(int err);
@@ -74,11 +68,10 @@ class TextFile {
   std::string name_;
   bool bound_ = false;
   Mode mode_ = Mode::kClosed;
-  PrinterPort* port_ = nullptr;
   int fd_ = -1;
   std::string diskName_;  // the name as it is on disk
   std::string tempName_;  // the file a rewrite is written to, until it replaces diskName_
-  std::string pending_;   // disk output held back until Close
+  std::string pending_;   // output held back until Close
   std::string readBuffer_;
   std::size_t readPos_ = 0;
   bool eofSeen_ = false;

@@ -1,4 +1,5 @@
-// The printer port's side of a label, with the run-time errors of a failed hand-over.
+// The printer port's side of a label and the probe of a chosen port, with the run-time errors of
+// a failed hand-over.
 #include "labels/port_output.h"
 
 #include <cerrno>
@@ -16,9 +17,14 @@ namespace {
 
 constexpr std::string_view kInitWhere = "SendPrinterInit";
 
-[[noreturn]] void InitFailed(int err, std::string_view subject) {
-  RunError(RunTimeErrorFromErrno(err, false), kInitWhere,
+[[noreturn]] void PortFailed(int err, std::string_view where, std::string_view subject) {
+  RunError(RunTimeErrorFromErrno(err, false), where,
            std::string(subject) + ": " + PortErrorText(err));
+}
+
+// The port as the DOS device it stands for and what it is bound to.
+std::string DeviceAndTarget(int number, const PrinterPort& port) {
+  return std::string(kPrinterDeviceNames[number]) + " (" + port.Target() + ")";
 }
 
 // Gives up the port's job unless it was closed: a failure or a stop leaves no part of the label
@@ -53,10 +59,10 @@ void PortOutput::Send(std::string_view printerInit, std::string_view text) {
 }
 
 void PortOutput::SendInit(std::string_view printerInit) {
-  if (port_ == nullptr) InitFailed(ENODEV, kPrinterDeviceNames[number_]);
+  if (port_ == nullptr) PortFailed(ENODEV, kInitWhere, kPrinterDeviceNames[number_]);
   for (char byte : printerInit) {
     if (int err = port_->PrintByte(static_cast<std::uint8_t>(byte)); err != 0)
-      InitFailed(err, port_->Target());
+      PortFailed(err, kInitWhere, port_->Target());
   }
 }
 
@@ -74,11 +80,16 @@ void PortOutput::SendText(std::string_view text) {
   if (int err = job.Release().Close(); err != 0) TextFailed(err);
 }
 
-// The report names the port as the DOS device it stands for and what it is bound to.
 void PortOutput::TextFailed(int err) {
-  RunError(RunTimeErrorFromErrno(err, false), kLabelOutputWhere,
-           std::string(kPrinterDeviceNames[number_]) + " (" + port_->Target() +
-               "): " + PortErrorText(err));
+  PortFailed(err, kLabelOutputWhere, DeviceAndTarget(number_, *port_));
+}
+
+// Nothing is given up after a failure: a failed open leaves no job, and an empty one holds
+// nothing back.
+void ProbePort(PrinterPort* port, int number, std::string_view where) {
+  if (port == nullptr) PortFailed(ENODEV, where, kPrinterDeviceNames[number]);
+  if (int err = port->Open(); err != 0) PortFailed(err, where, DeviceAndTarget(number, *port));
+  if (int err = port->Close(); err != 0) PortFailed(err, where, DeviceAndTarget(number, *port));
 }
 
 }  // namespace torven

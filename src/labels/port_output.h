@@ -1,5 +1,5 @@
 // A label sent to a printer port: the initialisation byte by byte through the BIOS side, then the
-// text through the port's device file.
+// text through the port's device file; and the probe of a port when it is chosen.
 #pragma once
 
 #include <string_view>
@@ -27,5 +27,11 @@ class PortOutput : public LabelOutput {
   PrinterPort* port_;
   int number_;
 };
+
+// Opens and closes port, bound as BIOS port number, once and sends nothing, so that a port that
+// cannot take a label ends the program when it is chosen rather than at the first label. A null
+// port, a failed open or a failed close ends it with a run-time error that names where and the
+// port as PortOutput's errors do.
+void ProbePort(PrinterPort* port, int number, std::string_view where);
 
 }  // namespace torven

@@ -5,7 +5,6 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "files/printer_device.h"
 #include "model/screen_panels.h"
 #include "records/qsl_file.h"
 #include "screen/key_reading.h"
@@ -79,13 +78,14 @@ void ChooseLabelSize(LabelSettings& label) {
 }
 
 void ChoosePrintingDevice(OutputTarget& output, std::uint8_t printersInstalled,
-                          std::string_view qslFileName) {
+                          std::string_view qslFileName,
+                          const std::function<void(std::string_view where)>& probe) {
   SetWindow(kDevicePanel.Inner());
   output.OutputKind = PickMenuRevert(3, 1, 18, 2, output.OutputKind, kMenuBarMask, "AB");
   if (output.OutputKind == kToFile) EnsureQslFile(qslFileName);
   if (output.OutputKind == kToPrinter && printersInstalled > 1) {
     ChoosePort(output);
-    ProbePrinterDevice(output.PrinterDevice, "ChoosePrintingDevice");
+    probe("ChoosePrintingDevice");
   }
   SetBackground(kVariablePanel.background);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "model/label_settings.h"
@@ -15,9 +16,11 @@ namespace torven {
 void ChooseLabelSize(LabelSettings& label);
 
 /// Runs the device menu on the device panel. The file as target makes sure qslFileName exists;
-/// the printer with more than one port installed offers the port menu and then opens and closes
-/// the chosen printer device once. A failing file or device operation ends the program.
+/// the printer with more than one port installed offers the port menu and then hands the
+/// operation's name to probe, which opens and closes the chosen printer once. A failing file or
+/// printer operation ends the program.
 void ChoosePrintingDevice(OutputTarget& output, std::uint8_t printersInstalled,
-                          std::string_view qslFileName);
+                          std::string_view qslFileName,
+                          const std::function<void(std::string_view where)>& probe);
 
 }  // namespace torven

@@ -2,6 +2,7 @@
 // LAST PRINTED panel.
 #include "app/command_loop.h"
 
+#include <cerrno>
 #include <string>
 
 #include "app/contact_form.h"
@@ -256,6 +257,26 @@ TEST_F(CommandLoopTest, PrinterThatStaysNotReadyEndsAfterThreeChecks) {
   EXPECT_EQ(ScreenText(1, 1, 36), "Program terminated - printer error !");
   EXPECT_EQ(devices.Tones().size(), 3u);
   EXPECT_EQ(lpt1.deviceBytes, "");
+}
+
+// With two ports, the device command probes the port of the row chosen, as the form binds it.
+TEST_F(CommandLoopTest, TheDeviceCommandProbesTheChosenPortOfTheForm) {
+  ports.Lend(1, lpt2);
+  State.PrintersInstalled = 2;
+  devices.Press(Keys(kCtrlRight, "a", kEnter, "b", kEnter));
+  RunLoop();
+  EXPECT_EQ(State.Output.PortChoice, 1);
+  EXPECT_EQ(lpt2.opens, 1);
+  EXPECT_FALSE(lpt2.open);
+  EXPECT_EQ(lpt2.biosBytes + lpt2.deviceBytes, "");
+  EXPECT_EQ(lpt1.opens, 1);  // start-up's probe only
+
+  lpt1.openError = EIO;
+  devices.Press(Keys(kCtrlRight, "a", kEnter, "a", kEnter));
+  ProgramHalt halt = RunToEnd();
+  EXPECT_EQ(halt.message,
+            "Runtime error 101 at ChoosePrintingDevice: LPT1 (fake printer): Input/output error");
+  EXPECT_TRUE(halt.toStderr);
 }
 
 TEST_F(CommandLoopTest, FileTargetPrintsWithoutCheckAndBeepsAfter) {

@@ -279,6 +279,7 @@ TEST_F(AppTest, StartUpCountsBoundPorts) {
 // A printer that is switched off when the program starts is found by the printer check later.
 TEST_F(AppTest, StartUpGoesOnWithAPrinterThatIsSwitchedOff) {
   LpDevicePort switchedOff("/dev/torven-no-such-printer");
+  ports.Lend(0, switchedOff);
   FakeDevices offline{&switchedOff};
   WriteUserFile("HOME.USR", "DL1ABC", "", "", "");
   offline.Type("B\r");
@@ -293,7 +294,7 @@ TEST_F(AppTest, StartUpEndsWithRunTimeErrorWhenThePrinterCannotBeOpened) {
   ProgramHalt halt = ExpectHalt([] { StartUp(); });
   EXPECT_EQ(halt.code, kAccessDenied);
   EXPECT_TRUE(halt.toStderr);
-  EXPECT_NE(halt.message.find("LPT1"), std::string::npos) << halt.message;
+  EXPECT_EQ(halt.message, "Runtime error 5 at StartUp: LPT1 (fake printer): Permission denied");
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // DOS-style text files: reading rules, CR LF writing, appending after a Ctrl+Z, name lookup,
-// error numbers, output that lands whole or not at all, and the printer devices.
+// error numbers, output that lands whole or not at all, and the printer names that are no file.
 #include "files/text_file.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,7 +12,6 @@
 #include "process/halt.h"
 #include "support/expect_halt.h"
 #include "support/temp_folder.h"
-#include "support/test_platform.h"
 #include "support/write_failure.h"
 
 namespace torven::testing {
@@ -21,11 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Both printer ports bound, in a fresh empty current folder.
-class TextFileTest : public PlatformTest {
+// A fresh empty current folder.
+class TextFileTest : public ::testing::Test {
  protected:
-  TextFileTest() : PlatformTest(BoundPorts::kLpt1AndLpt2) {}
-
   TempCurrentFolder folder;
 };
 
@@ -176,6 +172,9 @@ TEST_F(TextFileTest, FailuresEndWithTheirRunTimeErrorNumber) {
       {"name with NUL", std::string("HOME.USR\0x", 10), reset, kPathNotFound},
       {"folder read", "DIR.USR", reset, kAccessDenied},
       {"folder replaced", "DIR.USR", rewrite, kAccessDenied},
+      {"printer read", "LPT1", reset, kAccessDenied},
+      {"printer rewritten", "lpt2", rewrite, kAccessDenied},
+      {"printer appended", "Lpt1", append, kAccessDenied},
       {"read a closed file", "HOME.USR", [](TextFile& f) { f.ReadLine(13); }, kFileNotOpen},
       {"write a closed file", "HOME.USR", [](TextFile& f) { f.Write("x"); }, kFileNotOpen},
       {"close a closed file", "HOME.USR", [](TextFile& f) { f.Close(); }, kFileNotOpen},
@@ -213,6 +212,11 @@ TEST_F(TextFileTest, ErrorReportNamesTheOperationAndTheFile) {
 
   TextFile unbound("PrintLabel");
   EXPECT_EQ(ExpectHalt([&] { unbound.Rewrite(); }).code, kFileNotAssigned);
+
+  TextFile printer("PrintLabel");
+  printer.Bind("LPT2");
+  EXPECT_EQ(ExpectHalt([&] { printer.Append(); }).message,
+            "Runtime error 5 at PrintLabel: LPT2: a printer device is no file");
 }
 
 TEST_F(TextFileTest, FailedRewriteLeavesTheOldFileByteForByte) {
@@ -261,54 +265,6 @@ TEST_F(TextFileTest, FailedAppendLeavesTheFileAsBeforeTheAppend) {
     EXPECT_EQ(halt.code, kDiskWriteError);
     EXPECT_EQ(folder.Read("HOME.QSL"), before);
   }
-}
-
-TEST_F(TextFileTest, PrinterDevicesGetEveryWriteAtOnce) {
-  TextFile file("PrintLabel");
-  file.Bind("lpt2");
-  file.Append();
-  EXPECT_TRUE(lpt2.open);
-  file.WriteLine("DL1ABC");
-  EXPECT_EQ(lpt2.deviceBytes, "DL1ABC\r\n");
-  file.Write("\r");
-  EXPECT_EQ(lpt2.deviceBytes, "DL1ABC\r\n\r");
-  file.Close();
-  EXPECT_FALSE(lpt2.open);
-
-  file.Bind("LPT1");
-  file.Rewrite();
-  file.WriteLine("X");
-  file.Close();
-  EXPECT_EQ(lpt1.deviceBytes, "X\r\n");
-  EXPECT_EQ(lpt1.opens, 1);
-  EXPECT_TRUE(folder.Entries().empty());
-}
-
-TEST_F(TextFileTest, PrinterFailuresEndWithARunTimeError) {
-  TextFile file("PrintLabel");
-  file.Bind("LPT1");
-  lpt1.openError = EACCES;
-  ProgramHalt halt = ExpectHalt([&] { file.Append(); });
-  EXPECT_EQ(halt.code, kAccessDenied);
-  EXPECT_EQ(halt.message, "Runtime error 5 at PrintLabel: LPT1 (fake printer): Permission denied");
-
-  lpt1.openError = 0;
-  lpt1.writeError = EIO;
-  file.Rewrite();
-  EXPECT_EQ(ExpectHalt([&] { file.WriteLine("X"); }).code, kDiskWriteError);
-  EXPECT_FALSE(lpt1.open);
-  EXPECT_FALSE(file.IsOpen());
-
-  EXPECT_EQ(ExpectHalt([&] { file.Reset(); }).code, kAccessDenied);
-}
-
-TEST(TextFileDeviceTest, UnboundPrinterEndsWithARunTimeError) {
-  FakePrinterPort lpt1;
-  FakeDevices devices{&lpt1, nullptr};
-  TextFile file("PrintLabel");
-  file.Bind("LPT2");
-  EXPECT_EQ(ExpectHalt([&] { file.Append(); }).code, kHardwareFailure);
-  EXPECT_EQ(lpt1.opens, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The label outputs: the initialisation through the port's BIOS side and the label through its
-// device file, or one record appended to the ".QSL" file, and the failures of each.
+// device file, or one record appended to the ".QSL" file, and the failures of each; and the probe
+// of a chosen port.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -163,6 +164,43 @@ TEST_F(LabelOutputTest, AnInitThatCannotBeHandedOverEndsBeforeTheLabel) {
   }
   EXPECT_EQ(broken.opens, 0);
   EXPECT_EQ(broken.deviceBytes, "");
+}
+
+TEST_F(LabelOutputTest, TheProbeOpensAndClosesAGoodPortOnceAndSendsNothing) {
+  for (int number : {0, 1}) ProbePort(&port, number, "StartUp");
+  EXPECT_EQ(port.opens, 2);
+  EXPECT_FALSE(port.open);
+  EXPECT_EQ(port.biosBytes + port.deviceBytes, "");
+  EXPECT_EQ(port.abandons, 0);
+}
+
+// The probe's errors name its caller and the port as a label's errors do; nothing is left open.
+TEST_F(LabelOutputTest, TheProbeOfAPortThatCannotTakeALabelEndsTheProgram) {
+  FakePrinterPort refusing;
+  refusing.openError = EACCES;
+  FailingClosePort unclosable;
+  struct Case {
+    FakePrinterPort* port;  // null: bound to nothing
+    int number;
+    const char* where;
+    std::string message;
+  } const cases[] = {
+      {nullptr, 1, "StartUp", "Runtime error 162 at StartUp: LPT2: No such device"},
+      {&refusing, 0, "ChoosePrintingDevice",
+       "Runtime error 5 at ChoosePrintingDevice: LPT1 (fake printer): Permission denied"},
+      {&unclosable, 1, "StartUp",
+       "Runtime error 101 at StartUp: LPT2 (fake printer): Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ProgramHalt halt = ExpectHalt([&] { ProbePort(c.port, c.number, c.where); });
+    EXPECT_EQ(halt.message, c.message);
+    EXPECT_TRUE(halt.toStderr);
+    if (c.port == nullptr) continue;
+    EXPECT_FALSE(c.port->open);
+    EXPECT_EQ(c.port->biosBytes + c.port->deviceBytes, "");
+  }
+  EXPECT_EQ(refusing.abandons + unclosable.abandons, 0);
 }
 
 }  // namespace

@@ -10,9 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/text_file.h"
 #include "printers/port_binding.h"
-#include "support/fake_devices.h"
 #include "support/temp_folder.h"
 
 namespace torven::testing {
@@ -53,18 +51,15 @@ TEST_F(CapturePortTest, IsAlwaysReadyAndReportsFailuresAsErrno) {
   EXPECT_EQ(port.Close(), EBADF);
 }
 
-TEST_F(CapturePortTest, BoundAsLpt1ItReceivesTheTextFileOutput) {
+TEST_F(CapturePortTest, BoundToAFileNameItReceivesEveryLabelAfterTheLast) {
   std::unique_ptr<PrinterPort> port = MakePrinterPort("capture.prn");
   ASSERT_NE(port, nullptr);
   EXPECT_EQ(port->Target(), "capture.prn");
-  FakeDevices devices{port.get()};
-  for (const char* label : {"FIRST", "SECOND"}) {
-    port->PrintByte('\x1B');
-    TextFile file("PrintLabel");
-    file.Bind("LPT1");
-    file.Append();
-    file.WriteLine(label);
-    file.Close();
+  for (std::string_view label : {"FIRST\r\n", "SECOND\r\n"}) {
+    EXPECT_EQ(port->PrintByte('\x1B'), 0);
+    ASSERT_EQ(port->Open(), 0);
+    EXPECT_EQ(port->Write(Bytes(label)), 0);
+    EXPECT_EQ(port->Close(), 0);
   }
   EXPECT_EQ(folder.Read("capture.prn"),
             "\x1B"

@@ -11,10 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files/text_file.h"
 #include "printers/port_binding.h"
 #include "support/cups_test_server.h"
-#include "support/fake_devices.h"
 
 namespace torven::testing {
 namespace {
@@ -129,20 +127,17 @@ TEST_F(CupsServerTest, OneLabelReachesTheQueueAsOneUnchangedRawJob) {
   EXPECT_EQ(server_.OutputOf(kQueue), std::string(kInitText) + std::string(kLabelText));
 }
 
-TEST_F(CupsServerTest, DefaultDestinationTakesTheTextFileOutputOfLpt1) {
+TEST_F(CupsServerTest, DefaultDestinationTakesTheLabelOfThePortItIsBoundTo) {
   ASSERT_TRUE(server_.SetDefault(kQueue));
   std::unique_ptr<PrinterPort> port = MakePrinterPort("cups:");
   ASSERT_NE(port, nullptr);
   EXPECT_EQ(port->Target(), "cups:");
   EXPECT_EQ(port->Status(), kStatusReady);
-  FakeDevices devices{port.get()};
   SendInit(*port);
-  TextFile file("PrintLabel");
-  file.Bind("LPT1");
-  file.Append();
-  file.WriteLine("DL1ABC");
-  file.Write("73");
-  file.Close();
+  ASSERT_EQ(port->Open(), 0);
+  EXPECT_EQ(port->Write(Bytes("DL1ABC\r\n")), 0);
+  EXPECT_EQ(port->Write(Bytes("73")), 0);
+  EXPECT_EQ(port->Close(), 0);
 
   ASSERT_TRUE(server_.WaitUntilIdle(kQueue));
   EXPECT_EQ(server_.CompletedJobs(kQueue), 1);

@@ -4,17 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "console/video_bios.h"
-#include "process/halt.h"
 #include "screen/popup.h"
 #include "support/close_popups.h"
-#include "support/expect_halt.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
 
@@ -30,10 +29,10 @@ constexpr std::uint8_t kText = 15;
 constexpr std::uint8_t kBlank = kPanelAttr & 0x0F;  // sub-menus clear on black
 
 // A fresh console over a screen whose every cell differs from its neighbours, in an empty
-// current folder, with both printer ports bound.
+// current folder.
 class SettingsMenusTest : public PlatformTest {
  protected:
-  SettingsMenusTest() : PlatformTest(BoundPorts::kLpt1AndLpt2) {
+  SettingsMenusTest() {
     for (int row = 0; row < CellGrid::kRows; ++row)
       for (int column = 0; column < CellGrid::kColumns; ++column)
         Video().cells.At(column, row) =
@@ -55,9 +54,18 @@ class SettingsMenusTest : public PlatformTest {
     return label;
   }
 
+  // The probe the device menu is given: it notes the operation it is asked for with the device
+  // chosen by then, and that no menu is open any more.
+  std::function<void(std::string_view)> Probe(const OutputTarget& output) {
+    return [this, &output](std::string_view where) {
+      probes_.push_back(std::string(where) + " " + output.PrinterDevice.str());
+      EXPECT_EQ(PopupTop, nullptr) << "probed with a menu open";
+    };
+  }
+
   OutputTarget RunDeviceMenu(OutputTarget output, std::uint8_t printers, const KeyScript& keys) {
     devices.Press(keys);
-    ChoosePrintingDevice(output, printers, "OP.QSL");
+    ChoosePrintingDevice(output, printers, "OP.QSL", Probe(output));
     EXPECT_EQ(devices.KeysLeft(), 0u);
     EXPECT_TRUE(Video().cells == before_) << Video().cells.ToString();
     EXPECT_EQ(CurrentAttr >> 4 & 7, 1) << "background left blue";
@@ -95,6 +103,7 @@ class SettingsMenusTest : public PlatformTest {
 
   TempCurrentFolder folder;
   CellGrid before_;
+  std::vector<std::string> probes_;
 };
 
 TEST_F(SettingsMenusTest, SizeMenuChoosesBelowSizeFWithoutSubMenus) {
@@ -136,7 +145,7 @@ TEST_F(SettingsMenusTest, PanelMenusWaitWithTheBarOnTheStartRow) {
 
   Video().cells = before_;
   OutputTarget output = Output(kToFile);
-  EXPECT_THROW(ChoosePrintingDevice(output, 2, "OP.QSL"), KeysExhausted);
+  EXPECT_THROW(ChoosePrintingDevice(output, 2, "OP.QSL", Probe(output)), KeysExhausted);
   ExpectPanelBar(before_, 63, 77, 14);
   ExpectPanelBar(before_, 0, -1, 13);
 }
@@ -243,7 +252,7 @@ TEST_F(SettingsMenusTest, DeviceMenuWithOnePrinterShowsNoPortMenu) {
       EXPECT_EQ(output.BiosPort, 1);
     }
   }
-  EXPECT_EQ(lpt1.opens + lpt2.opens, 0);
+  EXPECT_TRUE(probes_.empty());
 }
 
 TEST_F(SettingsMenusTest, PortMenuWithTwoPrintersSetsDeviceAndBiosPortTogether) {
@@ -264,25 +273,23 @@ TEST_F(SettingsMenusTest, PortMenuWithTwoPrintersSetsDeviceAndBiosPortTogether) 
   };
   for (std::uint8_t printers : {2, 3}) {
     for (const Case& c : cases) {
-      lpt1.opens = lpt2.opens = 0;
+      probes_.clear();
       OutputTarget output = RunDeviceMenu(Output(c.kind, c.port), printers, c.keys);
+      const std::string device = c.wantPort == 0 ? "LPT1" : "LPT2";
       EXPECT_EQ(output.OutputKind, kToPrinter);
       EXPECT_EQ(output.PortChoice, c.wantPort) << int{c.port};
-      EXPECT_EQ(output.PrinterDevice, c.wantPort == 0 ? "LPT1" : "LPT2");
+      EXPECT_EQ(output.PrinterDevice, device);
       EXPECT_EQ(output.BiosPort, c.wantPort);
-      // The chosen device is opened and closed once, and nothing is sent.
-      EXPECT_EQ((c.wantPort == 0 ? lpt1 : lpt2).opens, 1);
-      EXPECT_EQ((c.wantPort == 0 ? lpt2 : lpt1).opens, 0);
-      EXPECT_FALSE(lpt1.open || lpt2.open);
+      // The chosen device is probed once, after the port menu.
+      EXPECT_EQ(probes_, std::vector<std::string>{"ChoosePrintingDevice " + device});
     }
   }
-  EXPECT_EQ(lpt1.deviceBytes + lpt2.deviceBytes + lpt1.biosBytes + lpt2.biosBytes, "");
 }
 
 TEST_F(SettingsMenusTest, PortMenuLooksAsLaidOut) {
   devices.Press(kEnter);
   OutputTarget output = Output(kToPrinter, 1);
-  EXPECT_THROW(ChoosePrintingDevice(output, 2, "OP.QSL"), KeysExhausted);
+  EXPECT_THROW(ChoosePrintingDevice(output, 2, "OP.QSL", Probe(output)), KeysExhausted);
   // Window (59,15)-(76,18): W = 18, L = 6, title from window column 7.
   EXPECT_EQ(ScreenText(59, 15, 18), "\xC9\xCD\xCD\xCD\xCD\xCD PORT \xCD\xCD\xCD\xCD\xCD\xBB");
   EXPECT_EQ(ScreenAttrs(65, 15, 6), std::string(6, kHot));
@@ -292,15 +299,6 @@ TEST_F(SettingsMenusTest, PortMenuLooksAsLaidOut) {
   EXPECT_EQ(ScreenCell(60, 16).attr >> 4, 0);
   // LPT2 is the start row; the bar covers window columns 3 to 15.
   ExpectBar(62, 17, "bbhttttttttbb");
-}
-
-TEST_F(SettingsMenusTest, APortThatCannotBeOpenedEndsTheProgram) {
-  lpt2.openError = EIO;
-  devices.Press(Keys(kEnter, "b", kEnter));
-  OutputTarget output = Output(kToPrinter, 0);
-  ProgramHalt halt = ExpectHalt([&] { ChoosePrintingDevice(output, 2, "OP.QSL"); });
-  EXPECT_EQ(halt.code, kDiskWriteError);
-  EXPECT_TRUE(halt.toStderr);
 }
 
 TEST_F(SettingsMenusTest, ChoosingTheFileCreatesTheMissingQslFileOnly) {
