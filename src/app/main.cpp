@@ -117,9 +117,7 @@ int Run(const torven::Options& options, const std::optional<torven::SheetLayout>
   }
   State.Label.Spacing = options.lineSpacing;
   State.Ports = &ports;
-  // The equipment word and the printer device opened at the start still find the ports here.
   Devices devices;
-  devices.ports = ports.Ports();
   RealClock clock;
   ProgramHalt halt = Guarded("RunProgram", [&]() -> int {
     // The terminal is restored when this scope is left, before anything is printed below.

@@ -6,6 +6,7 @@
 #include "app/log_queue.h"
 #include "app/main_screen.h"
 #include "app/state.h"
+#include "binding/port_bindings.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "devices/devices.h"
@@ -47,8 +48,8 @@ void StartUp() {
   State.LabelDate.Clear();
   State.PreviewDate.Clear();
 
-  State.PrintersInstalled = static_cast<std::uint8_t>((EquipmentList() & kEquipmentPrinterBits) >>
-                                                      kEquipmentPrinterShift);
+  State.PrintersInstalled = static_cast<std::uint8_t>(
+      (EquipmentList(State.Ports->Ports()) & kEquipmentPrinterBits) >> kEquipmentPrinterShift);
 
   SelectPort(State.Output, 0);  // LPT1
 

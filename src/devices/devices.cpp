@@ -15,13 +15,9 @@ const Devices& InstalledDevices() {
   return installed;
 }
 
-PrinterPort* BoundPort(int port) {
-  return port >= 0 && port < kPrinterPorts ? installed.ports[port] : nullptr;
-}
-
-std::uint16_t EquipmentList() {
+std::uint16_t EquipmentList(const std::array<PrinterPort*, kPrinterPorts>& ports) {
   unsigned printers = 0;
-  for (PrinterPort* port : installed.ports) printers += port != nullptr;
+  for (PrinterPort* port : ports) printers += port != nullptr;
   return static_cast<std::uint16_t>(printers << kEquipmentPrinterShift);
 }
 

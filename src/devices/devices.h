@@ -1,5 +1,5 @@
-// The devices the console, the files and the printers run on, installed once by main (or by a
-// test).
+// The devices the console runs on (terminal, clock, speaker), installed once by main or a test,
+// and the BIOS equipment word that counts the bound printer ports.
 #pragma once
 
 #include <array>
@@ -17,21 +17,18 @@ struct Devices {
   Terminal* terminal = nullptr;
   Clock* clock = nullptr;
   Speaker* speaker = nullptr;
-  std::array<PrinterPort*, kPrinterPorts> ports{};  // null where a port is not bound
 };
 
 // Makes devices the ones every service below the application uses; the caller keeps them alive.
 void InstallDevices(const Devices& devices);
 const Devices& InstalledDevices();
 
-// The printer bound to BIOS port number port (0 LPT1, 1 LPT2), or null.
-PrinterPort* BoundPort(int port);
-
 // Where the BIOS equipment word holds the number of printer ports: bits 14-15.
 inline constexpr int kEquipmentPrinterShift = 14;
 inline constexpr std::uint16_t kEquipmentPrinterBits = 0x3 << kEquipmentPrinterShift;
 
-// The BIOS equipment word (INT 11h), with the number of bound printer ports in its printer bits.
-std::uint16_t EquipmentList();
+// The BIOS equipment word (INT 11h), with the number of ports bound (not null) in its printer
+// bits.
+std::uint16_t EquipmentList(const std::array<PrinterPort*, kPrinterPorts>& ports);
 
 }  // namespace torven

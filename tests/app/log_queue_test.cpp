@@ -228,7 +228,6 @@ TEST_F(LogProgramTest, TheMessageOfAMarkNotWrittenStaysOnTheScreen) {
 // sees the stop request, as the real clock's does when the signal cuts it short.
 class StopDuringTheTone : public FakeDevices {
  public:
-  using FakeDevices::FakeDevices;
   void Sleep(std::uint32_t ms) override {
     FakeDevices::Sleep(ms);
     std::error_code ignored;
@@ -243,7 +242,7 @@ class StopDuringTheTone : public FakeDevices {
 };
 
 TEST_F(LogQueueTest, AStopDuringTheToneOfALabelInTheQslFileStillMarksIt) {
-  StopDuringTheTone stopping(&lpt1);
+  StopDuringTheTone stopping;
   InstallSignalHandlers(nullptr);
   State.Output.OutputKind = kToFile;  // as the device menu leaves it
   EnsureQslFile(State.Users.QslFileName);

@@ -269,9 +269,9 @@ TEST_F(MainScreenTest, StartUpSetsDefaultsAndOpensThePrinterOnce) {
 }
 
 TEST_F(AppTest, StartUpCountsBoundPorts) {
-  FakeDevices two{&lpt1, &lpt2};
+  ports.Lend(1, lpt2);
   WriteUserFile("HOME.USR", "DL1ABC", "", "", "");
-  two.Type("B\r");
+  devices.Type("B\r");
   StartUp();
   EXPECT_EQ(State.PrintersInstalled, 2);
 }
@@ -280,9 +280,8 @@ TEST_F(AppTest, StartUpCountsBoundPorts) {
 TEST_F(AppTest, StartUpGoesOnWithAPrinterThatIsSwitchedOff) {
   LpDevicePort switchedOff("/dev/torven-no-such-printer");
   ports.Lend(0, switchedOff);
-  FakeDevices offline{&switchedOff};
   WriteUserFile("HOME.USR", "DL1ABC", "", "", "");
-  offline.Type("B\r");
+  devices.Type("B\r");
   StartUp();
   EXPECT_EQ(ScreenText(3, 22, 22), "TARGET: PRINTER (LPT1)");
 }

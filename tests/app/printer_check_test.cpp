@@ -18,6 +18,8 @@ namespace {
 class PrinterCheckTest : public PlatformTest {
  protected:
   ~PrinterCheckTest() override { CloseAllPopups(); }
+
+  FakePrinterPort lpt1;
 };
 
 TEST_F(PrinterCheckTest, AReadyPrinterPassesAtTheFirstCheckWithoutABox) {

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzScratchFolder::Empty();
   testing::WriteWholeFile("HOME.USR", testing::kHomeUserText);
   testing::FakePrinterPort lpt1;
-  testing::FakeDevices devices{&lpt1};
+  testing::FakeDevices devices;
   PortBindings ports;
   ports.Lend(0, lpt1);
   ResetState();

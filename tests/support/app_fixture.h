@@ -26,7 +26,9 @@ class AppTest : public PlatformTest {
   }
 
   TempCurrentFolder folder;
-  PortBindings ports;  // the form's: LPT1 bound to lpt1, LPT2 to nothing
+  FakePrinterPort lpt1;
+  FakePrinterPort lpt2;  // bound only by a test that lends it to ports as LPT2: Lend(1, lpt2)
+  PortBindings ports;    // the form's: LPT1 bound to lpt1, LPT2 to nothing
 };
 
 }  // namespace torven::testing

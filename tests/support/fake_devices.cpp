@@ -35,8 +35,8 @@ void FakePrinterPort::Abandon() {
   open = false;
 }
 
-FakeDevices::FakeDevices(PrinterPort* lpt1, PrinterPort* lpt2) {
-  InstallDevices(Devices{this, this, this, {lpt1, lpt2}});
+FakeDevices::FakeDevices() {
+  InstallDevices(Devices{this, this, this});
 }
 
 FakeDevices::~FakeDevices() {

@@ -1,5 +1,5 @@
 // The test front end: scripted keys, virtual time, recorded tones and pauses, and printer ports
-// that keep what they are sent. Installing a FakeDevices makes every console call use it.
+// that keep what they are sent. Making a FakeDevices makes every console call use it.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +45,8 @@ class FakePrinterPort : public PrinterPort {
 
 class FakeDevices : public Terminal, public Clock, public Speaker {
  public:
-  // Installs these devices, with the given ports bound (null for an unbound port).
-  explicit FakeDevices(PrinterPort* lpt1 = nullptr, PrinterPort* lpt2 = nullptr);
+  // Installs these devices as the terminal, the clock and the speaker.
+  FakeDevices();
   ~FakeDevices() override;
 
   // Keys that are waiting now: text typed one character at a time, or keys by name (see

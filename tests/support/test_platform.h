@@ -25,20 +25,14 @@ inline Cell ScreenCell(int x, int y) {
   return Video().cells.At(x - 1, y - 1);
 }
 
-// The printer ports a fixture binds.
-enum class BoundPorts { kLpt1, kLpt1AndLpt2 };
-
 class PlatformTest : public ::testing::Test {
  protected:
-  explicit PlatformTest(BoundPorts ports = BoundPorts::kLpt1)
-      : devices{&lpt1, ports == BoundPorts::kLpt1AndLpt2 ? &lpt2 : nullptr} {
+  PlatformTest() {
     ResetVideo();
     ResetRandom();
     InitConsole();
   }
 
-  FakePrinterPort lpt1;
-  FakePrinterPort lpt2;  // bound only with BoundPorts::kLpt1AndLpt2
   FakeDevices devices;
 };
 
