@@ -4,15 +4,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,6 +22,7 @@
 #include "started_session.h"
 #include "support/cups_test_server.h"
 #include "support/scoped_variable.h"
+#include "support/small_disk.h"
 #include "terminal_given_back.h"
 #include "vterm_session.h"
 #include "xterm_keys.h"
@@ -36,6 +34,7 @@ namespace fs = std::filesystem;
 using torven::testing::CupsTestServer;
 using torven::testing::ReadWholeFile;
 using torven::testing::ScopedVariable;
+using torven::testing::SmallDisk;
 using torven::testing::WriteWholeFile;
 
 constexpr int kStopMs = 1500;        // SIGTERM ends the program within a second in every state
@@ -298,13 +297,8 @@ TEST_F(FaultsE2eTest, AFileSizeLimitLeavesOnlyWholeRecords) {
 
 TEST_F(FaultsE2eTest, AFullDiskLeavesTheCaptureFileAsItWas) {
   fs::path disk = folder_.Path() / "disk";
-  fs::create_directory(disk);
-  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { EXPECT_EQ(umount(at.c_str()), 0); }
-  } unmount{disk};
+  SmallDisk small(disk);
+  if (!small.Mounted()) GTEST_SKIP() << small.Why();
   // The capture file ends just short of a page; a filler takes every page left.
   const std::string before(4000, 'x');
   WriteWholeFile(disk / "capture.prn", before);

@@ -1,13 +1,10 @@
 // The real program refusing to start: each refusal says why, exits 2 and leaves the folder as it
 // found it (no journal, no empty .QSL file, no side file); a PDF another run prints into is
 // refused at the start of the second run, however soon after the first it starts.
-#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +17,7 @@
 #include "started_session.h"
 #include "support/cups_test_server.h"
 #include "support/scoped_variable.h"
+#include "support/small_disk.h"
 #include "vterm_session.h"
 
 namespace torven::e2e {
@@ -118,13 +116,8 @@ TEST(StartRefusalsE2eTest, EachSaysWhyAndLeavesTheFolderAsItWas) {
 TEST(StartRefusalsE2eTest, AFullDiskRefusesTheRunAndLeavesNoJournal) {
   TempFolder folder;
   fs::path disk = folder.Path() / "disk";
-  fs::create_directory(disk);
-  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { EXPECT_EQ(umount(at.c_str()), 0); }
-  } unmount{disk};
+  testing::SmallDisk small(disk);
+  if (!small.Mounted()) GTEST_SKIP() << small.Why();
   testing::WriteWholeFile(disk / "HOME.USR", testing::kHomeUserText);
   testing::WriteWholeFile(disk / "log.adi", kLog);
   {
